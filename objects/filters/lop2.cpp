@@ -1,0 +1,95 @@
+// lop2~: one-pole low-pass with an added zero at the Nyquist frequency,
+// cutoff at audio rate.
+#include "orvex.h"
+
+static t_class *lop2_class;
+
+struct t_lop2
+{
+    t_object x_obj;
+    t_inlet *x_freq_in;
+    t_outlet *x_out;
+    t_float x_nyq;
+    double x_freq;          // cutoff the coefficients were computed from
+    double x_a0, x_a1, x_b1;
+    double x_x1, x_y1;
+};
+
+// y = a0 x + a1 x1 + b1 y1. Below w = 0 the output holds (a cutoff sample
+// below zero holds the output too, like 0 Hz); above w = 2 the input passes.
+static inline void lop2_coefs(double freq, t_float nyq, double *a0, double *a1, double *b1)
+{
+    double w = freq * M_PI / (double)nyq;
+    if (w < 0)
+        *a0 = *a1 = 0.0, *b1 = 1.0;
+    else if (w > 2)
+        *a0 = 1.0, *a1 = 0.0, *b1 = 0.0;
+    else
+        *b1 = 1.0 - w, *a0 = *a1 = w * 0.5;
+}
+
+static t_int *lop2_perform(t_int *w)
+{
+    t_lop2 *x = (t_lop2 *)w[1];
+    int n = (int)w[2];
+    const t_sample *in = (t_sample *)w[3], *fin = (t_sample *)w[4];
+    t_sample *out = (t_sample *)w[5];
+    const t_float nyq = x->x_nyq;
+    double freq = x->x_freq, a0 = x->x_a0, a1 = x->x_a1, b1 = x->x_b1;
+    double x1 = x->x_x1, y1 = x->x_y1;
+    for (int i = 0; i < n; i++)
+    {
+        double f = fin[i];
+        if (f != freq)
+        {
+            freq = f;
+            lop2_coefs(f, nyq, &a0, &a1, &b1);
+        }
+        double xi = in[i];
+        double y = a0 * xi + a1 * x1 + b1 * y1;
+        x1 = xi;
+        y1 = y;
+        out[i] = (t_sample)y;
+    }
+    x->x_freq = freq, x->x_a0 = a0, x->x_a1 = a1, x->x_b1 = b1;
+    x->x_x1 = x1, x->x_y1 = y1;
+    return w + 6;
+}
+
+static void lop2_dsp(t_lop2 *x, t_signal **sp)
+{
+    if (sp[0]->s_sr * 0.5f != x->x_nyq)
+    {
+        x->x_nyq = sp[0]->s_sr * 0.5f;
+        lop2_coefs(x->x_freq, x->x_nyq, &x->x_a0, &x->x_a1, &x->x_b1);
+    }
+    dsp_add(lop2_perform, 5, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec);
+}
+
+static void lop2_clear(t_lop2 *x)
+{
+    x->x_x1 = x->x_y1 = 0.0;
+}
+
+// One optional cutoff; anything else is ignored (lop2~ rejects nothing).
+static void *lop2_new(t_symbol *, int argc, t_atom *argv)
+{
+    t_lop2 *x = (t_lop2 *)pd_new(lop2_class);
+    t_float f = atom_getfloatarg(0, argc, argv);
+    if (!(f >= 0)) f = 0;
+    x->x_freq = f;
+    x->x_nyq = sys_getsr() * 0.5f;
+    lop2_coefs(f, x->x_nyq, &x->x_a0, &x->x_a1, &x->x_b1);
+    x->x_freq_in = orvex::signal_inlet(&x->x_obj, f);
+    x->x_out = outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void lop2_tilde_setup(void)
+{
+    lop2_class = class_new(gensym("lop2~"), (t_newmethod)lop2_new, 0, sizeof(t_lop2),
+        CLASS_DEFAULT, A_GIMME, A_NULL);
+    orvex::add_dsp(lop2_class, (t_method)lop2_dsp);
+    orvex::signal_only_main_inlet(lop2_class);
+    class_addmethod(lop2_class, (t_method)lop2_clear, gensym("clear"), A_NULL);
+}

@@ -1,0 +1,123 @@
+// lowshelf~: second-order low shelf (the audio-EQ shelf with slope S) with
+// frequency, shelf slope and gain in dB, all at audio rate.
+#include "orvex_biquad.h"
+
+static t_class *lowshelf_class;
+
+struct t_lowshelf
+{
+    t_object x_obj;
+    t_inlet *x_freq_in;
+    t_inlet *x_slope_in;
+    t_inlet *x_gain_in;
+    t_outlet *x_out;
+    t_float x_nyq;
+    double x_freq, x_slope, x_gain;   // what the coefficients were computed from
+    orvex::biquad x_q;
+    int x_bypass;
+};
+
+static void lowshelf_coefs(double *c, double freq, double slope, double gain, t_float nyq)
+{
+    double a = pow(10.0, gain / 40.0);
+    double w = freq * M_PI / (double)nyq;
+    double cosw = cos(w);
+    double beta = sin(w) * sqrt((a * a + 1.0) * (1.0 / slope - 1.0) + 2.0 * a);
+    double a0 = (a + 1.0) + (a - 1.0) * cosw + beta;
+    c[0] = a * ((a + 1.0) - (a - 1.0) * cosw + beta) / a0;
+    c[1] = 2.0 * a * ((a - 1.0) - (a + 1.0) * cosw) / a0;
+    c[2] = a * ((a + 1.0) - (a - 1.0) * cosw - beta) / a0;
+    c[3] = 2.0 * ((a - 1.0) + (a + 1.0) * cosw) / a0;
+    c[4] = -((a + 1.0) + (a - 1.0) * cosw - beta) / a0;
+}
+
+static void lowshelf_update(t_lowshelf *x)
+{
+    double c[5];
+    lowshelf_coefs(c, x->x_freq, x->x_slope, x->x_gain, x->x_nyq);
+    x->x_q.b0 = c[0], x->x_q.b1 = c[1], x->x_q.b2 = c[2], x->x_q.a1 = c[3], x->x_q.a2 = c[4];
+}
+
+static t_int *lowshelf_perform(t_int *w)
+{
+    t_lowshelf *x = (t_lowshelf *)w[1];
+    int n = (int)w[2];
+    const t_sample *in = (t_sample *)w[3], *fin = (t_sample *)w[4],
+                   *sin_ = (t_sample *)w[5], *gin = (t_sample *)w[6];
+    t_sample *out = (t_sample *)w[7];
+    if (x->x_bypass)
+    {
+        orvex::copy_block(in, out, n);
+        return w + 8;
+    }
+    const t_float nyq = x->x_nyq;
+    const double lo = 0.1, hi = (double)nyq - 0.1;
+    double freq = x->x_freq, slope = x->x_slope, gain = x->x_gain;
+    orvex::biquad_run(&x->x_q, n, in, out, [&](int i, double *c) {
+        double f = orvex::clip_freq(fin[i], lo, hi);
+        double s = sin_[i];
+        if (s < 1e-6) s = 1e-6;
+        else if (s > 1.0) s = 1.0;
+        double g = gin[i];
+        if (f != freq || s != slope || g != gain)
+        {
+            freq = f, slope = s, gain = g;
+            lowshelf_coefs(c, f, s, g, nyq);
+        }
+    });
+    x->x_freq = freq, x->x_slope = slope, x->x_gain = gain;
+    return w + 8;
+}
+
+static void lowshelf_dsp(t_lowshelf *x, t_signal **sp)
+{
+    if (sp[0]->s_sr * 0.5f != x->x_nyq)
+    {
+        x->x_nyq = sp[0]->s_sr * 0.5f;
+        lowshelf_update(x);
+    }
+    dsp_add(lowshelf_perform, 7, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
+        sp[2]->s_vec, sp[3]->s_vec, sp[4]->s_vec);
+}
+
+static void lowshelf_clear(t_lowshelf *x)
+{
+    orvex::biquad_clear(&x->x_q);
+}
+
+static void lowshelf_bypass(t_lowshelf *x, t_floatarg f)
+{
+    x->x_bypass = (f != 0);
+}
+
+static void *lowshelf_new(t_symbol *, int argc, t_atom *argv)
+{
+    t_lowshelf *x = (t_lowshelf *)pd_new(lowshelf_class);
+    t_float nums[3] = {0.1f, 1e-6f, 0.0f};
+    if (orvex::parse_args(argc, argv, nums, 3, orvex::no_flags()) < 0)
+    {
+        orvex::improper_args(x, "lowshelf~");
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    x->x_freq = nums[0];
+    x->x_slope = nums[1];
+    x->x_gain = nums[2];
+    x->x_nyq = sys_getsr() * 0.5f;
+    lowshelf_update(x);
+    x->x_freq_in = orvex::signal_inlet(&x->x_obj, nums[0]);
+    x->x_slope_in = orvex::signal_inlet(&x->x_obj, nums[1]);
+    x->x_gain_in = orvex::signal_inlet(&x->x_obj, nums[2]);
+    x->x_out = outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void lowshelf_tilde_setup(void)
+{
+    lowshelf_class = class_new(gensym("lowshelf~"), (t_newmethod)lowshelf_new, 0,
+        sizeof(t_lowshelf), CLASS_DEFAULT, A_GIMME, A_NULL);
+    orvex::add_dsp(lowshelf_class, (t_method)lowshelf_dsp);
+    orvex::signal_only_main_inlet(lowshelf_class);
+    class_addmethod(lowshelf_class, (t_method)lowshelf_clear, gensym("clear"), A_NULL);
+    class_addmethod(lowshelf_class, (t_method)lowshelf_bypass, gensym("bypass"), A_DEFFLOAT, A_NULL);
+}

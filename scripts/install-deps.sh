@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Installs what orvex needs to build, test and play its demo on a Debian machine.
+# Idempotent: packages already present are left alone. Needs root (or sudo).
+#
+# Pd 0.54 or later is required (multichannel signals). Where the release's own
+# archive is too old (Debian 12 ships 0.53.1) the release's backports suite is
+# enabled, reusing the mirror URI of the machine's existing Debian entry.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+PKGS=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev
+      libbenchmark-dev libx11-dev libsndfile1-dev xvfb x11-utils xclip xdotool
+      imagemagick sox binutils)
+PD_PKGS=(puredata-core puredata-dev libpd-dev)
+
+have_all() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || return 1
+  done
+}
+
+pd_new_enough() {
+  # true when the installed puredata-core is 0.54 or later
+  local v
+  v=$(dpkg-query -W -f='${Version}' puredata-core 2>/dev/null) || return 1
+  dpkg --compare-versions "$v" ge 0.54
+}
+
+if have_all "${PKGS[@]}" "${PD_PKGS[@]}" && pd_new_enough; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+updated=0
+apt_update() { if [ $updated -eq 0 ]; then $SUDO apt-get update -qq; updated=1; fi; }
+
+# Candidate version of a package from the currently enabled sources.
+candidate() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ {print $2}'; }
+
+apt_update
+pd_cand=$(candidate puredata-core)
+backports=""
+if [ -z "$pd_cand" ] || [ "$pd_cand" = "(none)" ] || dpkg --compare-versions "$pd_cand" lt 0.54; then
+  . /etc/os-release
+  codename="${VERSION_CODENAME:-bookworm}"
+  backports="${codename}-backports"
+  list=/etc/apt/sources.list.d/orvex-backports.list
+  if [ ! -f "$list" ]; then
+    # The URI of the first Debian entry that serves the release itself (not security).
+    uri=""
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      uri=$(awk -v c="$codename" '
+        /^URIs:/ {u=$2} /^Suites:/ {for (i=2;i<=NF;i++) if ($i==c) s=1}
+        /^$/ {if (s && u!="") {print u; exit} u=""; s=0}
+        END {if (s && u!="") print u}' "$f" | head -n1)
+      [ -n "$uri" ] && break
+    done
+    if [ -z "$uri" ]; then
+      uri=$(grep -h -E "^deb[[:space:]]" /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
+            | grep -v -- "-security" | awk -v c="$codename" '$3==c {print $2; exit}')
+    fi
+    if [ -z "$uri" ]; then
+      echo "install-deps: no Debian source entry found to derive the backports URI from" >&2
+      exit 1
+    fi
+    echo "deb $uri $backports main" | $SUDO tee "$list" >/dev/null
+  fi
+  updated=0
+  apt_update
+fi
+
+$SUDO apt-get install -y -qq --no-install-recommends "${PKGS[@]}" >/dev/null
+if [ -n "$backports" ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends -t "$backports" "${PD_PKGS[@]}" >/dev/null
+else
+  $SUDO apt-get install -y -qq --no-install-recommends "${PD_PKGS[@]}" >/dev/null
+fi
+
+if ! pd_new_enough; then
+  echo "install-deps: Pd 0.54 or later could not be installed" >&2
+  exit 1
+fi
+echo "install-deps: done (Pd $(dpkg-query -W -f='${Version}' puredata-core))"

@@ -1,0 +1,350 @@
+// liborvex_shared: the operations many orvex modules share. Tables are built
+// once (thread-safe static initialisation) and only read afterwards.
+#include "orvex_shared.h"
+
+#include <g_canvas.h>
+extern "C" {
+#include <m_imp.h>
+}
+
+#include <atomic>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- sine table ------------------------------------------------------------
+// 512 points of one cycle, exactly symmetric, read with a Taylor step from
+// the nearest lower point: sin(a + d) = sin a * cos d + cos a * sin d, with
+// cos a taken a quarter cycle further on. The error stays far below 1e-12.
+constexpr int kSinSize = 512;
+constexpr int kSinMask = kSinSize - 1;
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+struct SineTable
+{
+    double v[kSinSize];
+    SineTable()
+    {
+        const int q = kSinSize / 4;
+        for (int i = 0; i <= q; i++)
+        {
+            double s = (i == q) ? 1.0 : sin(kTwoPi * i / kSinSize);
+            v[i] = s;                              // first quarter
+            v[2 * q - i] = s;                      // second quarter mirrors it
+            if (i > 0 && i < 2 * q) v[2 * q + i] = -s;   // second half negates
+            if (i > 0) v[kSinSize - i] = -s;
+        }
+        v[0] = 0.0;
+        v[2 * q] = 0.0;
+    }
+};
+
+const SineTable &sine_table()
+{
+    static const SineTable table;
+    return table;
+}
+
+// ---- fade and pan curves ----------------------------------------------------
+constexpr int kFadeSize = 4096;
+constexpr double kHalfPi = 1.5707963267948966192313216916398;
+
+double fade_shape(double p, int type)
+{
+    switch (type)
+    {
+    case ORVEX_FADE_QUARTIC: return p * p * p * p;
+    case ORVEX_FADE_LIN: return p;
+    case ORVEX_FADE_LINSIN: return 0.5 * (p + sin(kHalfPi * p));
+    case ORVEX_FADE_SQRT: return sqrt(p);
+    case ORVEX_FADE_SIN: return sin(kHalfPi * p);
+    case ORVEX_FADE_HANNSIN: return sin(kHalfPi * (0.5 - 0.5 * cos(M_PI * p)));
+    case ORVEX_FADE_HANN: return 0.5 - 0.5 * cos(M_PI * p);
+    default: return p;
+    }
+}
+
+struct FadeTables
+{
+    // one extra point so that p = 1 needs no special case
+    double fade[ORVEX_FADE_NTYPES][kFadeSize + 2];
+    double pan[kFadeSize + 2];
+    FadeTables()
+    {
+        for (int t = 0; t < ORVEX_FADE_NTYPES; t++)
+        {
+            for (int i = 0; i <= kFadeSize; i++)
+                fade[t][i] = fade_shape((double)i / kFadeSize, t);
+            fade[t][0] = 0.0;
+            fade[t][kFadeSize] = 1.0;
+            fade[t][kFadeSize + 1] = 1.0;
+        }
+        for (int i = 0; i <= kFadeSize; i++)
+            pan[i] = sin(kHalfPi * i / kFadeSize);
+        pan[0] = 0.0;
+        pan[kFadeSize] = 1.0;
+        pan[kFadeSize + 1] = 1.0;
+    }
+};
+
+const FadeTables &fade_tables()
+{
+    static const FadeTables tables;
+    return tables;
+}
+
+inline double read_linear(const double *t, double p)
+{
+    if (!(p > 0.0)) return t[0];          // also NaN
+    if (p >= 1.0) return t[kFadeSize];
+    double x = p * kFadeSize;
+    int i = (int)x;
+    double f = x - i;
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
+
+// Build both sets of tables when the library is loaded, so that a module
+// that forgets to call an init function still reads valid data.
+struct BuildAtLoad
+{
+    BuildAtLoad()
+    {
+        sine_table();
+        fade_tables();
+    }
+} build_at_load;
+
+// ---- random numbers -------------------------------------------------------
+inline uint32_t mix32(uint32_t h)
+{
+    h ^= h >> 16;
+    h *= 0x7feb352dU;
+    h ^= h >> 15;
+    h *= 0x846ca68bU;
+    h ^= h >> 16;
+    return h;
+}
+
+std::atomic<int> next_id{1};
+
+uint32_t process_salt()
+{
+    static const uint32_t salt =
+        mix32((uint32_t)time(nullptr) ^ mix32((uint32_t)getpid() * 2654435761U));
+    return salt;
+}
+
+inline uint32_t taus88(uint32_t *s1, uint32_t *s2, uint32_t *s3)
+{
+    uint32_t b;
+    b = ((*s1 << 13) ^ *s1) >> 19;
+    *s1 = ((*s1 & 0xFFFFFFFEU) << 12) ^ b;
+    b = ((*s2 << 2) ^ *s2) >> 25;
+    *s2 = ((*s2 & 0xFFFFFFF8U) << 4) ^ b;
+    b = ((*s3 << 3) ^ *s3) >> 11;
+    *s3 = ((*s3 & 0xFFFFFFF0U) << 17) ^ b;
+    return *s1 ^ *s2 ^ *s3;
+}
+
+// ---- host bindings ----------------------------------------------------------
+// The host keeps several objects bound to one name in a list object of the
+// class "bindlist"; its layout is the host's, stable since Pd 0.38.
+struct BindElem
+{
+    t_pd *e_who;
+    BindElem *e_next;
+};
+struct BindList
+{
+    t_pd b_pd;
+    BindElem *b_list;
+};
+
+// ---- pointer position ------------------------------------------------------
+// A short-lived receiver bound to a name made from the asking object's
+// address; it hands the GUI's answer on as "_getscreen" x y and goes away.
+t_class *screen_reply_class;
+
+struct ScreenReply
+{
+    t_pd r_pd;
+    t_object *r_owner;
+    t_symbol *r_name;
+};
+
+void screen_reply_answer(ScreenReply *r, t_floatarg x, t_floatarg y)
+{
+    t_atom at[2];
+    SETFLOAT(at, x);
+    SETFLOAT(at + 1, y);
+    t_object *owner = r->r_owner;
+    pd_unbind(&r->r_pd, r->r_name);
+    pd_free(&r->r_pd);
+    pd_typedmess(&owner->ob_pd, gensym("_getscreen"), 2, at);
+}
+
+} // namespace
+
+extern "C" {
+
+void init_sine_table(void)
+{
+    sine_table();
+}
+
+double read_sintab(double p)
+{
+    const double *t = sine_table().v;
+    double x = p * kSinSize;
+    if (!(x >= 0.0 && x < (double)kSinSize))
+    {
+        // callers wrap, but a stray phase must never read outside the table
+        if (x != x || x - x != 0.0) return 0.0;   // NaN or infinite
+        x -= (double)kSinSize * floor(x / kSinSize);
+        if (!(x >= 0.0 && x < (double)kSinSize)) x = 0.0;
+    }
+    int i = (int)x;
+    double d = (x - i) * (kTwoPi / kSinSize);
+    double s = t[i & kSinMask], c = t[(i + kSinSize / 4) & kSinMask];
+    double d2 = d * d;
+    return s * (1.0 - d2 * (0.5 - d2 * (1.0 / 24.0))) + c * d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0)));
+}
+
+int random_get_id(void)
+{
+    return next_id.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t get_seed(t_symbol *, int ac, t_atom *av, int id)
+{
+    for (int i = 0; i < ac; i++)
+    {
+        if (av[i].a_type == A_FLOAT)
+        {
+            t_float f = av[i].a_w.w_float;
+            if (f == 0) f = 0;   // -0 and 0 give the same sequence
+            uint32_t bits;
+            memcpy(&bits, &f, sizeof(bits));
+            return mix32(bits ^ 0x9e3779b9U);
+        }
+    }
+    return mix32((uint32_t)id * 2654435761U ^ process_salt());
+}
+
+void random_init(t_random_state *rstate, uint32_t seed)
+{
+    // taus88 needs s1 > 1, s2 > 7, s3 > 15
+    uint32_t a = mix32(seed + 0x6a09e667U), b = mix32(seed + 0xbb67ae85U),
+             c = mix32(seed + 0x3c6ef372U);
+    rstate->s1 = a < 2 ? a + 2 : a;
+    rstate->s2 = b < 8 ? b + 8 : b;
+    rstate->s3 = c < 16 ? c + 16 : c;
+    for (int i = 0; i < 8; i++) taus88(&rstate->s1, &rstate->s2, &rstate->s3);
+}
+
+t_float random_frand(uint32_t *s1, uint32_t *s2, uint32_t *s3)
+{
+    // 24 significant bits, so the value and 0.5 * value + 0.5 are exact floats
+    int32_t v = (int32_t)(taus88(s1, s2, s3) & 0xFFFFFF00U);
+    return (t_float)v * (t_float)(1.0 / 2147483648.0);
+}
+
+uint32_t random_trand(uint32_t *s1, uint32_t *s2, uint32_t *s3)
+{
+    return taus88(s1, s2, s3);
+}
+
+void init_fade_tables(void)
+{
+    fade_tables();
+}
+
+double read_fadetab(double p, int type)
+{
+    if (type < 0 || type >= ORVEX_FADE_NTYPES) type = ORVEX_FADE_LIN;
+    return read_linear(fade_tables().fade[type], p);
+}
+
+double read_pantab(double p)
+{
+    return read_linear(fade_tables().pan, p);
+}
+
+double interp_spline(double f, double p0, double p1, double p2, double p3)
+{
+    // Lagrange cubic through (-1, p0), (0, p1), (1, p2), (2, p3)
+    double d21 = p2 - p1;
+    return p1 + f * (d21 - (1.0 / 6.0) * (1.0 - f) *
+        ((p3 - p0 - 3.0 * d21) * f + (p3 + 2.0 * p0 - 3.0 * p1)));
+}
+
+int orvex_magic_inlet_connection(t_object *x, t_glist *glist, int inno, t_symbol *outsym)
+{
+    if (!x || !glist) return 0;
+    t_linetraverser t;
+    linetraverser_start(&t, glist);
+    while (linetraverser_next(&t))
+    {
+        if (t.tr_ob2 != x || t.tr_inno != inno) continue;
+        if (outsym == &s_signal)
+        {
+            if (obj_issignaloutlet(t.tr_ob, t.tr_outno)) return 1;
+        }
+        else if (!obj_issignaloutlet(t.tr_ob, t.tr_outno))
+            return 1;
+    }
+    return 0;
+}
+
+int orvex_magic_isnan(t_float f)
+{
+    return f != f;
+}
+
+void orvex_magic_setnan(t_float *f)
+{
+    *f = NAN;
+}
+
+t_pd *pd_findbyclassname(t_symbol *name, t_symbol *classname)
+{
+    if (!name || !classname || !name->s_thing) return nullptr;
+    t_pd *thing = name->s_thing;
+    if (strcmp(class_getname(*thing), "bindlist") != 0)
+        return strcmp(class_getname(*thing), classname->s_name) == 0 ? thing : nullptr;
+    // several objects share the name: the first of the wanted class wins
+    for (BindElem *e = ((BindList *)thing)->b_list; e; e = e->e_next)
+        if (strcmp(class_getname(*e->e_who), classname->s_name) == 0) return e->e_who;
+    return nullptr;
+}
+
+void mouse_gui_getscreen(t_object *x)
+{
+    if (!x) return;
+    if (!screen_reply_class)
+    {
+        screen_reply_class = class_new(gensym("_orvex_screen_reply"), 0, 0,
+            sizeof(ScreenReply), CLASS_PD | CLASS_NOINLET, A_NULL);
+        class_addmethod(screen_reply_class, (t_method)screen_reply_answer,
+            gensym("_getscreen"), A_FLOAT, A_FLOAT, A_NULL);
+    }
+    char buf[64];
+    snprintf(buf, sizeof(buf), "orvex_screen_%lx", (unsigned long)x);
+    t_symbol *name = gensym(buf);
+    if (!pd_findbyclass(name, screen_reply_class))
+    {
+        ScreenReply *r = (ScreenReply *)pd_new(screen_reply_class);
+        r->r_owner = x;
+        r->r_name = name;
+        pd_bind(&r->r_pd, name);
+    }
+    char cmd[128];
+    snprintf(cmd, sizeof(cmd), "\"%s _getscreen [winfo pointerx .] [winfo pointery .]\"", buf);
+    pdgui_vmess("pdsend", "r", cmd);
+}
+
+} // extern "C"

@@ -1,0 +1,118 @@
+// In-process Pd host for the tests: libpd with the built modules on its
+// search path, patches built from Pd file text, signal sources and probes,
+// message sinks and console capture.
+#pragma once
+
+#include <m_pd.h>
+
+#include <string>
+#include <vector>
+
+namespace orvex_test {
+
+// One message seen by a sink: its tag, selector and atoms as Pd prints them.
+struct Message
+{
+    std::string tag;
+    std::string selector;
+    std::vector<t_atom> atoms;
+    // "tag: selector a1 a2 ..." with atoms rendered by the host
+    std::string text() const;
+};
+
+// The process-wide host. Tests normally use it only through Patch.
+class Host
+{
+public:
+    static Host &get();
+    // Sets the host's sample rate; the DSP chain is rebuilt.
+    void set_sample_rate(int sr);
+    int sample_rate() const { return sr_; }
+    // Console lines (errors and posts), each without its trailing newline.
+    const std::vector<std::string> &console() const;
+    void clear_console();
+    // True if some console line equals text exactly (the host's "error: "
+    // prefix removed).
+    bool console_has(const std::string &text) const;
+    int console_count(const std::string &text) const;
+    // Messages seen by all sinks, in arrival order.
+    std::vector<Message> &messages() { return messages_; }
+    // Runs the scheduler for a number of 64-sample ticks.
+    void tick(int ticks = 1);
+    void dsp(bool on);
+    // Folder holding the built modules.
+    static std::string module_dir();
+
+private:
+    Host();
+    int sr_ = 48000;
+    std::vector<Message> messages_;
+};
+
+// Atoms from Pd message text ("1 2 foo"), parsed by the host.
+std::vector<t_atom> atoms(const std::string &text);
+
+// A patch built box by box, opened in the host and closed on destruction.
+// The boxes live in a subpatch so that a block size can be set with block~.
+class Patch
+{
+public:
+    explicit Patch(int blocksize = 64);
+    ~Patch();
+    Patch(const Patch &) = delete;
+    Patch &operator=(const Patch &) = delete;
+
+    // Adds an object box ("resonant~ 440 2"); returns its index.
+    int obj(const std::string &box);
+    // Adds a message box; returns its index.
+    int msg(const std::string &text);
+    void connect(int from, int outlet, int to, int inlet);
+
+    // A signal source: one vector per channel (a multichannel signal when
+    // there are several). Plays once from the start, then zeros.
+    int source(const std::vector<std::vector<float>> &channels);
+    // Replaces a source's channels and restarts it (the patch may be running;
+    // a change of channel count takes effect at the next DSP build).
+    void set_source(int source, const std::vector<std::vector<float>> &channels);
+    // A probe recording every sample of outlet `outlet` of object `from`.
+    int probe(int from, int outlet = 0);
+    // A sink recording every message of outlet `outlet` of object `from`,
+    // under tag (default "o<outlet>").
+    int sink(int from, int outlet = 0, const std::string &tag = "");
+    // A receive box connected to inlet `inlet` of `to`; send() addresses it.
+    std::string inlet(int to, int inlet = 0);
+
+    // Opens the patch (DSP is on); objects that fail to create are reported
+    // on the console by the host and return null from object().
+    void open();
+    bool is_open() const { return canvas_ != nullptr; }
+    void close();
+
+    // Runs n samples (rounded up to whole 64-sample ticks).
+    void run(int samples);
+    // Sends Pd message text ("bypass 1", "3.5", "list 1 2", "symbol foo") to
+    // a name returned by inlet().
+    void send(const std::string &name, const std::string &text);
+    void send(const std::string &name, t_symbol *sel, const std::vector<t_atom> &av);
+
+    // Samples of channel `ch` of a probe, all blocks concatenated.
+    std::vector<float> samples(int probe, int ch = 0) const;
+    // Channel count the probe saw at the last DSP build.
+    int channels(int probe) const;
+    void clear_probe(int probe);
+
+    // The object of box `index` once open (null if it failed to create).
+    t_object *object(int index) const;
+    // The subpatch that holds the boxes.
+    t_glist *canvas() const;
+
+private:
+    std::string name_;
+    int blocksize_;
+    std::vector<std::string> lines_;
+    int nboxes_ = 0;
+    void *canvas_ = nullptr;
+    std::vector<int> sources_, probes_;
+};
+
+} // namespace orvex_test
