@@ -255,6 +255,18 @@ void Host::set_sample_rate(int sr)
     dsp(true);
 }
 
+std::vector<ObjectInfo> built_objects()
+{
+    std::vector<ObjectInfo> v;
+    FILE *f = fopen(ORVEX_OBJECT_LIST, "r");
+    if (!f) return v;
+    char name[256], setup[256], family[256];
+    while (fscanf(f, "%255s %255s %255s", name, setup, family) == 3)
+        v.push_back(ObjectInfo{name, setup, family});
+    fclose(f);
+    return v;
+}
+
 std::vector<t_atom> atoms(const std::string &text)
 {
     t_binbuf *b = binbuf_new();
@@ -401,6 +413,39 @@ void Patch::send(const std::string &name, t_symbol *sel, const std::vector<t_ato
     t_symbol *s = gensym(name.c_str());
     if (!s->s_thing) throw std::runtime_error("nothing receives " + name);
     pd_typedmess(s->s_thing, sel, (int)av.size(), (t_atom *)av.data());
+}
+
+int Patch::add_live(const std::string &name, const std::vector<t_atom> &args)
+{
+    if (!canvas_) open();
+    std::vector<t_atom> av(3);
+    SETFLOAT(&av[0], 10);
+    SETFLOAT(&av[1], 10 + 20 * nboxes_);
+    SETSYMBOL(&av[2], gensym(name.c_str()));
+    av.insert(av.end(), args.begin(), args.end());
+    pd_typedmess(&canvas()->gl_pd, gensym("obj"), (int)av.size(), av.data());
+    return nboxes_++;
+}
+
+void Patch::connect_live(int from, int outlet, int to, int inlet)
+{
+    t_atom av[4];
+    SETFLOAT(av, from);
+    SETFLOAT(av + 1, outlet);
+    SETFLOAT(av + 2, to);
+    SETFLOAT(av + 3, inlet);
+    pd_typedmess(&canvas()->gl_pd, gensym("connect"), 4, av);
+}
+
+int Patch::source_live(const std::vector<std::vector<float>> &channels)
+{
+    int id = g_next_id++;
+    g_sources[id] = std::make_unique<SourceData>();
+    g_sources[id]->channels = channels;
+    sources_.push_back(id);
+    t_atom a;
+    SETFLOAT(&a, id);
+    return add_live("t.src~", {a});
 }
 
 static ProbeData *probe_data(const Patch &p, int probe)

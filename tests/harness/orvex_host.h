@@ -5,6 +5,7 @@
 
 #include <m_pd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ private:
     int sr_ = 48000;
     std::vector<Message> messages_;
 };
+
+// A built object as the build lists it.
+struct ObjectInfo
+{
+    std::string name, setup, family;
+};
+inline void PrintTo(const ObjectInfo &o, std::ostream *os)
+{
+    *os << o.name;
+}
+// Every object module of this build, sorted by name.
+std::vector<ObjectInfo> built_objects();
 
 // Atoms from Pd message text ("1 2 foo"), parsed by the host.
 std::vector<t_atom> atoms(const std::string &text);
@@ -100,6 +113,13 @@ public:
     // Channel count the probe saw at the last DSP build.
     int channels(int probe) const;
     void clear_probe(int probe);
+
+    // Adds a box to the open patch from atoms, so that arguments may hold
+    // values Pd file text cannot (NaN, infinities); returns its index.
+    int add_live(const std::string &name, const std::vector<t_atom> &args);
+    void connect_live(int from, int outlet, int to, int inlet);
+    // A source added to the open patch.
+    int source_live(const std::vector<std::vector<float>> &channels);
 
     // The object of box `index` once open (null if it failed to create).
     t_object *object(int index) const;
