@@ -1,0 +1,832 @@
+// orvex_bench: times every built signal object of the library against the
+// nearest equivalent made of the host's own objects, in one process through
+// libpd, and prints one table of nanoseconds per sample and per channel.
+//
+// Each case is one patch file with three subpatches, each under its own
+// switch~: the object graph (sources -> object -> sinks), the reference graph
+// (the same sources -> host objects -> sinks) and the empty graph (the same
+// sources and sinks alone). One round switches each of them on in turn,
+// runs a fixed number of blocks through libpd_process_float and switches it
+// off again; the order rotates from round to round. The object's and the
+// reference's own cost is the median over rounds of (graph - empty graph).
+//
+//   orvex_bench            full run (Google Benchmark flags are accepted,
+//                          e.g. --benchmark_filter=fm)
+//   orvex_bench --brief    every case for a few blocks only (CI: proves that
+//                          every patch builds and runs; figures are noise)
+//   orvex_bench --verbose  also Google Benchmark's own report and the checks
+// ORVEX_BENCH_BRIEF=1 in the environment is the same as --brief.
+#include <m_pd.h>
+#include <z_libpd.h>
+#include <z_print_util.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr int kBlock = 64;
+constexpr int kTable = 8192;    // loop length of the source signals (power of two)
+
+bool g_brief = false;
+bool g_verbose = false;
+
+// ---- what the sources play -------------------------------------------------------
+//
+// Every source loops a table of kTable samples; channel c starts at another
+// offset, so the channels of a multichannel source differ. The loops are
+// whole cycles, so there is no jump at the wrap.
+enum Kind
+{
+    AUDIO,      // noise plus a tone, about +-0.6: something to filter or pan
+    FREQ,       // a sweep between 350 and 2800 Hz: an audio-rate cutoff
+    PHASE,      // a ramp from 0 to 1 at about 440 Hz: a phase to take the sine of
+    PAN,        // a slow sine between -1 and 1: an audio-rate pan position
+    CARRIER,    // 440 Hz with a 5 Hz deep vibrato: an oscillator frequency
+    NKINDS
+};
+
+const char *const kKindNames[NKINDS] = {"audio", "freq", "phase", "pan", "carrier"};
+
+std::vector<float> g_tables[NKINDS];
+
+void build_tables()
+{
+    const double tau = 6.283185307179586;
+    uint32_t seed = 12345;
+    for (int k = 0; k < NKINDS; k++) g_tables[k].resize(kTable);
+    for (int i = 0; i < kTable; i++)
+    {
+        double t = (double)i / kTable;
+        seed = seed * 1664525u + 1013904223u;
+        double r = (double)(seed >> 8) / 16777216.0 * 2.0 - 1.0;
+        g_tables[AUDIO][i] = (float)(0.3 * r + 0.3 * sin(tau * 37 * t));
+        g_tables[FREQ][i] = (float)(1000.0 * pow(2.0, 1.5 * sin(tau * t)));
+        double ph = 75.0 * t;  // 75 cycles per loop: 439.45 Hz
+        g_tables[PHASE][i] = (float)(ph - floor(ph));
+        g_tables[PAN][i] = (float)sin(tau * t);
+        g_tables[CARRIER][i] = (float)(440.0 + 5.0 * sin(tau * t));
+    }
+}
+
+// ---- the host's test classes: source and sink ---------------------------------------
+
+t_class *bsrc_class, *bsink_class;
+
+struct t_bsrc
+{
+    t_object x_obj;
+    int x_nch;
+    int x_kind;
+    int x_pos;
+};
+
+t_int *bsrc_perform(t_int *w)
+{
+    t_bsrc *x = (t_bsrc *)w[1];
+    t_sample *out = (t_sample *)w[2];
+    int n = (int)w[3], nch = (int)w[4];
+    const float *t = g_tables[x->x_kind].data();
+    int pos = x->x_pos;
+    for (int c = 0; c < nch; c++)
+    {
+        int off = (pos + c * 613) & (kTable - 1);
+        t_sample *o = out + (size_t)c * n;
+        int first = std::min(n, kTable - off);
+        memcpy(o, t + off, first * sizeof(float));
+        if (first < n) memcpy(o + first, t, (n - first) * sizeof(float));
+    }
+    x->x_pos = (pos + n) & (kTable - 1);
+    return w + 5;
+}
+
+void bsrc_dsp(t_bsrc *x, t_signal **sp)
+{
+    signal_setmultiout(&sp[0], x->x_nch);
+    dsp_add(bsrc_perform, 4, x, sp[0]->s_vec, (t_int)sp[0]->s_n, (t_int)x->x_nch);
+}
+
+void *bsrc_new(t_floatarg nch, t_floatarg kind)
+{
+    t_bsrc *x = (t_bsrc *)pd_new(bsrc_class);
+    x->x_nch = std::max(1, (int)nch);
+    x->x_kind = std::min(std::max(0, (int)kind), NKINDS - 1);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+// What a sink saw: its channel count at the last DSP build and, while
+// checking, the energy and the number of non-finite samples of its input.
+struct SinkInfo
+{
+    int nch = 0;
+    double sumsq = 0;
+    long nonfinite = 0;
+};
+
+std::vector<std::unique_ptr<SinkInfo>> g_sinks;
+// While set, sinks add a routine that inspects their input; for the timing
+// they add none, so that they cost nothing.
+bool g_checking = false;
+
+struct t_bsink
+{
+    t_object x_obj;
+    t_float x_f;
+    SinkInfo *x_info;
+};
+
+t_int *bsink_perform(t_int *w)
+{
+    SinkInfo *s = (SinkInfo *)w[1];
+    const t_sample *in = (t_sample *)w[2];
+    int n = (int)w[3];
+    for (int i = 0; i < n; i++)
+    {
+        if (!std::isfinite(in[i])) s->nonfinite++;
+        else s->sumsq += (double)in[i] * in[i];
+    }
+    return w + 4;
+}
+
+void bsink_dsp(t_bsink *x, t_signal **sp)
+{
+    x->x_info->nch = sp[0]->s_nchans;
+    if (g_checking)
+        dsp_add(bsink_perform, 3, x->x_info, sp[0]->s_vec,
+            (t_int)(sp[0]->s_n * sp[0]->s_nchans));
+}
+
+void *bsink_new(t_floatarg id)
+{
+    int i = (int)id;
+    if (i < 0 || i >= (int)g_sinks.size()) return nullptr;
+    t_bsink *x = (t_bsink *)pd_new(bsink_class);
+    x->x_info = g_sinks[i].get();
+    return x;
+}
+
+void register_classes()
+{
+    bsrc_class = class_new(gensym("bench.src~"), (t_newmethod)bsrc_new, 0, sizeof(t_bsrc),
+        CLASS_MULTICHANNEL, A_DEFFLOAT, A_DEFFLOAT, A_NULL);
+    class_addmethod(bsrc_class, (t_method)bsrc_dsp, gensym("dsp"), A_CANT, A_NULL);
+    bsink_class = class_new(gensym("bench.sink~"), (t_newmethod)bsink_new, 0,
+        sizeof(t_bsink), CLASS_MULTICHANNEL, A_DEFFLOAT, A_NULL);
+    CLASS_MAINSIGNALIN(bsink_class, t_bsink, x_f);
+    class_addmethod(bsink_class, (t_method)bsink_dsp, gensym("dsp"), A_CANT, A_NULL);
+}
+
+// ---- host ---------------------------------------------------------------------------
+
+std::vector<std::string> g_console;
+
+void print_hook(const char *s)
+{
+    std::string line(s);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    g_console.push_back(line);
+}
+
+std::string env_or(const char *name, const char *fallback)
+{
+    const char *v = getenv(name);
+    return v && *v ? v : fallback;
+}
+
+void start_host()
+{
+    build_tables();
+    libpd_set_printhook(libpd_print_concatenator);
+    libpd_set_concatenated_printhook(print_hook);
+    libpd_init();
+    libpd_add_to_search_path(env_or("ORVEX_MODULE_DIR", ORVEX_MODULE_DIR).c_str());
+    register_classes();
+    libpd_init_audio(0, 0, kSampleRate);
+    libpd_start_message(1);
+    libpd_add_float(1);
+    libpd_finish_message("pd", "dsp");
+}
+
+void run_ticks(int ticks)
+{
+    float in[kBlock], out[kBlock];
+    libpd_process_float(ticks, in, out);
+}
+
+// Objects of this build, from the list the build writes.
+std::set<std::string> built_objects()
+{
+    std::set<std::string> names;
+    std::ifstream f(env_or("ORVEX_OBJECT_LIST", ORVEX_OBJECT_LIST));
+    std::string line;
+    while (std::getline(f, line))
+    {
+        std::istringstream ls(line);
+        std::string name;
+        if (ls >> name) names.insert(name);
+    }
+    return names;
+}
+
+// ---- graphs and cases ------------------------------------------------------------------
+
+// The boxes of one subpatch, indexed from 0 in the order they were added.
+struct Graph
+{
+    std::vector<std::string> boxes;
+    std::vector<std::array<int, 4>> conns;
+    std::vector<std::pair<SinkInfo *, int>> sinks;   // sink, channels expected
+
+    int obj(const std::string &text)
+    {
+        boxes.push_back(text);
+        return (int)boxes.size() - 1;
+    }
+    void connect(int from, int outlet, int to, int inlet)
+    {
+        conns.push_back({from, outlet, to, inlet});
+    }
+    // A sink on outlet `outlet` of `from`, which should carry `nch` channels.
+    void sink(int from, int outlet, int nch)
+    {
+        g_sinks.push_back(std::make_unique<SinkInfo>());
+        sinks.push_back({g_sinks.back().get(), nch});
+        int s = obj("bench.sink~ " + std::to_string(g_sinks.size() - 1));
+        connect(from, outlet, s, 0);
+    }
+};
+
+struct Src
+{
+    int nch;
+    Kind kind;
+};
+
+typedef std::function<void(Graph &, const std::vector<int> &)> Builder;
+
+struct Case
+{
+    std::string object;       // label of the object row
+    std::string reference;    // label of the reference
+    std::string needs;        // the library object the case measures
+    std::string group;        // cases of one object at several channel counts
+    int nch;                  // channels the cost is divided by
+    std::vector<Src> sources;
+    Builder build_object, build_reference;
+};
+
+struct Result
+{
+    bool ran = false;
+    std::string error;
+    double object_ns = 0, reference_ns = 0, empty_ns = 0;  // per sample and channel
+    long rounds = 0;
+};
+
+// Pd's biquad~ takes fb1 fb2 ff1 ff2 ff3, which are a1 a2 b0 b1 b2 of
+// y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
+struct Coefs
+{
+    double b0, b1, b2, a1, a2;
+};
+
+std::string biquad_box(const Coefs &c)
+{
+    char buf[256];
+    snprintf(buf, sizeof buf, "biquad~ %.9g %.9g %.9g %.9g %.9g", c.a1, c.a2, c.b0, c.b1, c.b2);
+    return buf;
+}
+
+enum BandType { RESONANT, BANDPASS, BANDSTOP, ALLPASS };
+
+// The band filters' coefficients for a frequency and a Q at kSampleRate.
+Coefs band_coefs(BandType type, double freq, double q)
+{
+    double w = freq * M_PI / (kSampleRate * 0.5);
+    double alpha = sin(w) / (2 * q), cosw = cos(w), oa = 1 + alpha;
+    Coefs c{0, 0, 0, 2 * cosw / oa, (alpha - 1) / oa};
+    switch (type)
+    {
+    case RESONANT: c.b0 = q * alpha / oa, c.b2 = -c.b0; break;
+    case BANDPASS: c.b0 = alpha / oa, c.b2 = -c.b0; break;
+    case BANDSTOP: c.b0 = 1 / oa, c.b1 = -2 * cosw / oa, c.b2 = c.b0; break;
+    case ALLPASS: c.b0 = (1 - alpha) / oa, c.b1 = -2 * cosw / oa, c.b2 = 1; break;
+    }
+    return c;
+}
+
+// The low shelf's coefficients (frequency, slope, gain in dB).
+Coefs shelf_coefs(double freq, double slope, double db)
+{
+    double A = pow(10.0, db / 40), w = freq * M_PI / (kSampleRate * 0.5);
+    double cw = cos(w), beta = sin(w) * sqrt((A * A + 1) * (1 / slope - 1) + 2 * A);
+    double a0 = (A + 1) + (A - 1) * cw + beta;
+    return Coefs{A * ((A + 1) - (A - 1) * cw + beta) / a0, 2 * A * ((A - 1) - (A + 1) * cw) / a0,
+        A * ((A + 1) - (A - 1) * cw - beta) / a0, 2 * ((A - 1) + (A + 1) * cw) / a0,
+        -((A + 1) + (A - 1) * cw - beta) / a0};
+}
+
+// source 0 -> box -> sink
+Builder one_in(const std::string &box, int nch = 1)
+{
+    return [box, nch](Graph &g, const std::vector<int> &s) {
+        int o = g.obj(box);
+        g.connect(s[0], 0, o, 0);
+        g.sink(o, 0, nch);
+    };
+}
+
+// source 0 -> box, source 1 -> its second inlet, outlet 0 -> sink
+Builder two_in(const std::string &box, int nch = 1)
+{
+    return [box, nch](Graph &g, const std::vector<int> &s) {
+        int o = g.obj(box);
+        g.connect(s[0], 0, o, 0);
+        g.connect(s[1], 0, o, 1);
+        g.sink(o, 0, nch);
+    };
+}
+
+std::string channels_label(int nch)
+{
+    return " [" + std::to_string(nch) + " ch]";
+}
+
+std::vector<Case> make_cases()
+{
+    std::vector<Case> cases;
+    auto add = [&](Case c) { cases.push_back(std::move(c)); };
+
+    // Two-pole filters: constant parameters against biquad~ running the same
+    // coefficients, audio-rate frequency against vcf~.
+    struct Band
+    {
+        const char *name;
+        BandType type;
+        double freq, q;
+    };
+    const Band bands[] = {{"resonant~", RESONANT, 1000, 5}, {"bandpass~", BANDPASS, 1000, 2},
+        {"bandstop~", BANDSTOP, 1000, 2}, {"allpass.2nd~", ALLPASS, 1000, 2}};
+    for (const Band &b : bands)
+    {
+        char box[64];
+        snprintf(box, sizeof box, "%s %g %g", b.name, b.freq, b.q);
+        add({box, "biquad~ (same coefficients)", b.name, "", 1, {{1, AUDIO}},
+            one_in(box), one_in(biquad_box(band_coefs(b.type, b.freq, b.q)))});
+    }
+    add({"lowshelf~ 200 0.7 6", "biquad~ (same coefficients)", "lowshelf~", "", 1,
+        {{1, AUDIO}}, one_in("lowshelf~ 200 0.7 6"), one_in(biquad_box(shelf_coefs(200, 0.7, 6)))});
+    for (const Band &b : bands)
+    {
+        char box[64], ref[64];
+        snprintf(box, sizeof box, "%s %g %g", b.name, b.freq, b.q);
+        snprintf(ref, sizeof ref, "vcf~ %g", b.q);
+        add({std::string(box) + ", f~ sweep", std::string(ref) + ", f~ sweep", b.name, "", 1,
+            {{1, AUDIO}, {1, FREQ}}, two_in(box), two_in(ref)});
+    }
+    add({"resonant~ -bw 1000 1, f~ sweep", "vcf~ 1.41, f~ sweep", "resonant~", "", 1,
+        {{1, AUDIO}, {1, FREQ}}, two_in("resonant~ -bw 1000 1"), two_in("vcf~ 1.41")});
+    add({"lowshelf~ 200 0.7 6, f~ sweep", "vcf~ 0.7, f~ sweep", "lowshelf~", "", 1,
+        {{1, AUDIO}, {1, FREQ}}, two_in("lowshelf~ 200 0.7 6"), two_in("vcf~ 0.7")});
+
+    add({"lop2~ 1000", "lop~ 1000", "lop2~", "", 1, {{1, AUDIO}}, one_in("lop2~ 1000"),
+        one_in("lop~ 1000")});
+    add({"lop2~ 1000, f~ sweep", "lop~ 1000, f~ sweep", "lop2~", "", 1,
+        {{1, AUDIO}, {1, FREQ}}, two_in("lop2~ 1000"), two_in("lop~ 1000")});
+
+    // Multichannel objects at 1, 8 and 64 channels.
+    for (int n : {1, 8, 64})
+    {
+        std::string ch = channels_label(n);
+        add({"sin~" + ch, "cos~" + ch, "sin~", "sin~", n, {{n, PHASE}}, one_in("sin~", n),
+            one_in("cos~", n)});
+
+        // fm~: carrier f, modulator at 2f, deviation 3 x 2f.
+        add({"fm~ 440 2 3" + ch, "osc~ *~ +~ osc~" + ch, "fm~", "fm~", n, {{n, CARRIER}},
+            one_in("fm~ 440 2 3", n), [n](Graph &g, const std::vector<int> &s) {
+                int mf = g.obj("*~ 2"), mod = g.obj("osc~"), dev = g.obj("*~ 3");
+                int mul = g.obj("*~"), add = g.obj("+~"), car = g.obj("osc~");
+                g.connect(s[0], 0, mf, 0);
+                g.connect(mf, 0, mod, 0);
+                g.connect(mf, 0, dev, 0);
+                g.connect(mod, 0, mul, 0);
+                g.connect(dev, 0, mul, 1);
+                g.connect(mul, 0, add, 0);
+                g.connect(s[0], 0, add, 1);
+                g.connect(add, 0, car, 0);
+                g.sink(car, 0, n);
+            }});
+
+        // pm~: carrier phase f, modulator at 2f, phase deviation 0.5 cycle.
+        add({"pm~ 440 2 0.5" + ch, "phasor~ osc~ *~ +~ cos~" + ch, "pm~", "pm~", n,
+            {{n, CARRIER}}, one_in("pm~ 440 2 0.5", n), [n](Graph &g, const std::vector<int> &s) {
+                int ph = g.obj("phasor~"), mf = g.obj("*~ 2"), mod = g.obj("osc~");
+                int idx = g.obj("*~ 0.5"), add = g.obj("+~"), out = g.obj("cos~");
+                g.connect(s[0], 0, ph, 0);
+                g.connect(s[0], 0, mf, 0);
+                g.connect(mf, 0, mod, 0);
+                g.connect(mod, 0, idx, 0);
+                g.connect(idx, 0, add, 0);
+                g.connect(ph, 0, add, 1);
+                g.connect(add, 0, out, 0);
+                g.sink(out, 0, n);
+            }});
+
+        std::string wbox = n == 1 ? "white~" : "white~ -ch " + std::to_string(n);
+        std::string nbox = n == 1 ? "noise~" : "noise~ -ch " + std::to_string(n);
+        auto gen = [](const std::string &box, int nch) {
+            return [box, nch](Graph &g, const std::vector<int> &) { g.sink(g.obj(box), 0, nch); };
+        };
+        add({wbox, nbox, "white~", "white~", n, {}, gen(wbox, n), gen(nbox, n)});
+
+        // pan2~ with an audio-rate position against the same equal-power
+        // law built from cos~: q = (p + 1) / 8, left cos(2 pi q), right
+        // sin(2 pi q) = cos(2 pi (q - 1/4)).
+        add({"pan2~, pan~ sine" + ch, "+~ *~ cos~ -~ cos~ *~ *~" + ch, "pan2~", "pan2~", n,
+            {{n, AUDIO}, {1, PAN}},
+            [n](Graph &g, const std::vector<int> &s) {
+                int p = g.obj("pan2~");
+                g.connect(s[0], 0, p, 0);
+                g.connect(s[1], 0, p, 1);
+                g.sink(p, 0, n);
+                g.sink(p, 1, n);
+            },
+            [n](Graph &g, const std::vector<int> &s) {
+                int off = g.obj("+~ 1"), sc = g.obj("*~ 0.125"), cl = g.obj("cos~");
+                int sh = g.obj("-~ 0.25"), cr = g.obj("cos~");
+                int l = g.obj("*~"), r = g.obj("*~");
+                g.connect(s[1], 0, off, 0);
+                g.connect(off, 0, sc, 0);
+                g.connect(sc, 0, cl, 0);
+                g.connect(sc, 0, sh, 0);
+                g.connect(sh, 0, cr, 0);
+                g.connect(s[0], 0, l, 0);
+                g.connect(cl, 0, l, 1);
+                g.connect(s[0], 0, r, 0);
+                g.connect(cr, 0, r, 1);
+                g.sink(l, 0, n);
+                g.sink(r, 0, n);
+            }});
+    }
+    return cases;
+}
+
+// ---- running a case ----------------------------------------------------------------------
+
+const char *const kGraphNames[3] = {"object", "reference", "empty"};
+
+struct OpenCase
+{
+    const Case *c = nullptr;
+    void *patch = nullptr;
+    std::string receivers[3];   // switch~ of each graph
+    Graph graphs[3];
+    std::string error;
+};
+
+OpenCase g_open;
+int g_serial = 0;
+
+void close_case()
+{
+    if (g_open.patch) libpd_closefile(g_open.patch);
+    g_open = OpenCase();
+}
+
+void set_switch(int graph, bool on)
+{
+    libpd_float(g_open.receivers[graph].c_str(), on ? 1.0f : 0.0f);
+}
+
+// Checks every sink of a graph after it ran: channel count, finite samples,
+// some signal. Returns an empty string when all is well.
+std::string check_graph(int k)
+{
+    std::string problems;
+    for (auto &[info, expect] : g_open.graphs[k].sinks)
+    {
+        char buf[200];
+        if (info->nch != expect)
+        {
+            snprintf(buf, sizeof buf, "%s graph: a sink got %d channels, expected %d; ",
+                kGraphNames[k], info->nch, expect);
+            problems += buf;
+        }
+        if (info->nonfinite)
+        {
+            snprintf(buf, sizeof buf, "%s graph: %ld non-finite samples; ", kGraphNames[k],
+                info->nonfinite);
+            problems += buf;
+        }
+        if (!(info->sumsq > 0))
+        {
+            snprintf(buf, sizeof buf, "%s graph: silent output; ", kGraphNames[k]);
+            problems += buf;
+        }
+    }
+    return problems;
+}
+
+// Opens the case's patch, runs each graph once with checking sinks, then
+// rebuilds the DSP chain with sinks that cost nothing.
+void open_case(const Case &c)
+{
+    close_case();
+    g_open.c = &c;
+    int serial = ++g_serial;
+    for (int k = 0; k < 3; k++)
+    {
+        Graph &g = g_open.graphs[k];
+        std::vector<int> src;
+        for (const Src &s : c.sources)
+            src.push_back(g.obj("bench.src~ " + std::to_string(s.nch) + " " +
+                std::to_string((int)s.kind)));
+        if (k == 0) c.build_object(g, src);
+        else if (k == 1) c.build_reference(g, src);
+        else
+            for (size_t i = 0; i < src.size(); i++) g.sink(src[i], 0, c.sources[i].nch);
+        g_open.receivers[k] = "orvex-bench-" + std::to_string(serial) + "-" + kGraphNames[k];
+    }
+
+    std::ostringstream text;
+    text << "#N canvas 0 0 600 400 12;\n";
+    for (int k = 0; k < 3; k++)
+    {
+        const Graph &g = g_open.graphs[k];
+        text << "#N canvas 0 0 600 400 " << kGraphNames[k] << " 0;\n";
+        text << "#X obj 10 10 switch~;\n";
+        text << "#X obj 10 30 r " << g_open.receivers[k] << ";\n";
+        int y = 50;
+        for (const std::string &b : g.boxes) text << "#X obj 10 " << (y += 20) << " " << b << ";\n";
+        text << "#X connect 1 0 0 0;\n";
+        for (auto &cn : g.conns)
+            text << "#X connect " << cn[0] + 2 << " " << cn[1] << " " << cn[2] + 2 << " " << cn[3]
+                 << ";\n";
+        text << "#X restore 10 " << 10 + 30 * k << " pd " << kGraphNames[k] << ";\n";
+    }
+    if (g_verbose) fprintf(stderr, "---- %s\n%s", c.object.c_str(), text.str().c_str());
+
+    std::string name = "orvex_bench_" + std::to_string(getpid()) + ".pd";
+    std::string path = "/tmp/" + name;
+    {
+        std::ofstream f(path);
+        f << text.str();
+    }
+    g_console.clear();
+    g_checking = true;
+    g_open.patch = libpd_openfile(name.c_str(), "/tmp");
+    unlink(path.c_str());
+    if (!g_open.patch)
+    {
+        g_open.error = "the patch did not open";
+        g_checking = false;
+        return;
+    }
+    // the checking sinks are in the chain; run object and reference
+    for (int k = 0; k < 2; k++)
+    {
+        set_switch(k, true);
+        run_ticks(g_brief ? 8 : 64);
+        set_switch(k, false);
+    }
+    std::string problems;
+    for (const std::string &l : g_console)
+        if (l.compare(0, 6, "error:") == 0 || l.find("couldn't create") != std::string::npos)
+            problems += l + "; ";
+    for (int k = 0; k < 2; k++) problems += check_graph(k);
+    g_open.error = problems;
+    g_checking = false;
+    canvas_update_dsp();
+}
+
+// Blocks per timed run: about 16384 samples over all channels.
+int ticks_for(const Case &c)
+{
+    if (g_brief) return 2;
+    return std::max(2, 16384 / (kBlock * c.nch));
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+std::map<const Case *, Result> g_results;
+
+void run_case(benchmark::State &state, const Case *c)
+{
+    if (g_open.c != c)
+    {
+        open_case(*c);
+        if (g_open.error.empty())
+            for (int r = 0; r < (g_brief ? 1 : 20); r++)
+                for (int k = 0; k < 3; k++)
+                {
+                    set_switch(k, true);
+                    run_ticks(ticks_for(*c));
+                    set_switch(k, false);
+                }
+    }
+    Result &res = g_results[c];
+    res.ran = true;
+    res.error = g_open.error;
+    if (!res.error.empty())
+    {
+        state.SkipWithError(res.error.c_str());
+        return;
+    }
+    const int ticks = ticks_for(*c);
+    std::vector<double> dobj, dref, empty;
+    long round = 0;
+    for (auto _ : state)
+    {
+        double t[3];
+        for (int j = 0; j < 3; j++)
+        {
+            int k = (int)((round + j) % 3);
+            set_switch(k, true);
+            auto t0 = std::chrono::steady_clock::now();
+            run_ticks(ticks);
+            auto t1 = std::chrono::steady_clock::now();
+            set_switch(k, false);
+            t[k] = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        }
+        dobj.push_back(t[0] - t[2]);
+        dref.push_back(t[1] - t[2]);
+        empty.push_back(t[2]);
+        round++;
+    }
+    const double per = (double)ticks * kBlock * c->nch;
+    res.object_ns = median(dobj) / per;
+    res.reference_ns = median(dref) / per;
+    res.empty_ns = median(empty) / per;
+    res.rounds = round;
+    state.counters["object_ns"] = res.object_ns;
+    state.counters["reference_ns"] = res.reference_ns;
+    state.counters["empty_ns"] = res.empty_ns;
+}
+
+// Collects nothing: the program prints its own table (--verbose adds
+// Google Benchmark's report).
+class QuietReporter : public benchmark::BenchmarkReporter
+{
+public:
+    bool ReportContext(const Context &) override { return true; }
+    void ReportRuns(const std::vector<Run> &) override {}
+};
+
+std::string fmt(double v, int prec = 2)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, "%.*f", prec, v < 0 ? 0.0 : v);
+    return buf;
+}
+
+std::string pad(const std::string &s, size_t w, bool right = false)
+{
+    // column widths count characters, not the bytes of UTF-8 text
+    size_t len = 0;
+    for (unsigned char ch : s) len += (ch & 0xc0) != 0x80;
+    std::string fill(len < w ? w - len : 0, ' ');
+    return right ? fill + s : s + fill;
+}
+
+int print_table(const std::vector<Case> &cases, const std::vector<std::string> &not_built)
+{
+    size_t wo = 6, wr = 9;
+    for (const Case &c : cases)
+        if (g_results.count(&c))
+            wo = std::max(wo, c.object.size()), wr = std::max(wr, c.reference.size());
+    printf("%s  %s  %s  %s  %s\n", pad("object", wo).c_str(), pad("ns/sample", 9, true).c_str(),
+        pad("reference", wr).c_str(), pad("ns/sample", 9, true).c_str(),
+        pad("ratio", 7, true).c_str());
+    printf("%s\n", std::string(wo + wr + 9 + 9 + 7 + 8, '-').c_str());
+    int failures = 0;
+    double emin = 1e30, emax = 0;
+    bool slow = false;
+    for (const Case &c : cases)
+    {
+        auto it = g_results.find(&c);
+        if (it == g_results.end()) continue;
+        const Result &r = it->second;
+        if (!r.error.empty())
+        {
+            printf("%s  FAILED: %s\n", pad(c.object, wo).c_str(), r.error.c_str());
+            failures++;
+            continue;
+        }
+        emin = std::min(emin, r.empty_ns), emax = std::max(emax, r.empty_ns);
+        std::string ratio = r.reference_ns > 0.005 ? fmt(r.object_ns / r.reference_ns) : "-";
+        bool flag = r.reference_ns > 0.005 && r.object_ns > 1.5 * r.reference_ns;
+        slow |= flag;
+        printf("%s  %s  %s  %s  %s%s\n", pad(c.object, wo).c_str(),
+            pad(fmt(r.object_ns), 9, true).c_str(), pad(c.reference, wr).c_str(),
+            pad(fmt(r.reference_ns), 9, true).c_str(), pad(ratio, 7, true).c_str(),
+            flag ? " *" : "");
+    }
+    printf("\nns per sample and per channel, 48 kHz, 64-sample blocks, the cost of the empty\n"
+           "patch (same sources and sinks");
+    if (emin <= emax) printf(", %s to %s ns/sample", fmt(emin, 3).c_str(), fmt(emax, 3).c_str());
+    printf(") subtracted.\n");
+    if (slow) printf("* more than 1.5 times the reference's cost.\n");
+
+    // per-channel cost across channel counts
+    std::map<std::string, std::vector<const Case *>> groups;
+    for (const Case &c : cases)
+        if (!c.group.empty() && g_results.count(&c) && g_results[&c].error.empty())
+            groups[c.group].push_back(&c);
+    for (auto &[name, list] : groups)
+    {
+        if (list.size() < 2) continue;
+        double lo = 1e30, hi = 0;
+        for (const Case *c : list)
+            lo = std::min(lo, g_results[c].object_ns), hi = std::max(hi, g_results[c].object_ns);
+        const Case *last = list.back();
+        if (g_results[last].object_ns > 1.3 * lo && g_results[last].object_ns > lo + 0.2)
+        {
+            printf("per-channel cost of %s grows with the channel count:", name.c_str());
+            for (const Case *c : list)
+                printf(" %d ch %s", c->nch, fmt(g_results[c].object_ns).c_str());
+            printf(" ns/sample\n");
+        }
+    }
+    if (!not_built.empty())
+    {
+        printf("not in this build:");
+        for (const std::string &n : not_built) printf(" %s", n.c_str());
+        printf("\n");
+    }
+    if (g_brief) printf("(brief mode: a few blocks per case, the figures are not measurements)\n");
+    return failures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<char *> args;
+    for (int i = 0; i < argc; i++)
+    {
+        if (!strcmp(argv[i], "--brief")) g_brief = true;
+        else if (!strcmp(argv[i], "--verbose")) g_verbose = true;
+        else args.push_back(argv[i]);
+    }
+    const char *b = getenv("ORVEX_BENCH_BRIEF");
+    if (b && *b && strcmp(b, "0")) g_brief = true;
+    int nargs = (int)args.size();
+    benchmark::Initialize(&nargs, args.data());
+    if (benchmark::ReportUnrecognizedArguments(nargs, args.data())) return 2;
+
+#ifndef NDEBUG
+    fprintf(stderr, "orvex_bench: warning: not a Release build, the figures mean little\n");
+#endif
+    start_host();
+    std::set<std::string> built = built_objects();
+    static std::vector<Case> cases = make_cases();
+    std::set<std::string> missing;
+    for (const Case &c : cases)
+    {
+        if (!built.count(c.needs))
+        {
+            missing.insert(c.needs);
+            continue;
+        }
+        benchmark::internal::Benchmark *bm = benchmark::RegisterBenchmark(
+            c.object.c_str(), [&c](benchmark::State &s) { run_case(s, &c); });
+        bm->Unit(benchmark::kMicrosecond);
+        if (g_brief) bm->Iterations(3);
+        else bm->MinTime(0.3);
+    }
+    if (g_verbose)
+        benchmark::RunSpecifiedBenchmarks();
+    else
+    {
+        QuietReporter quiet;
+        benchmark::RunSpecifiedBenchmarks(&quiet);
+    }
+    close_case();
+    int failures = print_table(cases, std::vector<std::string>(missing.begin(), missing.end()));
+    benchmark::Shutdown();
+    return failures ? 1 : 0;
+}
