@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Configures, builds and runs every test:
+#   1. the modules built for a multi-instance host (compile, link, symbol check);
+#   2. a build under AddressSanitizer and UBSan running every object test;
+#   3. the ordinary build: every test (objects, tools, the real-pd smoke test)
+#      and a brief run of the benchmark.
+# Exits non-zero when anything fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+status=0
+fail() { echo "test.sh: FAILED: $*"; status=1; }
+
+bash scripts/install-deps.sh || exit 1
+
+echo "== multi-instance modules"
+if cmake -S . -B build-multi -DORVEX_MULTI_INSTANCE=ON -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF \
+     -DORVEX_FAMILIES=all >/dev/null && cmake --build build-multi -j "$jobs" >/dev/null; then
+  :
+else
+  fail "multi-instance build"
+fi
+
+echo "== sanitized build (AddressSanitizer, UBSan)"
+if cmake -S . -B build-asan -DORVEX_SANITIZE=ON -DORVEX_TOOLS=OFF -DORVEX_FAMILIES=all >/dev/null &&
+   cmake --build build-asan -j "$jobs" >/dev/null; then
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j "$jobs" --output-on-failure || fail "sanitized tests"
+else
+  fail "sanitized build"
+fi
+
+echo "== ordinary build"
+if cmake -S . -B build -DORVEX_FAMILIES=all -DORVEX_TOOLS=ON -DORVEX_BENCH=ON >/dev/null &&
+   cmake --build build -j "$jobs" >/dev/null; then
+  bash scripts/check-multi-instance.sh build/orvex build-multi/orvex || fail "multi-instance symbol check"
+  if [ -x build/bench/orvex_bench ] && [ -f bench/run.sh ]; then
+    echo "== benchmark (brief)"
+    ORVEX_BENCH_BRIEF=1 bash bench/run.sh >/dev/null || fail "benchmark brief run"
+  fi
+  ctest --test-dir build -j "$jobs" --output-on-failure || fail "tests"
+else
+  fail "ordinary build"
+fi
+exit "$status"
