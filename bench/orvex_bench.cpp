@@ -14,7 +14,9 @@
 //                          e.g. --benchmark_filter=fm)
 //   orvex_bench --brief    every case for a few blocks only (CI: proves that
 //                          every patch builds and runs; figures are noise)
-//   orvex_bench --verbose  also Google Benchmark's own report and the checks
+//   orvex_bench --verbose  also Google Benchmark's own report and the patches
+//   orvex_bench --self-check  each reference against itself: the ratios show
+//                          the method's noise
 // ORVEX_BENCH_BRIEF=1 in the environment is the same as --brief.
 #include <m_pd.h>
 #include <z_libpd.h>
@@ -47,6 +49,10 @@ constexpr int kTable = 8192;    // loop length of the source signals (power of t
 
 bool g_brief = false;
 bool g_verbose = false;
+// Times each reference against itself (object graph = reference graph), for
+// every case whether its object is built or not: the ratios then show the
+// method's own noise, and the multichannel references can be checked.
+bool g_self_check = false;
 
 // ---- what the sources play -------------------------------------------------------
 //
@@ -365,6 +371,36 @@ Builder two_in(const std::string &box, int nch = 1)
     };
 }
 
+// An outlet: box and outlet index.
+struct Port
+{
+    int box, outlet;
+};
+
+// Source 0 (n channels) split by snake~ out, chain() built once per channel,
+// the chains joined by snake~ in into the sink; with one channel, chain()
+// alone between source and sink.
+Builder per_channel(int n, std::function<Port(Graph &, Port)> chain)
+{
+    return [n, chain](Graph &g, const std::vector<int> &s) {
+        if (n == 1)
+        {
+            Port o = chain(g, Port{s[0], 0});
+            g.sink(o.box, o.outlet, 1);
+            return;
+        }
+        int split = g.obj("snake~ out " + std::to_string(n));
+        int join = g.obj("snake~ in " + std::to_string(n));
+        g.connect(s[0], 0, split, 0);
+        for (int c = 0; c < n; c++)
+        {
+            Port o = chain(g, Port{split, c});
+            g.connect(o.box, o.outlet, join, c);
+        }
+        g.sink(join, 0, n);
+    };
+}
+
 std::string channels_label(int nch)
 {
     return " [" + std::to_string(nch) + " ch]";
@@ -419,43 +455,60 @@ std::vector<Case> make_cases()
         add({"sin~" + ch, "cos~" + ch, "sin~", "sin~", n, {{n, PHASE}}, one_in("sin~", n),
             one_in("cos~", n)});
 
-        // fm~: carrier f, modulator at 2f, deviation 3 x 2f.
-        add({"fm~ 440 2 3" + ch, "osc~ *~ +~ osc~" + ch, "fm~", "fm~", n, {{n, CARRIER}},
-            one_in("fm~ 440 2 3", n), [n](Graph &g, const std::vector<int> &s) {
+        // fm~: carrier f, modulator at 2f, deviation 3 x 2f. The host's osc~
+        // and phasor~ take one channel only, so above one channel the
+        // reference is one chain per channel between snake~ out and snake~ in.
+        std::string per = n == 1 ? "" : std::to_string(n) + " x ";
+        auto chains = [n, per](const std::string &objs) {
+            return n == 1 ? objs : per + "(" + objs + "), snake~";
+        };
+        add({"fm~ 440 2 3" + ch, chains("osc~ *~ +~ osc~"), "fm~", "fm~", n,
+            {{n, CARRIER}}, one_in("fm~ 440 2 3", n),
+            per_channel(n, [](Graph &g, Port f) {
                 int mf = g.obj("*~ 2"), mod = g.obj("osc~"), dev = g.obj("*~ 3");
                 int mul = g.obj("*~"), add = g.obj("+~"), car = g.obj("osc~");
-                g.connect(s[0], 0, mf, 0);
+                g.connect(f.box, f.outlet, mf, 0);
                 g.connect(mf, 0, mod, 0);
                 g.connect(mf, 0, dev, 0);
                 g.connect(mod, 0, mul, 0);
                 g.connect(dev, 0, mul, 1);
                 g.connect(mul, 0, add, 0);
-                g.connect(s[0], 0, add, 1);
+                g.connect(f.box, f.outlet, add, 1);
                 g.connect(add, 0, car, 0);
-                g.sink(car, 0, n);
-            }});
+                return Port{car, 0};
+            })});
 
         // pm~: carrier phase f, modulator at 2f, phase deviation 0.5 cycle.
-        add({"pm~ 440 2 0.5" + ch, "phasor~ osc~ *~ +~ cos~" + ch, "pm~", "pm~", n,
-            {{n, CARRIER}}, one_in("pm~ 440 2 0.5", n), [n](Graph &g, const std::vector<int> &s) {
+        add({"pm~ 440 2 0.5" + ch, chains("phasor~ osc~ *~ +~ cos~"), "pm~", "pm~", n,
+            {{n, CARRIER}}, one_in("pm~ 440 2 0.5", n),
+            per_channel(n, [](Graph &g, Port f) {
                 int ph = g.obj("phasor~"), mf = g.obj("*~ 2"), mod = g.obj("osc~");
                 int idx = g.obj("*~ 0.5"), add = g.obj("+~"), out = g.obj("cos~");
-                g.connect(s[0], 0, ph, 0);
-                g.connect(s[0], 0, mf, 0);
+                g.connect(f.box, f.outlet, ph, 0);
+                g.connect(f.box, f.outlet, mf, 0);
                 g.connect(mf, 0, mod, 0);
                 g.connect(mod, 0, idx, 0);
                 g.connect(idx, 0, add, 0);
                 g.connect(ph, 0, add, 1);
                 g.connect(add, 0, out, 0);
-                g.sink(out, 0, n);
-            }});
+                return Port{out, 0};
+            })});
 
+        // white~ -ch n against n noise~ (which makes one channel only),
+        // joined by snake~ in.
         std::string wbox = n == 1 ? "white~" : "white~ -ch " + std::to_string(n);
-        std::string nbox = n == 1 ? "noise~" : "noise~ -ch " + std::to_string(n);
-        auto gen = [](const std::string &box, int nch) {
-            return [box, nch](Graph &g, const std::vector<int> &) { g.sink(g.obj(box), 0, nch); };
-        };
-        add({wbox, nbox, "white~", "white~", n, {}, gen(wbox, n), gen(nbox, n)});
+        add({wbox, n == 1 ? "noise~" : per + "noise~, snake~ in", "white~", "white~", n, {},
+            [wbox, n](Graph &g, const std::vector<int> &) { g.sink(g.obj(wbox), 0, n); },
+            [n](Graph &g, const std::vector<int> &) {
+                if (n == 1)
+                {
+                    g.sink(g.obj("noise~"), 0, 1);
+                    return;
+                }
+                int in = g.obj("snake~ in " + std::to_string(n));
+                for (int c = 0; c < n; c++) g.connect(g.obj("noise~"), 0, in, c);
+                g.sink(in, 0, n);
+            }});
 
         // pan2~ with an audio-rate position against the same equal-power
         // law built from cos~: q = (p + 1) / 8, left cos(2 pi q), right
@@ -559,7 +612,7 @@ void open_case(const Case &c)
         for (const Src &s : c.sources)
             src.push_back(g.obj("bench.src~ " + std::to_string(s.nch) + " " +
                 std::to_string((int)s.kind)));
-        if (k == 0) c.build_object(g, src);
+        if (k == 0) (g_self_check ? c.build_reference : c.build_object)(g, src);
         else if (k == 1) c.build_reference(g, src);
         else
             for (size_t i = 0; i < src.size(); i++) g.sink(src[i], 0, c.sources[i].nch);
@@ -790,6 +843,7 @@ int main(int argc, char **argv)
     {
         if (!strcmp(argv[i], "--brief")) g_brief = true;
         else if (!strcmp(argv[i], "--verbose")) g_verbose = true;
+        else if (!strcmp(argv[i], "--self-check")) g_self_check = true;
         else args.push_back(argv[i]);
     }
     const char *b = getenv("ORVEX_BENCH_BRIEF");
@@ -807,7 +861,7 @@ int main(int argc, char **argv)
     std::set<std::string> missing;
     for (const Case &c : cases)
     {
-        if (!built.count(c.needs))
+        if (!built.count(c.needs) && !g_self_check)
         {
             missing.insert(c.needs);
             continue;

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds the modules and the benchmark (Release) and prints the table.
+#   bench/run.sh                  full run, about a minute
+#   bench/run.sh --brief          every case for a few blocks (what CI runs)
+#   bench/run.sh --benchmark_filter=fm   only the cases whose name matches
+# ORVEX_BENCH_BUILD names the build folder (default build-bench beside bench/),
+# ORVEX_FAMILIES a subset of families to build (default: all).
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVEX_BENCH_BUILD:-$root/build-bench}
+log="$build/bench-build.log"
+mkdir -p "$build"
+families=""
+if [ -n "$ORVEX_FAMILIES" ]; then families="-DORVEX_FAMILIES=$ORVEX_FAMILIES"; fi
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVEX_BENCH=ON \
+        -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF $families &&
+       cmake --build "$build" --target orvex_bench -j "$(nproc)"; } >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "bench/run.sh: the build failed (whole log: $log)" >&2
+    exit 1
+fi
+exec "$build/bench/orvex_bench" "$@"
