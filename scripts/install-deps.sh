@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 PKGS=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev
       libbenchmark-dev libx11-dev libsndfile1-dev xvfb x11-utils xclip xdotool
-      imagemagick sox binutils)
+      imagemagick sox binutils xfonts-base)
 PD_PKGS=(puredata-core puredata-dev libpd-dev)
 
 have_all() {
