@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <set>
+#include <thread>
 
 TEST(SineTable, QuarterPointsAreExact)
 {
@@ -186,4 +188,24 @@ TEST(Lookup, FindByClassNameWalksBindings)
     EXPECT_NE(pd_findbyclassname(single, gensym("receive")), nullptr);
     EXPECT_EQ(pd_findbyclassname(single, gensym("send")), nullptr);
     EXPECT_EQ(pd_findbyclassname(gensym("orvex_nothing_bound"), gensym("receive")), nullptr);
+}
+
+TEST(Tables, InitFromManyThreadsAtOnce)
+{
+    // host instances on several threads may create objects at the same time
+    std::vector<std::thread> threads;
+    std::atomic<int> bad{0};
+    for (int t = 0; t < 8; t++)
+        threads.emplace_back([&bad, t] {
+            init_sine_table();
+            init_fade_tables();
+            for (int i = 0; i < 10000; i++)
+            {
+                double p = (i * 7 + t) % 1000 / 1000.0;
+                if (std::fabs(read_sintab(p) - std::sin(2 * M_PI * p)) > 2e-8) bad++;
+                if (read_fadetab(p, i % ORVEX_FADE_NTYPES) > 1.0) bad++;
+            }
+        });
+    for (auto &th : threads) th.join();
+    EXPECT_EQ(bad.load(), 0);
 }

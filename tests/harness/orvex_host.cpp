@@ -236,8 +236,9 @@ int Host::console_count(const std::string &text) const
 
 void Host::tick(int ticks)
 {
-    std::vector<float> in(64), out(64);
-    for (int i = 0; i < ticks; i++) libpd_process_float(1, in.data(), out.data());
+    // no audio channels are open; the buffers only satisfy the interface
+    float in[64] = {0}, out[64] = {0};
+    for (int i = 0; i < ticks; i++) libpd_process_float(1, in, out);
 }
 
 void Host::dsp(bool on)
