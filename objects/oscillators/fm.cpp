@@ -1,0 +1,118 @@
+// fm~: a sine carrier whose frequency is modulated by a second sine. The
+// modulator runs at ratio times the carrier frequency and the index is the
+// peak deviation in units of the modulator frequency, so the instantaneous
+// carrier frequency is f + index * ratio * f * sin(2 pi modulator phase).
+// Multichannel: one carrier and one modulator phase per channel of the left
+// input.
+#include "orvex.h"
+#include "oscillators_common.h"
+
+static t_class *fm_class;
+
+struct t_fm
+{
+    t_object x_obj;
+    t_inlet *x_ratio_in;
+    t_inlet *x_index_in;
+    t_outlet *x_out;
+    t_float x_f;            // carrier frequency while no signal is connected
+    int x_ratio_ch;         // channel counts of the ratio and index inputs
+    int x_index_ch;
+    int x_n;                // block size
+    double x_1sr;           // 1 / sample rate
+    osc::phases x_ph;       // carrier and modulator phases, in cycles
+};
+
+// The phase wrap, exported for whoever wants the oscillator's rule; the
+// perform routine inlines the same function.
+ORVEX_EXPORT double fm_wrap_phase(double x)
+{
+    return osc::wrap_phase(x);
+}
+
+static t_int *fm_perform(t_int *w)
+{
+    t_fm *x = (t_fm *)w[1];
+    const t_sample *fin = (t_sample *)w[2];
+    const t_sample *rin = (t_sample *)w[3];
+    const t_sample *iin = (t_sample *)w[4];
+    t_sample *out = (t_sample *)w[5];
+    const int n = x->x_n, nch = x->x_ph.nchans;
+    const int rstep = x->x_ratio_ch == 1 ? 0 : n, istep = x->x_index_ch == 1 ? 0 : n;
+    const double T = x->x_1sr;
+    double *carrier = x->x_ph.carrier, *modulator = x->x_ph.modulator;
+    for (int j = 0; j < nch; j++)
+    {
+        const t_sample *f = fin + j * n, *r = rin + j * rstep, *idx = iin + j * istep;
+        t_sample *o = out + j * n;
+        double cp = carrier[j], mp = modulator[j];
+        for (int i = 0; i < n; i++)
+        {
+            // every input of this sample is read before the output, which
+            // may share its vector with an input
+            double fr = f[i];
+            double mf = r[i] * fr;
+            double d = idx[i] * mf;
+            double m = read_sintab(osc::wrap_phase(mp));
+            o[i] = (t_sample)read_sintab(osc::wrap_phase(cp));
+            cp = osc::wrap_phase((m * d + fr) * T + cp);
+            mp = osc::wrap_phase(mf * T + mp);
+        }
+        carrier[j] = cp, modulator[j] = mp;
+    }
+    return w + 6;
+}
+
+static void fm_dsp(t_fm *x, t_signal **sp)
+{
+    const int nch = sp[0]->s_nchans, n = sp[0]->s_n;
+    signal_setmultiout(&sp[3], nch);
+    x->x_n = n;
+    x->x_1sr = 1.0 / sp[0]->s_sr;
+    if (!osc::phases_resize(&x->x_ph, nch))
+    {
+        dsp_add_zero(sp[3]->s_vec, n * nch);
+        pd_error(x, "[fm~]: cannot allocate %d channels", nch);
+        return;
+    }
+    const int secondary[] = {1, 2};
+    if (!orvex::channels_match(x, "fm~", sp, 0, secondary, 2, 3, 1)) return;
+    x->x_ratio_ch = sp[1]->s_nchans;
+    x->x_index_ch = sp[2]->s_nchans;
+    dsp_add(fm_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
+}
+
+// Carrier frequency, ratio and index; the first atom that is not a float ends
+// the list quietly. fm~ rejects nothing.
+static void *fm_new(t_symbol *, int argc, t_atom *argv)
+{
+    t_fm *x = (t_fm *)pd_new(fm_class);
+    t_float a[3] = {0, 1, 0};
+    osc::leading_floats(argc, argv, a, 3);
+    init_sine_table();
+    osc::phases_init(&x->x_ph);
+    x->x_f = a[0];
+    x->x_ratio_ch = x->x_index_ch = 1;
+    x->x_n = sys_getblksize();
+    x->x_1sr = 1.0 / sys_getsr();
+    x->x_ratio_in = orvex::signal_inlet(&x->x_obj, a[1]);
+    x->x_index_in = orvex::signal_inlet(&x->x_obj, a[2]);
+    x->x_out = outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+static void fm_free(t_fm *x)
+{
+    inlet_free(x->x_ratio_in);
+    inlet_free(x->x_index_in);
+    outlet_free(x->x_out);
+    osc::phases_free(&x->x_ph);
+}
+
+ORVEX_EXPORT void fm_tilde_setup(void)
+{
+    fm_class = class_new(gensym("fm~"), (t_newmethod)fm_new, (t_method)fm_free, sizeof(t_fm),
+        CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    CLASS_MAINSIGNALIN(fm_class, t_fm, x_f);
+    orvex::add_dsp(fm_class, (t_method)fm_dsp);
+}

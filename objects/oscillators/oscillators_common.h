@@ -1,0 +1,77 @@
+// Pieces shared by the table oscillators fm~, pm~ and sin~: the phase wrap
+// and the per-channel phase arrays.
+#pragma once
+
+#include "orvex.h"
+
+namespace osc {
+
+// Brings a phase in cycles into [0, 1] for the sine table. In range it is
+// returned as is; otherwise the whole cycles are dropped (x - floor(x), exact
+// for x >= 1; a tiny negative phase may round up to exactly 1.0, which the
+// table reads as 0). A phase that is no number or infinite has no position in
+// the cycle: it restarts the cycle at 0, so the wrap ends for every input and
+// the table is never read outside.
+static inline double wrap_phase(double x)
+{
+    if (x >= 0.0 && x < 1.0) return x;
+    if (!isfinite(x)) return 0.0;
+    return x - floor(x);
+}
+
+// Carrier and modulator phases of every output channel.
+struct phases
+{
+    double *carrier;
+    double *modulator;
+    int nchans;
+};
+
+// One channel at phase 0; false when the memory cannot be had.
+static inline bool phases_init(phases *p)
+{
+    p->carrier = p->modulator = nullptr;
+    p->nchans = 0;
+    if (!orvex::resize_array(p->carrier, 0, 1)) return false;
+    if (!orvex::resize_array(p->modulator, 0, 1)) return false;
+    p->nchans = 1;
+    return true;
+}
+
+// Existing channels keep their phases, added ones start at 0. On a count the
+// arrays cannot take, both stay as they were and false comes back.
+static inline bool phases_resize(phases *p, int nchans)
+{
+    if (nchans == p->nchans) return true;
+    if (nchans < 1 || nchans > orvex::kMaxChannels) return false;
+    double *c = p->carrier, *m = p->modulator;
+    if (!orvex::resize_array(c, p->nchans, nchans)) return false;
+    if (!orvex::resize_array(m, p->nchans, nchans))
+    {
+        // put the carrier array back to the old count so both stay alike
+        orvex::resize_array(c, nchans, p->nchans);
+        p->carrier = c;
+        return false;
+    }
+    p->carrier = c, p->modulator = m, p->nchans = nchans;
+    return true;
+}
+
+static inline void phases_free(phases *p)
+{
+    orvex::free_array(p->carrier, p->nchans);
+    orvex::free_array(p->modulator, p->nchans);
+    p->nchans = 0;
+}
+
+// Floats from the front of a creation list into nums; the first atom that is
+// not a float ends the reading without complaint.
+static inline int leading_floats(int argc, const t_atom *argv, t_float *nums, int maxnums)
+{
+    int i = 0;
+    for (; i < argc && i < maxnums && argv[i].a_type == A_FLOAT; i++)
+        nums[i] = argv[i].a_w.w_float;
+    return i;
+}
+
+} // namespace osc

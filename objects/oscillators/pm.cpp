@@ -1,0 +1,129 @@
+// pm~: a sine carrier whose phase is pushed by a second sine. The modulator
+// runs at ratio times the carrier frequency, the index is the peak phase
+// deviation in cycles and the phase input offsets the modulator (not the
+// carrier). Multichannel: one carrier and one modulator phase per channel of
+// the left input.
+#include "orvex.h"
+#include "oscillators_common.h"
+
+static t_class *pm_class;
+
+struct t_pm
+{
+    t_object x_obj;
+    t_inlet *x_ratio_in;
+    t_inlet *x_index_in;
+    t_inlet *x_phase_in;
+    t_outlet *x_out;
+    t_float x_f;            // carrier frequency while no signal is connected
+    int x_ratio_ch;         // channel counts of the ratio, index and phase inputs
+    int x_index_ch;
+    int x_phase_ch;
+    int x_n;                // block size
+    double x_1sr;           // 1 / sample rate
+    osc::phases x_ph;       // carrier and modulator phases, in cycles
+};
+
+// The phase wrap, exported for whoever wants the oscillator's rule; the
+// perform routine inlines the same function.
+ORVEX_EXPORT double pm_wrap_phase(double x)
+{
+    return osc::wrap_phase(x);
+}
+
+static t_int *pm_perform(t_int *w)
+{
+    t_pm *x = (t_pm *)w[1];
+    const t_sample *fin = (t_sample *)w[2];
+    const t_sample *rin = (t_sample *)w[3];
+    const t_sample *iin = (t_sample *)w[4];
+    const t_sample *pin = (t_sample *)w[5];
+    t_sample *out = (t_sample *)w[6];
+    const int n = x->x_n, nch = x->x_ph.nchans;
+    const int rstep = x->x_ratio_ch == 1 ? 0 : n, istep = x->x_index_ch == 1 ? 0 : n;
+    const int pstep = x->x_phase_ch == 1 ? 0 : n;
+    const double T = x->x_1sr;
+    double *carrier = x->x_ph.carrier, *modulator = x->x_ph.modulator;
+    for (int j = 0; j < nch; j++)
+    {
+        const t_sample *f = fin + j * n, *r = rin + j * rstep, *idx = iin + j * istep;
+        const t_sample *ph = pin + j * pstep;
+        t_sample *o = out + j * n;
+        double cp = carrier[j], mp = modulator[j];
+        for (int i = 0; i < n; i++)
+        {
+            // every input of this sample is read before the output, which
+            // may share its vector with an input
+            double fr = f[i], ratio = r[i], index = idx[i], offset = ph[i];
+            double m = read_sintab(osc::wrap_phase(mp + offset));
+            o[i] = (t_sample)read_sintab(osc::wrap_phase(m * index + cp));
+            cp = osc::wrap_phase(fr * T + cp);
+            mp = osc::wrap_phase(ratio * fr * T + mp);
+        }
+        carrier[j] = cp, modulator[j] = mp;
+    }
+    return w + 7;
+}
+
+static void pm_dsp(t_pm *x, t_signal **sp)
+{
+    const int nch = sp[0]->s_nchans, n = sp[0]->s_n;
+    signal_setmultiout(&sp[4], nch);
+    x->x_n = n;
+    x->x_1sr = 1.0 / sp[0]->s_sr;
+    if (!osc::phases_resize(&x->x_ph, nch))
+    {
+        dsp_add_zero(sp[4]->s_vec, n * nch);
+        pd_error(x, "[pm~]: cannot allocate %d channels", nch);
+        return;
+    }
+    const int secondary[] = {1, 2, 3};
+    if (!orvex::channels_match(x, "pm~", sp, 0, secondary, 3, 4, 1)) return;
+    x->x_ratio_ch = sp[1]->s_nchans;
+    x->x_index_ch = sp[2]->s_nchans;
+    x->x_phase_ch = sp[3]->s_nchans;
+    dsp_add(pm_perform, 6, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
+        sp[4]->s_vec);
+}
+
+// Carrier frequency, ratio, index and phase; the first atom that is not a
+// float ends the list quietly. pm~ rejects nothing.
+static void *pm_new(t_symbol *, int argc, t_atom *argv)
+{
+    t_pm *x = (t_pm *)pd_new(pm_class);
+    t_float a[4] = {0, 1, 0, 0};
+    osc::leading_floats(argc, argv, a, 4);
+    t_float phase = a[3];
+    if (!(phase >= 0 && phase < 1)) phase = 0;
+    init_sine_table();
+    // The start phase goes to channel 0's carrier. A rising carrier with no
+    // phase given starts at 1.0, the same point of the cycle as 0.
+    if (osc::phases_init(&x->x_ph))
+        x->x_ph.carrier[0] = phase != 0 ? (double)phase : (a[0] > 0 ? 1.0 : 0.0);
+    x->x_f = a[0];
+    x->x_ratio_ch = x->x_index_ch = x->x_phase_ch = 1;
+    x->x_n = sys_getblksize();
+    x->x_1sr = 1.0 / sys_getsr();
+    x->x_ratio_in = orvex::signal_inlet(&x->x_obj, a[1]);
+    x->x_index_in = orvex::signal_inlet(&x->x_obj, a[2]);
+    x->x_phase_in = orvex::signal_inlet(&x->x_obj, phase);
+    x->x_out = outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+static void pm_free(t_pm *x)
+{
+    inlet_free(x->x_ratio_in);
+    inlet_free(x->x_index_in);
+    inlet_free(x->x_phase_in);
+    outlet_free(x->x_out);
+    osc::phases_free(&x->x_ph);
+}
+
+ORVEX_EXPORT void pm_tilde_setup(void)
+{
+    pm_class = class_new(gensym("pm~"), (t_newmethod)pm_new, (t_method)pm_free, sizeof(t_pm),
+        CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    CLASS_MAINSIGNALIN(pm_class, t_pm, x_f);
+    orvex::add_dsp(pm_class, (t_method)pm_dsp);
+}

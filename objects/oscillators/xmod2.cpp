@@ -1,0 +1,103 @@
+// xmod2~: two rotating-vector oscillators that modulate each other's rotation
+// rate. Each step turns a vector (c, s) by the angle whose tangent is g,
+// without the cosine correction, so the vector grows a little every sample
+// and the hard limit of every component to [-1, 1] bounds it. Oscillator 1's
+// rate is pushed by depth 1 times oscillator 2's cosine, oscillator 2's by
+// depth 2 times oscillator 1's new cosine. Single precision except where the
+// tangent is taken.
+#include "orvex.h"
+
+static t_class *xmod2_class;
+
+struct t_xmod2
+{
+    t_object x_obj;
+    t_float x_f;            // frequency 1 while no signal is connected
+    t_float x_k;            // 2 pi / sample rate
+    t_float x_c1, x_s1;     // oscillator 1's vector
+    t_float x_c2, x_s2;     // oscillator 2's vector
+};
+
+static inline t_float xmod2_clip(t_float v)
+{
+    return v > 1 ? 1 : (v < -1 ? -1 : v);
+}
+
+// The per-sample rotation rate for a frequency: tan(k f) / k, with the
+// product k f in single precision and the tangent and quotient in double.
+static inline t_float xmod2_rate(t_float kf, t_float k)
+{
+    return (t_float)(tan((double)kf) / (double)k);
+}
+
+static t_int *xmod2_perform(t_int *w)
+{
+    t_xmod2 *x = (t_xmod2 *)w[1];
+    const t_sample *in1 = (t_sample *)w[2], *in2 = (t_sample *)w[3];
+    const t_sample *in3 = (t_sample *)w[4], *in4 = (t_sample *)w[5];
+    t_sample *out1 = (t_sample *)w[6], *out2 = (t_sample *)w[7];
+    const int n = (int)w[8];
+    const t_float k = x->x_k;
+    t_float c1 = x->x_c1, s1 = x->x_s1, c2 = x->x_c2, s2 = x->x_s2;
+    for (int i = 0; i < n; i++)
+    {
+        // all inputs of the sample first: an output may share an input's vector
+        const t_sample f1 = in1[i], d2 = in2[i], f2 = in3[i], d1 = in4[i];
+        const t_float t1 = xmod2_rate(k * f1, k);
+        const t_float t2 = xmod2_rate(f2 * k, k);
+        const t_float g1 = (d1 * c2 + t1) * k;
+        const t_float nc1 = xmod2_clip(c1 - g1 * s1);
+        const t_float ns1 = xmod2_clip(g1 * c1 + s1);
+        const t_float g2 = (d2 * nc1 + t2) * k;
+        const t_float nc2 = xmod2_clip(c2 - g2 * s2);
+        const t_float ns2 = xmod2_clip(g2 * c2 + s2);
+        c1 = nc1, s1 = ns1, c2 = nc2, s2 = ns2;
+        out1[i] = c1;
+        out2[i] = c2;
+    }
+    x->x_c1 = c1, x->x_s1 = s1, x->x_c2 = c2, x->x_s2 = s2;
+    return w + 9;
+}
+
+static inline t_float xmod2_scale(t_float sr)
+{
+    return (t_float)(6.283185307179586476925286766559 / (double)sr);
+}
+
+static void xmod2_dsp(t_xmod2 *x, t_signal **sp)
+{
+    x->x_k = xmod2_scale(sp[0]->s_sr);
+    dsp_add(xmod2_perform, 8, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
+        sp[4]->s_vec, sp[5]->s_vec, (t_int)sp[0]->s_n);
+}
+
+// Frequency 1, depth 2, frequency 2, depth 1; only floats are accepted.
+static void *xmod2_new(t_symbol *, int argc, t_atom *argv)
+{
+    t_xmod2 *x = (t_xmod2 *)pd_new(xmod2_class);
+    t_float a[4] = {0, 0, 0, 0};
+    if (orvex::parse_args(argc, argv, a, 4, orvex::no_flags()) < 0)
+    {
+        orvex::improper_args(x, "xmod2~");
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    x->x_f = a[0];
+    x->x_k = xmod2_scale(sys_getsr());
+    x->x_c1 = 1, x->x_s1 = 0;
+    x->x_c2 = 1, x->x_s2 = 0;
+    orvex::signal_inlet(&x->x_obj, a[1]);
+    orvex::signal_inlet(&x->x_obj, a[2]);
+    orvex::signal_inlet(&x->x_obj, a[3]);
+    outlet_new(&x->x_obj, &s_signal);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void xmod2_tilde_setup(void)
+{
+    xmod2_class = class_new(gensym("xmod2~"), (t_newmethod)xmod2_new, 0, sizeof(t_xmod2),
+        CLASS_DEFAULT, A_GIMME, A_NULL);
+    CLASS_MAINSIGNALIN(xmod2_class, t_xmod2, x_f);
+    orvex::add_dsp(xmod2_class, (t_method)xmod2_dsp);
+}
