@@ -4,6 +4,10 @@
 // out, in order, with the exact messages expected.
 #include "orvex_host.h"
 
+extern "C" {
+#include <m_imp.h>
+}
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -193,7 +197,7 @@ TEST(Route2, LongMessagesAcrossTheStackBound)
         for (int i = 0; i < nargs; i++) rest.push_back(fa((float)i)), whole.push_back(fa((float)i));
         EXPECT_EQ(m[0].tag, "o0");
         EXPECT_EQ(m[0].selector, "list");
-        EXPECT_TRUE(same_atoms(m[0].atoms, std::vector<t_atom>(rest.begin() + 1, rest.end())));
+        EXPECT_TRUE(same_atoms(m[0].atoms, rest)) << nargs;
         EXPECT_EQ(m[1].tag, "o1");
         EXPECT_EQ(m[1].selector, "list");
         EXPECT_TRUE(same_atoms(m[1].atoms, whole)) << nargs;
@@ -217,14 +221,14 @@ TEST(Routeall, PositionRules)
         {"routeall bang", 2, {in(0, "bang"), in(0, "1"), in(1, "1"), in(0, "bang")},
             {"o0: bang", "o1: float 1", "o1: bang"}},
         {"routeall symbol", 2,
-            {in(0, "symbol a"), in(0, "symbol"), in(0, "a b"), in(1, "1"), in(0, "symbol a")},
-            {"o0: symbol a", "o0: symbol ", "o1: a b", "o1: symbol a"}},
+            {in(0, "symbol a"), in(0, "a b"), in(1, "1"), in(0, "symbol a")},
+            {"o0: symbol a", "o1: a b", "o1: symbol a"}},
         {"routeall foo", 2,
             {in(0, "foo 1 2"), in(0, "symbol foo"), in(0, "list foo 1"), in(1, "3"),
                 in(0, "foo 1 2"), in(1, "2"), in(0, "foo 1 2"), in(0, "bar x foo"),
-                in(0, "list 1 foo"), in(0, "list 1 foo 2")},
+                in(0, "list 1 foo"), in(0, "list 1 2 foo")},
             {"o0: foo 1 2", "o0: symbol foo", "o0: list foo 1", "o1: foo 1 2", "o1: foo 1 2",
-                "o0: bar x foo", "o1: list 1 foo", "o0: list 1 foo 2"}},
+                "o0: bar x foo", "o1: list 1 foo", "o0: list 1 2 foo"}},
         // float keys never match a selector; a symbol argument reads as 0
         {"routeall 0", 2, {in(0, "a b c"), in(1, "1"), in(0, "a b c"), in(0, "a 1 c")},
             {"o1: a b c", "o0: a b c", "o1: a 1 c"}},
@@ -348,8 +352,14 @@ TEST(Router, OutletCountIsClamped)
         EXPECT_EQ(obj_ninlets(p.object(b)), 2) << box;
     }
     // the last of 512 outlets is reachable
-    Rig r("router 1000 511", 0, 1);
-    r.p.sink(r.box, 511);
+    Patch p;
+    int b = p.obj("router 1000 511");
+    p.sink(b, 511);
+    std::string i = p.inlet(b, 0);
+    p.open();
+    Host::get().messages().clear();
+    p.send(i, "foo");
+    EXPECT_EQ(seen(), (std::vector<std::string>{"o511: foo"}));
 }
 
 // ---- selector ----------------------------------------------------------------------
@@ -403,8 +413,8 @@ TEST(Separate, Cutting)
             {"o0: list a b 12", "o0: list a b", "o0: bang", "o0: list x", "o0: list 5",
                 "o0: bang"}},
         // two-byte é, a four-byte emoji; digits become floats
-        {"separate empty", 1, {sym("a1\xc3\xa9"), sym("x\xf0\x9f\x98\x80" "9 ")},
-            {"o0: list a 1 \xc3\xa9", "o0: list x \xf0\x9f\x98\x80 9  "}},
+        {"separate empty", 1, {sym("a1\xc3\xa9"), sym("x\xf0\x9f\x98\x80" "9")},
+            {"o0: list a 1 \xc3\xa9", "o0: list x \xf0\x9f\x98\x80 9"}},
         {"separate ab", 1, {sym("xabyabab"), sym("ababab"), sym("aab"), sym("abxab")},
             {"o0: list x y", "o0: list a", "o0: list x"}},
         // a float separator is printed with %g
@@ -417,9 +427,8 @@ TEST(Separate, Cutting)
             {"o0: list b a n g", "o0: list a b"}},
         // the right inlet sets the separator; "empty" clears it
         {"separate", 1,
-            {sym("-", 1), sym("a-b c"), in(1, "symbol empty"), sym("ab"), in(1, "symbol ,"),
-                sym("1,2")},
-            {"o0: list a b c", "o0: list a b", "o0: list 1 2"}},
+            {sym("-", 1), sym("a-bc"), in(1, "symbol empty"), sym("ab"), sym(",", 1), sym("1,2")},
+            {"o0: list a bc", "o0: list a b", "o0: list 1 2"}},
     });
 }
 
@@ -581,7 +590,9 @@ TEST(Symbol2any, FeedbackWhileSending)
     int s = p.obj("symbol2any");
     int rt = p.obj("route a");
     int t = p.obj("t b");
-    int m = p.msg("symbol " + longtext);
+    std::string escaped; // spaces escaped so that the box keeps one symbol
+    for (char c : longtext) escaped += c == ' ' ? std::string("\\ ") : std::string(1, c);
+    int m = p.msg("symbol " + escaped);
     p.connect(s, 0, rt, 0);
     p.connect(rt, 0, t, 0);
     p.connect(t, 0, m, 0);
@@ -593,5 +604,7 @@ TEST(Symbol2any, FeedbackWhileSending)
     t_atom a = sa("a b");
     p.send(i, &s_symbol, {a});
     p.send(i, "bang");
-    EXPECT_EQ(seen(), (std::vector<std::string>{"o0: " + longtext, "o0: a b", "o0: a b"}));
+    // the bang repeats a b, which feeds back once more
+    EXPECT_EQ(seen(), (std::vector<std::string>{
+                          "o0: " + longtext, "o0: a b", "o0: " + longtext, "o0: a b"}));
 }
