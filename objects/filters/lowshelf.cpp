@@ -1,6 +1,7 @@
 // lowshelf~: second-order low shelf (the audio-EQ shelf with slope S) with
 // frequency, shelf slope and gain in dB, all at audio rate.
 #include "orvex_biquad.h"
+#include "filters_fast.h"
 
 static t_class *lowshelf_class;
 
@@ -13,13 +14,19 @@ struct t_lowshelf
     t_outlet *x_out;
     t_float x_nyq;
     double x_freq, x_slope, x_gain;   // what the coefficients were computed from
+    double x_a;                         // 10^(x_gain / 40), kept for sweeps of the others
     orvex::biquad x_q;
     int x_bypass;
 };
 
-static void lowshelf_coefs(double *c, double freq, double slope, double gain, t_float nyq)
+// Shelf amplitude A from the gain in dB.
+static inline double lowshelf_amp(double gain)
 {
-    double a = pow(10.0, gain / 40.0);
+    return pow(10.0, gain / 40.0);
+}
+
+static void lowshelf_coefs(double *c, double freq, double slope, double a, t_float nyq)
+{
     double w = freq * M_PI / (double)nyq;
     double cosw = cos(w);
     double beta = sin(w) * sqrt((a * a + 1.0) * (1.0 / slope - 1.0) + 2.0 * a);
@@ -31,10 +38,19 @@ static void lowshelf_coefs(double *c, double freq, double slope, double gain, t_
     c[4] = -((a + 1.0) + (a - 1.0) * cosw - beta) / a0;
 }
 
+// The slope is raised to 1e-6 and lowered to 1.
+static inline double lowshelf_slope(double s)
+{
+    if (s < 1e-6) s = 1e-6;
+    else if (s > 1.0) s = 1.0;
+    return s;
+}
+
 static void lowshelf_update(t_lowshelf *x)
 {
     double c[5];
-    lowshelf_coefs(c, x->x_freq, x->x_slope, x->x_gain, x->x_nyq);
+    x->x_a = lowshelf_amp(x->x_gain);
+    lowshelf_coefs(c, x->x_freq, x->x_slope, x->x_a, x->x_nyq);
     x->x_q.b0 = c[0], x->x_q.b1 = c[1], x->x_q.b2 = c[2], x->x_q.a1 = c[3], x->x_q.a2 = c[4];
 }
 
@@ -52,20 +68,28 @@ static t_int *lowshelf_perform(t_int *w)
     }
     const t_float nyq = x->x_nyq;
     const double lo = 0.1, hi = (double)nyq - 0.1;
-    double freq = x->x_freq, slope = x->x_slope, gain = x->x_gain;
+    double freq = x->x_freq, slope = x->x_slope, gain = x->x_gain, a = x->x_a;
+    // parameters held at the cached values all block long: the bare recursion
+    if (n > 0 && filters::block_constant(fin, n) && filters::block_constant(sin_, n) &&
+        filters::block_constant(gin, n) && orvex::clip_freq(fin[0], lo, hi) == freq &&
+        lowshelf_slope(sin_[0]) == slope && (double)gin[0] == gain)
+    {
+        filters::biquad_run_fixed(&x->x_q, n, in, out);
+        return w + 8;
+    }
     orvex::biquad_run(&x->x_q, n, in, out, [&](int i, double *c) {
         double f = orvex::clip_freq(fin[i], lo, hi);
-        double s = sin_[i];
-        if (s < 1e-6) s = 1e-6;
-        else if (s > 1.0) s = 1.0;
+        double s = lowshelf_slope(sin_[i]);
         double g = gin[i];
         if (f != freq || s != slope || g != gain)
         {
+            // A costs a pow(); a sweep of frequency or slope alone keeps it
+            if (g != gain) a = lowshelf_amp(g);
             freq = f, slope = s, gain = g;
-            lowshelf_coefs(c, f, s, g, nyq);
+            lowshelf_coefs(c, f, s, a, nyq);
         }
     });
-    x->x_freq = freq, x->x_slope = slope, x->x_gain = gain;
+    x->x_freq = freq, x->x_slope = slope, x->x_gain = gain, x->x_a = a;
     return w + 8;
 }
 
