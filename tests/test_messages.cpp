@@ -12,6 +12,7 @@ extern "C" {
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using orvex_test::Host;
@@ -293,19 +294,23 @@ TEST(Routetype, TypesAndReject)
 TEST(Routetype, Pointers)
 {
     // a pointer message and a one-pointer list go to the pointer outlet when
-    // it is named and to the reject outlet otherwise
+    // it is named, else to the reject outlet (five arguments still have one),
+    // else nowhere
     t_gpointer gp;
     gpointer_init(&gp);
     t_atom pa;
     SETPOINTER(&pa, &gp);
-    for (const char *box : {"routetype p", "routetype f"})
+    for (auto [box, nout, tag] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"routetype p", 2, "o0"}, {"routetype f", 2, "o1"},
+             {"routetype f b s l a", 6, "o5"}, {"routetype f b s l a f", 6, ""}})
     {
-        Rig r(box, 2, 1);
+        Rig r(box, nout, 1);
+        EXPECT_EQ(obj_noutlets(r.p.object(r.box)), nout) << box;
         r.p.send(r.inlets[0], &s_pointer, {pa});
         r.p.send(r.inlets[0], &s_list, {pa});
-        std::string o = std::string(box) == "routetype p" ? "o0" : "o1";
-        EXPECT_EQ(seen(), (std::vector<std::string>{o + ": pointer (pointer)", o + ": pointer (pointer)"}))
-            << box;
+        std::vector<std::string> want;
+        if (!tag.empty()) want = {tag + ": pointer (pointer)", tag + ": pointer (pointer)"};
+        EXPECT_EQ(seen(), want) << box;
     }
 }
 
@@ -417,6 +422,8 @@ TEST(Separate, Cutting)
             {"o0: list a 1 \xc3\xa9", "o0: list x \xf0\x9f\x98\x80 9"}},
         {"separate ab", 1, {sym("xabyabab"), sym("ababab"), sym("aab"), sym("abxab")},
             {"o0: list x y", "o0: list a", "o0: list x"}},
+        // occurrences never overlap: the search resumes after each one
+        {"separate aa", 1, {sym("aaa"), sym("xaaay")}, {"o0: list a", "o0: list x ay"}},
         // a float separator is printed with %g
         {"separate 1", 1, {sym("213"), sym("0.5")}, {"o0: list 2 3", "o0: list 0.5"}},
         {"separate 0.25", 1, {sym("a0.25b")}, {"o0: list a b"}},
