@@ -200,6 +200,14 @@ void run_dsp(const std::string &name, const std::vector<t_atom> &args, int nchan
     p.run(blocksize * 4);
 }
 
+// Whether the object's class has an anything method of its own: it then
+// takes the unknown selector itself instead of the host refusing it.
+bool takes_anything(t_object *o)
+{
+    static t_class *plain = class_new(gensym("orvex_rb_plain"), 0, 0, sizeof(t_pd), CLASS_PD, A_NULL);
+    return pd_class(&o->ob_pd)->c_anymethod != plain->c_anymethod;
+}
+
 } // namespace
 
 class Robustness : public ::testing::TestWithParam<orvex_test::ObjectInfo>
@@ -219,8 +227,9 @@ TEST_P(Robustness, SurvivesHostileUse)
         p.run(128);
         orvex_test::Host::get().clear_console();
         pelt_inlets(p, box, sh);
-        // the unknown selector reached the object (and was refused by the host)
-        bool refused = false;
+        // the unknown selector reached the object (and was refused by the host,
+        // unless the object takes any selector)
+        bool refused = takes_anything(o);
         for (const std::string &l : orvex_test::Host::get().console())
             refused |= l.find("orvex_unknown") != std::string::npos;
         EXPECT_TRUE(refused) << name;
