@@ -1,0 +1,115 @@
+// white~: seeded white noise in [-1, 1) on any number of channels, optionally
+// reduced to its sign (+1 / -1).
+#include "orvex.h"
+#include "random_common.h"
+
+static t_class *white_class;
+
+struct t_white
+{
+    t_object x_obj;
+    t_outlet *x_out;
+    t_random_state x_rstate;
+    int x_id;
+    int x_nchans;           // channel setting ("-ch", "ch")
+    int x_clip;
+    int x_n;                // block size of the last dsp call
+};
+
+// The draws interleave the channels sample by sample: channel j at index i
+// gets draw i * nchans + j. In clip mode a draw of exactly 0 gives -1. The
+// mode is read once per block, so "clip" needs no rebuild of the graph.
+static t_int *white_perform(t_int *w)
+{
+    t_white *x = (t_white *)w[1];
+    t_sample *out = (t_sample *)w[2];
+    const int n = (int)w[3], nch = (int)w[4];
+    t_random_state st = x->x_rstate;
+    if (x->x_clip)
+    {
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < nch; j++)
+                out[j * n + i] = rgen_frand(&st) > 0 ? 1.0f : -1.0f;
+    }
+    else
+    {
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < nch; j++)
+                out[j * n + i] = rgen_frand(&st);
+    }
+    x->x_rstate = st;
+    return w + 5;
+}
+
+static void white_dsp(t_white *x, t_signal **sp)
+{
+    x->x_n = sp[0]->s_n;
+    signal_setmultiout(&sp[0], x->x_nchans);
+    dsp_add(white_perform, 4, x, sp[0]->s_vec, (t_int)x->x_n, (t_int)x->x_nchans);
+}
+
+static void white_seed(t_white *x, t_symbol *s, int ac, t_atom *av)
+{
+    rgen_seed_message(&x->x_rstate, s, ac, av, x->x_id);
+}
+
+static void white_ch(t_white *x, t_floatarg f)
+{
+    int n = rgen_channels(x, "white~", f);
+    if (!n) return;
+    x->x_nchans = n;
+    canvas_update_dsp();
+}
+
+static void white_clip(t_white *x, t_floatarg f)
+{
+    x->x_clip = (f != 0);
+}
+
+// Any sequence of "-seed" v, "-clip" and "-ch" n; nothing else is accepted.
+static void *white_new(t_symbol *s, int argc, t_atom *argv)
+{
+    t_white *x = (t_white *)pd_new(white_class);
+    x->x_id = random_get_id();
+    rgen_seed_by_id(&x->x_rstate, s, x->x_id);
+    x->x_nchans = 1;
+    x->x_n = sys_getblksize();
+    for (int i = 0; i < argc; i++)
+    {
+        t_symbol *flag = argv[i].a_type == A_SYMBOL ? argv[i].a_w.w_symbol : nullptr;
+        bool has_value = i + 1 < argc;
+        if (flag == gensym("-seed") && has_value)
+            rgen_seed_by_value(&x->x_rstate, s, &argv[++i], x->x_id);
+        else if (flag == gensym("-clip"))
+            x->x_clip = 1;
+        else if (flag == gensym("-ch") && has_value)
+        {
+            int n = rgen_channels(x, "white~", atom_getfloat(&argv[++i]));
+            if (!n)
+            {
+                pd_free(&x->x_obj.ob_pd);
+                return nullptr;
+            }
+            x->x_nchans = n;
+            canvas_update_dsp();
+        }
+        else
+        {
+            orvex::improper_args(x, "white~");
+            pd_free(&x->x_obj.ob_pd);
+            return nullptr;
+        }
+    }
+    x->x_out = outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void white_tilde_setup(void)
+{
+    white_class = class_new(gensym("white~"), (t_newmethod)white_new, 0, sizeof(t_white),
+        CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    orvex::add_dsp(white_class, (t_method)white_dsp);
+    class_addmethod(white_class, (t_method)white_seed, gensym("seed"), A_GIMME, A_NULL);
+    class_addmethod(white_class, (t_method)white_ch, gensym("ch"), A_FLOAT, A_NULL);
+    class_addmethod(white_class, (t_method)white_clip, gensym("clip"), A_FLOAT, A_NULL);
+}
