@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -66,10 +68,11 @@ enum Kind
     PHASE,      // a ramp from 0 to 1 at about 440 Hz: a phase to take the sine of
     PAN,        // a slow sine between -1 and 1: an audio-rate pan position
     CARRIER,    // 440 Hz with a 5 Hz deep vibrato: an oscillator frequency
+    TRIG,       // a square wave between -1 and 1 at about 100 Hz: a trigger
+    SWAY,       // a cosine between -1 and 1, twice as fast as PAN: a second position
+    TURN,       // a ramp from 0 to 1 over the loop: a position in turns
     NKINDS
 };
-
-const char *const kKindNames[NKINDS] = {"audio", "freq", "phase", "pan", "carrier"};
 
 std::vector<float> g_tables[NKINDS];
 
@@ -89,6 +92,10 @@ void build_tables()
         g_tables[PHASE][i] = (float)(ph - floor(ph));
         g_tables[PAN][i] = (float)sin(tau * t);
         g_tables[CARRIER][i] = (float)(440.0 + 5.0 * sin(tau * t));
+        double tr = 17.0 * t;   // 17 cycles per loop: 99.6 Hz
+        g_tables[TRIG][i] = tr - floor(tr) < 0.5 ? 1.0f : -1.0f;
+        g_tables[SWAY][i] = (float)cos(tau * 2 * t);
+        g_tables[TURN][i] = (float)t;
     }
 }
 
@@ -406,6 +413,21 @@ std::string channels_label(int nch)
     return " [" + std::to_string(nch) + " ch]";
 }
 
+// Equal-power gains of a position p in [-1, 1] from cos~: q = (p + 1) / 8,
+// cos(2 pi q) to lr[0] and sin(2 pi q) = cos(2 pi (q - 1/4)) to lr[1].
+void equal_power(Graph &g, Port pos, Port lr[2])
+{
+    int off = g.obj("+~ 1"), sc = g.obj("*~ 0.125"), cl = g.obj("cos~");
+    int sh = g.obj("-~ 0.25"), cr = g.obj("cos~");
+    g.connect(pos.box, pos.outlet, off, 0);
+    g.connect(off, 0, sc, 0);
+    g.connect(sc, 0, cl, 0);
+    g.connect(sc, 0, sh, 0);
+    g.connect(sh, 0, cr, 0);
+    lr[0] = Port{cl, 0};
+    lr[1] = Port{cr, 0};
+}
+
 std::vector<Case> make_cases()
 {
     std::vector<Case> cases;
@@ -539,6 +561,300 @@ std::vector<Case> make_cases()
                 g.sink(r, 0, n);
             }});
     }
+    // pan2~ with a float position: the per-channel list path.
+    add({"pan2~ 0.3 (float) [8 ch]", "sig~ 0.3 +~ *~ cos~ -~ cos~ *~ *~ [8 ch]", "pan2~",
+        "", 8, {{8, AUDIO}},
+        [](Graph &g, const std::vector<int> &s) {
+            int p = g.obj("pan2~ 0.3");
+            g.connect(s[0], 0, p, 0);
+            g.sink(p, 0, 8);
+            g.sink(p, 1, 8);
+        },
+        [](Graph &g, const std::vector<int> &s) {
+            int pos = g.obj("sig~ 0.3");
+            Port lr[2];
+            equal_power(g, Port{pos, 0}, lr);
+            int l = g.obj("*~"), r = g.obj("*~");
+            g.connect(s[0], 0, l, 0);
+            g.connect(lr[0].box, 0, l, 1);
+            g.connect(s[0], 0, r, 0);
+            g.connect(lr[1].box, 0, r, 1);
+            g.sink(l, 0, 8);
+            g.sink(r, 0, 8);
+        }});
+
+    // ---- the rest of the oscillators --------------------------------------------------
+    //
+    // The host forbids signal loops, so the reference feeds oscillator 2
+    // back to oscillator 1 one block late, through s~ and r~.
+    auto cross_fm = [](Graph &g, const std::vector<int> &) {
+        int back = g.obj("r~ $0-fb"), d1 = g.obj("*~ 50"), f1 = g.obj("+~ 200");
+        int o1 = g.obj("osc~"), d2 = g.obj("*~ 50"), f2 = g.obj("+~ 300");
+        int o2 = g.obj("osc~"), send = g.obj("s~ $0-fb");
+        g.connect(back, 0, d1, 0);
+        g.connect(d1, 0, f1, 0);
+        g.connect(f1, 0, o1, 0);
+        g.connect(o1, 0, d2, 0);
+        g.connect(d2, 0, f2, 0);
+        g.connect(f2, 0, o2, 0);
+        g.connect(o2, 0, send, 0);
+        g.sink(o1, 0, 1);
+        g.sink(o2, 0, 1);
+    };
+    auto two_out = [](const std::string &box) {
+        return [box](Graph &g, const std::vector<int> &) {
+            int o = g.obj(box);
+            g.sink(o, 0, 1);
+            g.sink(o, 1, 1);
+        };
+    };
+    add({"xmod~ 200 50 300 50", "osc~ pair, feedback by s~ r~", "xmod~", "", 1, {},
+        two_out("xmod~ 200 50 300 50"), cross_fm});
+    add({"xmod~ -pm 200 0.2 300 0.2", "phasor~ cos~ pair, feedback by s~ r~", "xmod~", "", 1, {},
+        two_out("xmod~ -pm 200 0.2 300 0.2"), [](Graph &g, const std::vector<int> &) {
+            int back = g.obj("r~ $0-fb"), d1 = g.obj("*~ 0.2"), p1 = g.obj("phasor~ 200");
+            int a1 = g.obj("+~"), o1 = g.obj("cos~"), d2 = g.obj("*~ 0.2");
+            int p2 = g.obj("phasor~ 300"), a2 = g.obj("+~"), o2 = g.obj("cos~");
+            int send = g.obj("s~ $0-fb");
+            g.connect(back, 0, d1, 0);
+            g.connect(p1, 0, a1, 0);
+            g.connect(d1, 0, a1, 1);
+            g.connect(a1, 0, o1, 0);
+            g.connect(o1, 0, d2, 0);
+            g.connect(p2, 0, a2, 0);
+            g.connect(d2, 0, a2, 1);
+            g.connect(a2, 0, o2, 0);
+            g.connect(o2, 0, send, 0);
+            g.sink(o1, 0, 1);
+            g.sink(o2, 0, 1);
+        }});
+    add({"xmod2~ 200 50 300 50", "osc~ pair, feedback by s~ r~", "xmod2~", "", 1, {},
+        two_out("xmod2~ 200 50 300 50"), cross_fm});
+
+    // ---- the rest of the random generators ---------------------------------------------
+    add({"brown~", "noise~ *~ rpole~ clip~", "brown~", "", 1, {},
+        [](Graph &g, const std::vector<int> &) { g.sink(g.obj("brown~"), 0, 1); },
+        [](Graph &g, const std::vector<int> &) {
+            int nz = g.obj("noise~"), st = g.obj("*~ 0.125"), rp = g.obj("rpole~ 1");
+            int cl = g.obj("clip~ -1 1");
+            g.connect(nz, 0, st, 0);
+            g.connect(st, 0, rp, 0);
+            g.connect(rp, 0, cl, 0);
+            g.sink(cl, 0, 1);
+        }});
+    add({"lfnoise~ 100", "noise~ phasor~ samphold~", "lfnoise~", "", 1, {},
+        [](Graph &g, const std::vector<int> &) { g.sink(g.obj("lfnoise~ 100"), 0, 1); },
+        [](Graph &g, const std::vector<int> &) {
+            int nz = g.obj("noise~"), ph = g.obj("phasor~ 100"), sh = g.obj("samphold~");
+            g.connect(nz, 0, sh, 0);
+            g.connect(ph, 0, sh, 1);
+            g.sink(sh, 0, 1);
+        }});
+    add({"lfnoise~ 100 1 (interpolated)", "noise~ phasor~ samphold~ lop~", "lfnoise~", "", 1, {},
+        [](Graph &g, const std::vector<int> &) { g.sink(g.obj("lfnoise~ 100 1"), 0, 1); },
+        [](Graph &g, const std::vector<int> &) {
+            int nz = g.obj("noise~"), ph = g.obj("phasor~ 100"), sh = g.obj("samphold~");
+            int lp = g.obj("lop~ 100");
+            g.connect(nz, 0, sh, 0);
+            g.connect(ph, 0, sh, 1);
+            g.connect(sh, 0, lp, 0);
+            g.sink(lp, 0, 1);
+        }});
+    for (int n : {1, 8, 64})
+    {
+        std::string ch = channels_label(n), N = std::to_string(n);
+        std::string per = n == 1 ? "" : N + " x ";
+        auto chains = [n, per](const std::string &objs) {
+            return n == 1 ? objs : per + "(" + objs + "), snake~";
+        };
+        // impulses at 100 per second: a threshold on noise~
+        auto impulses = [n](Graph &g, const std::vector<int> &) {
+            auto one = [&g]() {
+                int nz = g.obj("noise~");
+                int th = g.obj("expr~ if($v1 > 0.995833, $v1, 0)");
+                g.connect(nz, 0, th, 0);
+                return th;
+            };
+            if (n == 1)
+            {
+                g.sink(one(), 0, 1);
+                return;
+            }
+            int join = g.obj("snake~ in " + std::to_string(n));
+            for (int c = 0; c < n; c++) g.connect(one(), 0, join, c);
+            g.sink(join, 0, n);
+        };
+        for (const char *dust : {"dust~", "dust2~"})
+        {
+            std::string box = std::string(dust) + (n == 1 ? "" : " -ch " + N) + " 100";
+            add({box, chains("noise~ expr~"), dust, dust, n, {},
+                [box, n](Graph &g, const std::vector<int> &) { g.sink(g.obj(box), 0, n); },
+                impulses});
+        }
+        // sample and hold of noise at the trigger's edges
+        for (const char *rnd : {"rand.f~ -1 1", "rand.i~ 0 10"})
+        {
+            std::string name(rnd, strchr(rnd, ' '));
+            add({std::string(rnd) + ", trigger" + ch, chains("noise~ samphold~"), name, name, n,
+                {{n, TRIG}}, one_in(rnd, n), per_channel(n, [](Graph &g, Port t) {
+                    int nz = g.obj("noise~"), sh = g.obj("samphold~");
+                    g.connect(nz, 0, sh, 0);
+                    g.connect(t.box, t.outlet, sh, 1);
+                    return Port{sh, 0};
+                })});
+        }
+    }
+
+    // ---- the rest of the panners --------------------------------------------------------
+    add({"pan4~, x and y moving", "2 x (+~ *~ cos~ -~ cos~), 8 x *~", "pan4~", "", 1,
+        {{1, AUDIO}, {1, PAN}, {1, SWAY}},
+        [](Graph &g, const std::vector<int> &s) {
+            int p = g.obj("pan4~");
+            g.connect(s[0], 0, p, 0);
+            g.connect(s[1], 0, p, 1);
+            g.connect(s[2], 0, p, 2);
+            for (int k = 0; k < 4; k++) g.sink(p, k, 1);
+        },
+        [](Graph &g, const std::vector<int> &s) {
+            Port gx[2], gy[2];
+            equal_power(g, Port{s[1], 0}, gx);
+            equal_power(g, Port{s[2], 0}, gy);
+            // corners: cy cx, sy cx, sy sx, cy sx
+            const int pick[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (auto &pk : pick)
+            {
+                int m = g.obj("*~"), o = g.obj("*~");
+                g.connect(gy[pk[0]].box, 0, m, 0);
+                g.connect(gx[pk[1]].box, 0, m, 1);
+                g.connect(s[0], 0, o, 0);
+                g.connect(m, 0, o, 1);
+                g.sink(o, 0, 1);
+            }
+        }});
+    for (int n : {1, 8, 64})
+    {
+        std::string ch = channels_label(n);
+        add({"pan.stereo~, pan~ sine" + ch, "+~ *~ cos~ -~ cos~, 4 x *~, 2 x +~" + ch,
+            "pan.stereo~", "pan.stereo~", n, {{n, AUDIO}, {n, AUDIO}, {1, PAN}},
+            [n](Graph &g, const std::vector<int> &s) {
+                int p = g.obj("pan.stereo~");
+                g.connect(s[0], 0, p, 0);
+                g.connect(s[1], 0, p, 1);
+                g.connect(s[2], 0, p, 2);
+                g.sink(p, 0, n);
+                g.sink(p, 1, n);
+            },
+            [n](Graph &g, const std::vector<int> &s) {
+                Port gp[2];
+                equal_power(g, Port{s[2], 0}, gp);
+                int ll = g.obj("*~"), rl = g.obj("*~"), lr = g.obj("*~"), rr = g.obj("*~");
+                int ol = g.obj("+~"), orr = g.obj("+~");
+                g.connect(s[0], 0, ll, 0);
+                g.connect(gp[0].box, 0, ll, 1);
+                g.connect(s[1], 0, rl, 0);
+                g.connect(gp[1].box, 0, rl, 1);
+                g.connect(s[0], 0, lr, 0);
+                g.connect(gp[1].box, 0, lr, 1);
+                g.connect(s[1], 0, rr, 0);
+                g.connect(gp[0].box, 0, rr, 1);
+                g.connect(ll, 0, ol, 0);
+                g.connect(rl, 0, ol, 1);
+                g.connect(lr, 0, orr, 0);
+                g.connect(rr, 0, orr, 1);
+                g.sink(ol, 0, n);
+                g.sink(orr, 0, n);
+            }});
+        add({"width~, width~ sine" + ch, "+~ -~ *~ *~ *~ +~ -~" + ch, "width~", "width~", n,
+            {{n, AUDIO}, {n, AUDIO}, {1, PAN}},
+            [n](Graph &g, const std::vector<int> &s) {
+                int p = g.obj("width~");
+                g.connect(s[0], 0, p, 0);
+                g.connect(s[1], 0, p, 1);
+                g.connect(s[2], 0, p, 2);
+                g.sink(p, 0, n);
+                g.sink(p, 1, n);
+            },
+            [n](Graph &g, const std::vector<int> &s) {
+                int sum = g.obj("+~"), dif = g.obj("-~"), mid = g.obj("*~ 0.5");
+                int hs = g.obj("*~ 0.5"), side = g.obj("*~"), ol = g.obj("+~"), orr = g.obj("-~");
+                g.connect(s[0], 0, sum, 0);
+                g.connect(s[1], 0, sum, 1);
+                g.connect(s[0], 0, dif, 0);
+                g.connect(s[1], 0, dif, 1);
+                g.connect(sum, 0, mid, 0);
+                g.connect(dif, 0, hs, 0);
+                g.connect(hs, 0, side, 0);
+                g.connect(s[2], 0, side, 1);
+                g.connect(mid, 0, ol, 0);
+                g.connect(side, 0, ol, 1);
+                g.connect(mid, 0, orr, 0);
+                g.connect(side, 0, orr, 1);
+                g.sink(ol, 0, n);
+                g.sink(orr, 0, n);
+            }});
+    }
+    for (int n : {8, 64})
+    {
+        std::string ch = channels_label(n), N = std::to_string(n);
+        // pan.mc~ n 1: a half-sine lobe two channels wide, moving round the
+        // ring; the reference builds each channel's lobe from cos~.
+        add({"pan.mc~ " + N + " 1, position moving" + ch,
+            N + " x (-~ wrap~ *~ clip~ *~ -~ cos~ *~), snake~", "pan.mc~", "pan.mc~", n,
+            {{1, AUDIO}, {1, TURN}},
+            [n, N](Graph &g, const std::vector<int> &s) {
+                int p = g.obj("pan.mc~ " + N + " 1");
+                g.connect(s[0], 0, p, 0);
+                g.connect(s[1], 0, p, 2);
+                g.sink(p, 0, n);
+            },
+            [n](Graph &g, const std::vector<int> &s) {
+                int join = g.obj("snake~ in " + std::to_string(n));
+                char box[64];
+                for (int k = 0; k < n; k++)
+                {
+                    // t = (n pos + 1 - k) / 2 wrapped to [0, n/2); gain sin(pi t) for t < 1
+                    snprintf(box, sizeof box, "-~ %.9g", (k - 1.0) / n);
+                    int off = g.obj(box), wr = g.obj("wrap~");
+                    int sc = g.obj("*~ " + std::to_string(n / 2)), cl = g.obj("clip~ 0 1");
+                    int half = g.obj("*~ 0.5"), q = g.obj("-~ 0.25"), cs = g.obj("cos~");
+                    int out = g.obj("*~");
+                    g.connect(s[1], 0, off, 0);
+                    g.connect(off, 0, wr, 0);
+                    g.connect(wr, 0, sc, 0);
+                    g.connect(sc, 0, cl, 0);
+                    g.connect(cl, 0, half, 0);
+                    g.connect(half, 0, q, 0);
+                    g.connect(q, 0, cs, 0);
+                    g.connect(s[0], 0, out, 0);
+                    g.connect(cs, 0, out, 1);
+                    g.connect(out, 0, join, k);
+                }
+                g.sink(join, 0, n);
+            }});
+        // No host patch does what these do in a reasonable number of boxes:
+        // their own cost only.
+        add({"rotate.mc~, position moving" + ch, "-", "rotate.mc~", "rotate.mc~", n,
+            {{n, AUDIO}, {1, TURN}}, two_in("rotate.mc~", n), nullptr});
+        add({"spread.mc~ " + N + " 1.5, 4 inputs" + ch, "-", "spread.mc~", "spread.mc~", n,
+            {{4, AUDIO}}, one_in("spread.mc~ " + N + " 1.5", n), nullptr});
+    }
+    add({"rotate~ 8, position moving [8 ch]", "-", "rotate~", "", 8,
+        {{1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO},
+            {1, AUDIO}, {1, TURN}},
+        [](Graph &g, const std::vector<int> &s) {
+            int r = g.obj("rotate~ 8");
+            for (int k = 0; k < 9; k++) g.connect(s[k], 0, r, k);
+            for (int k = 0; k < 8; k++) g.sink(r, k, 1);
+        },
+        nullptr});
+    add({"spread~ 4 8 1.5 [8 ch]", "-", "spread~", "", 8,
+        {{1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO}},
+        [](Graph &g, const std::vector<int> &s) {
+            int r = g.obj("spread~ 4 8 1.5");
+            for (int k = 0; k < 4; k++) g.connect(s[k], 0, r, k);
+            for (int k = 0; k < 8; k++) g.sink(r, k, 1);
+        },
+        nullptr});
     return cases;
 }
 
@@ -598,6 +914,19 @@ std::string check_graph(int k)
     return problems;
 }
 
+// Box text as a patch file holds it: dollars and commas escaped.
+std::string pd_escape(const std::string &box)
+{
+    std::string out;
+    for (char ch : box)
+    {
+        if (ch == '$') out += "\\$";
+        else if (ch == ',') out += " \\, ";
+        else out += ch;
+    }
+    return out;
+}
+
 // Opens the case's patch, runs each graph once with checking sinks, then
 // rebuilds the DSP chain with sinks that cost nothing.
 void open_case(const Case &c)
@@ -613,7 +942,7 @@ void open_case(const Case &c)
             src.push_back(g.obj("bench.src~ " + std::to_string(s.nch) + " " +
                 std::to_string((int)s.kind)));
         if (k == 0) (g_self_check ? c.build_reference : c.build_object)(g, src);
-        else if (k == 1) c.build_reference(g, src);
+        else if (k == 1 && c.build_reference) c.build_reference(g, src);
         else
             for (size_t i = 0; i < src.size(); i++) g.sink(src[i], 0, c.sources[i].nch);
         g_open.receivers[k] = "orvex-bench-" + std::to_string(serial) + "-" + kGraphNames[k];
@@ -628,7 +957,8 @@ void open_case(const Case &c)
         text << "#X obj 10 10 switch~;\n";
         text << "#X obj 10 30 r " << g_open.receivers[k] << ";\n";
         int y = 50;
-        for (const std::string &b : g.boxes) text << "#X obj 10 " << (y += 20) << " " << b << ";\n";
+        for (const std::string &b : g.boxes)
+            text << "#X obj 10 " << (y += 20) << " " << pd_escape(b) << ";\n";
         text << "#X connect 1 0 0 0;\n";
         for (auto &cn : g.conns)
             text << "#X connect " << cn[0] + 2 << " " << cn[1] << " " << cn[2] + 2 << " " << cn[3]
@@ -661,8 +991,10 @@ void open_case(const Case &c)
         set_switch(k, false);
     }
     std::string problems;
+    std::set<std::string> seen;
     for (const std::string &l : g_console)
-        if (l.compare(0, 6, "error:") == 0 || l.find("couldn't create") != std::string::npos)
+        if ((l.compare(0, 6, "error:") == 0 || l.find("couldn't create") != std::string::npos) &&
+            seen.insert(l).second)
             problems += l + "; ";
     for (int k = 0; k < 2; k++) problems += check_graph(k);
     g_open.error = problems;
@@ -790,12 +1122,14 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
             continue;
         }
         emin = std::min(emin, r.empty_ns), emax = std::max(emax, r.empty_ns);
-        std::string ratio = r.reference_ns > 0.005 ? fmt(r.object_ns / r.reference_ns) : "-";
-        bool flag = r.reference_ns > 0.005 && r.object_ns > 1.5 * r.reference_ns;
+        // a case without a reference: the object's own cost only
+        bool noref = !c.build_reference;
+        std::string ratio = !noref && r.reference_ns > 0.005 ? fmt(r.object_ns / r.reference_ns) : "-";
+        bool flag = !noref && r.reference_ns > 0.005 && r.object_ns > 1.5 * r.reference_ns;
         slow |= flag;
         printf("%s  %s  %s  %s  %s%s\n", pad(c.object, wo).c_str(),
             pad(fmt(r.object_ns), 9, true).c_str(), pad(c.reference, wr).c_str(),
-            pad(fmt(r.reference_ns), 9, true).c_str(), pad(ratio, 7, true).c_str(),
+            pad(noref ? "-" : fmt(r.reference_ns), 9, true).c_str(), pad(ratio, 7, true).c_str(),
             flag ? " *" : "");
     }
     printf("\nns per sample and per channel, 48 kHz, 64-sample blocks, the cost of the empty\n"
@@ -812,11 +1146,11 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
     for (auto &[name, list] : groups)
     {
         if (list.size() < 2) continue;
-        double lo = 1e30, hi = 0;
-        for (const Case *c : list)
-            lo = std::min(lo, g_results[c].object_ns), hi = std::max(hi, g_results[c].object_ns);
+        // the largest count against the cheapest one
+        double lo = 1e30;
+        for (const Case *c : list) lo = std::min(lo, g_results[c].object_ns);
         const Case *last = list.back();
-        if (g_results[last].object_ns > 1.3 * lo && g_results[last].object_ns > lo + 0.2)
+        if (g_results[last].object_ns > 1.25 * lo && g_results[last].object_ns > lo + 0.3)
         {
             printf("per-channel cost of %s grows with the channel count:", name.c_str());
             for (const Case *c : list)
@@ -832,6 +1166,21 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
     }
     if (g_brief) printf("(brief mode: a few blocks per case, the figures are not measurements)\n");
     return failures;
+}
+
+// Keeps the process on one processor (the one it starts on, or
+// ORVEX_BENCH_CPU): a move between processors mid-case shows up as a change of
+// cost between cases that the interleaving within a case cannot correct.
+void pin_to_cpu()
+{
+    int cpu = atoi(env_or("ORVEX_BENCH_CPU", "-1").c_str());
+    if (cpu < 0) cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0)
+        fprintf(stderr, "orvex_bench: could not keep to processor %d\n", cpu);
 }
 
 } // namespace
@@ -855,12 +1204,14 @@ int main(int argc, char **argv)
 #ifndef NDEBUG
     fprintf(stderr, "orvex_bench: warning: not a Release build, the figures mean little\n");
 #endif
+    pin_to_cpu();
     start_host();
     std::set<std::string> built = built_objects();
     static std::vector<Case> cases = make_cases();
     std::set<std::string> missing;
     for (const Case &c : cases)
     {
+        if (g_self_check && !c.build_reference) continue;
         if (!built.count(c.needs) && !g_self_check)
         {
             missing.insert(c.needs);
