@@ -103,14 +103,14 @@ static void randi_dsp(t_randi *x, t_signal **sp)
     const int outchans = trigchans == 1 ? x->x_nchans : trigchans;
     signal_setmultiout(&sp[3], outchans);
     t_sample *mins = sp[1]->s_vec, *maxs = sp[2]->s_vec, *out = sp[3]->s_vec;
-    if (!orvex::resize_array(x->x_chan, x->x_outchans, outchans) ||
-        !rgen_unshare_range(&mins, &maxs, out, n, &x->x_copy, &x->x_copysize))
+    bool ok = orvex::resize_array(x->x_chan, x->x_outchans, outchans);
+    if (ok) x->x_outchans = outchans;
+    if (!ok || !rgen_unshare_range(&mins, &maxs, out, n, &x->x_copy, &x->x_copysize))
     {
         pd_error(x, "[rand.i~]: out of memory for %d channels", outchans);
         dsp_add_zero(out, n * outchans);
         return;
     }
-    x->x_outchans = outchans;
     dsp_add(randi_perform, 8, x, sp[0]->s_vec, mins, maxs, out, (t_int)n, (t_int)trigchans,
         (t_int)outchans);
 }
