@@ -311,6 +311,7 @@ struct Result
     bool ran = false;
     std::string error;
     double object_ns = 0, reference_ns = 0, empty_ns = 0;  // per sample and channel
+    double calibration_ns = 0;  // the fixed workload, per sample
     long rounds = 0;
 };
 
@@ -860,14 +861,18 @@ std::vector<Case> make_cases()
 
 // ---- running a case ----------------------------------------------------------------------
 
-const char *const kGraphNames[3] = {"object", "reference", "empty"};
+// The fourth graph is a fixed workload, the same in every case (cos~ of one
+// channel): its time tracks the processor's clock, which moves with the load
+// of the machine, so that the figures of all cases can be brought to one clock.
+constexpr int kGraphs = 4, kCalibration = 3, kCalibrationTicks = 32;
+const char *const kGraphNames[kGraphs] = {"object", "reference", "empty", "calibration"};
 
 struct OpenCase
 {
     const Case *c = nullptr;
     void *patch = nullptr;
-    std::string receivers[3];   // switch~ of each graph
-    Graph graphs[3];
+    std::string receivers[kGraphs];   // switch~ of each graph
+    Graph graphs[kGraphs];
     std::string error;
 };
 
@@ -934,9 +939,18 @@ void open_case(const Case &c)
     close_case();
     g_open.c = &c;
     int serial = ++g_serial;
-    for (int k = 0; k < 3; k++)
+    for (int k = 0; k < kGraphs; k++)
     {
         Graph &g = g_open.graphs[k];
+        g_open.receivers[k] = "orvex-bench-" + std::to_string(serial) + "-" + kGraphNames[k];
+        if (k == kCalibration)
+        {
+            int src = g.obj("bench.src~ 1 " + std::to_string((int)PHASE));
+            int cs = g.obj("cos~");
+            g.connect(src, 0, cs, 0);
+            g.sink(cs, 0, 1);
+            continue;
+        }
         std::vector<int> src;
         for (const Src &s : c.sources)
             src.push_back(g.obj("bench.src~ " + std::to_string(s.nch) + " " +
@@ -945,12 +959,11 @@ void open_case(const Case &c)
         else if (k == 1 && c.build_reference) c.build_reference(g, src);
         else
             for (size_t i = 0; i < src.size(); i++) g.sink(src[i], 0, c.sources[i].nch);
-        g_open.receivers[k] = "orvex-bench-" + std::to_string(serial) + "-" + kGraphNames[k];
     }
 
     std::ostringstream text;
     text << "#N canvas 0 0 600 400 12;\n";
-    for (int k = 0; k < 3; k++)
+    for (int k = 0; k < kGraphs; k++)
     {
         const Graph &g = g_open.graphs[k];
         text << "#N canvas 0 0 600 400 " << kGraphNames[k] << " 0;\n";
@@ -1026,10 +1039,10 @@ void run_case(benchmark::State &state, const Case *c)
         open_case(*c);
         if (g_open.error.empty())
             for (int r = 0; r < (g_brief ? 1 : 20); r++)
-                for (int k = 0; k < 3; k++)
+                for (int k = 0; k < kGraphs; k++)
                 {
                     set_switch(k, true);
-                    run_ticks(ticks_for(*c));
+                    run_ticks(k == kCalibration ? kCalibrationTicks : ticks_for(*c));
                     set_switch(k, false);
                 }
     }
@@ -1042,17 +1055,17 @@ void run_case(benchmark::State &state, const Case *c)
         return;
     }
     const int ticks = ticks_for(*c);
-    std::vector<double> dobj, dref, empty;
+    std::vector<double> dobj, dref, empty, cal;
     long round = 0;
     for (auto _ : state)
     {
-        double t[3];
-        for (int j = 0; j < 3; j++)
+        double t[kGraphs];
+        for (int j = 0; j < kGraphs; j++)
         {
-            int k = (int)((round + j) % 3);
+            int k = (int)((round + j) % kGraphs);
             set_switch(k, true);
             auto t0 = std::chrono::steady_clock::now();
-            run_ticks(ticks);
+            run_ticks(k == kCalibration ? kCalibrationTicks : ticks);
             auto t1 = std::chrono::steady_clock::now();
             set_switch(k, false);
             t[k] = std::chrono::duration<double, std::nano>(t1 - t0).count();
@@ -1060,12 +1073,14 @@ void run_case(benchmark::State &state, const Case *c)
         dobj.push_back(t[0] - t[2]);
         dref.push_back(t[1] - t[2]);
         empty.push_back(t[2]);
+        cal.push_back(t[kCalibration]);
         round++;
     }
     const double per = (double)ticks * kBlock * c->nch;
     res.object_ns = median(dobj) / per;
     res.reference_ns = median(dref) / per;
     res.empty_ns = median(empty) / per;
+    res.calibration_ns = median(cal) / (kCalibrationTicks * kBlock);
     res.rounds = round;
     state.counters["object_ns"] = res.object_ns;
     state.counters["reference_ns"] = res.reference_ns;
@@ -1097,8 +1112,29 @@ std::string pad(const std::string &s, size_t w, bool right = false)
     return right ? fill + s : s + fill;
 }
 
+// Brings every case's figures to the median clock of the run: each case's
+// times are scaled by (median calibration / its own calibration). Returns the
+// calibration's range and median, in ns per sample.
+std::array<double, 3> normalise_clock()
+{
+    std::vector<double> cals;
+    for (auto &[c, r] : g_results)
+        if (r.error.empty() && r.calibration_ns > 0) cals.push_back(r.calibration_ns);
+    if (cals.empty()) return {0, 0, 0};
+    double m = median(cals);
+    for (auto &[c, r] : g_results)
+    {
+        if (!r.error.empty() || !(r.calibration_ns > 0)) continue;
+        double k = m / r.calibration_ns;
+        r.object_ns *= k, r.reference_ns *= k, r.empty_ns *= k;
+    }
+    return {*std::min_element(cals.begin(), cals.end()), *std::max_element(cals.begin(), cals.end()),
+        m};
+}
+
 int print_table(const std::vector<Case> &cases, const std::vector<std::string> &not_built)
 {
+    const std::array<double, 3> clock = normalise_clock();
     size_t wo = 6, wr = 9;
     for (const Case &c : cases)
         if (g_results.count(&c))
@@ -1136,6 +1172,10 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
            "patch (same sources and sinks");
     if (emin <= emax) printf(", %s to %s ns/sample", fmt(emin, 3).c_str(), fmt(emax, 3).c_str());
     printf(") subtracted.\n");
+    if (clock[2] > 0)
+        printf("Figures brought to one clock: a fixed workload (cos~) measured in every case took\n"
+               "%s to %s ns/sample, median %s; each case is scaled to the median.\n",
+            fmt(clock[0], 3).c_str(), fmt(clock[1], 3).c_str(), fmt(clock[2], 3).c_str());
     if (slow) printf("* more than 1.5 times the reference's cost.\n");
 
     // per-channel cost across channel counts
