@@ -1132,7 +1132,8 @@ std::array<double, 3> normalise_clock()
         m};
 }
 
-int print_table(const std::vector<Case> &cases, const std::vector<std::string> &not_built)
+int print_table(const std::vector<Case> &cases, const std::vector<std::string> &not_built,
+    const std::vector<std::string> &no_case)
 {
     const std::array<double, 3> clock = normalise_clock();
     size_t wo = 6, wr = 9;
@@ -1204,6 +1205,12 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
         for (const std::string &n : not_built) printf(" %s", n.c_str());
         printf("\n");
     }
+    if (!no_case.empty())
+    {
+        printf("built signal objects without a case yet:");
+        for (const std::string &n : no_case) printf(" %s", n.c_str());
+        printf("\n");
+    }
     if (g_brief) printf("(brief mode: a few blocks per case, the figures are not measurements)\n");
     return failures;
 }
@@ -1271,7 +1278,13 @@ int main(int argc, char **argv)
         benchmark::RunSpecifiedBenchmarks(&quiet);
     }
     close_case();
-    int failures = print_table(cases, std::vector<std::string>(missing.begin(), missing.end()));
+    std::set<std::string> covered;
+    for (const Case &c : cases) covered.insert(c.needs);
+    std::vector<std::string> no_case;
+    for (const std::string &n : built)
+        if (n.back() == '~' && !covered.count(n)) no_case.push_back(n);
+    int failures = print_table(cases, std::vector<std::string>(missing.begin(), missing.end()),
+        no_case);
     benchmark::Shutdown();
     return failures ? 1 : 0;
 }
