@@ -502,12 +502,23 @@ TEST(Dust, SetChangesOneEntry)
 // Lists longer than the density buffer are cut to its 1024 entries.
 TEST(Dust, LongListsStayInTheBuffer)
 {
-    std::string box = "dust~ -mc";
-    for (int i = 0; i < 2000; i++) box += " " + std::to_string(1000 + i);
+    std::string box = "dust~ -seed 12 -mc";
+    for (int i = 0; i < 2000; i++) box += " " + std::to_string(1000 + 20 * i);
     Rig r(box);
-    r.run(64);
-    EXPECT_EQ(r.channels(), 1024);
-    EXPECT_NE(r.out(1023), std::vector<float>(64, 0.0f));
+    r.run(128);
+    ASSERT_EQ(r.channels(), 1024);
+    // the first 1024 densities, one per channel
+    Draws d(12);
+    std::vector<double> want[2];
+    for (int i = 0; i < 128; i++)
+        for (int j = 0; j < 1024; j++)
+        {
+            float u = d.u();
+            if (j == 0) want[0].push_back(dust_ref(1000, u));
+            if (j == 1023) want[1].push_back(dust_ref(1000 + 20 * 1023, u));
+        }
+    EXPECT_TRUE(matches(r.out(0), want[0], 1e-6));
+    EXPECT_TRUE(matches(r.out(1023), want[1], 1e-6));
     std::string list = "list";
     for (int i = 0; i < 1500; i++) list += " 40000";
     r.send(0, list);
