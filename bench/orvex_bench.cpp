@@ -1187,16 +1187,23 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
     for (auto &[name, list] : groups)
     {
         if (list.size() < 2) continue;
-        // the largest count against the cheapest one
-        double lo = 1e30;
-        for (const Case *c : list) lo = std::min(lo, g_results[c].object_ns);
+        // The largest count against the cheapest one. At 64 channels the
+        // signal vectors outgrow the first-level cache and the host's own
+        // objects slow down per channel too, so growth counts only where it
+        // exceeds the reference's.
+        double lo = 1e30, rlo = 1e30;
+        for (const Case *c : list)
+            lo = std::min(lo, g_results[c].object_ns), rlo = std::min(rlo, g_results[c].reference_ns);
         const Case *last = list.back();
-        if (g_results[last].object_ns > 1.25 * lo && g_results[last].object_ns > lo + 0.3)
+        const Result &rl = g_results[last];
+        double grow = rl.object_ns / lo;
+        double rgrow = last->build_reference && rlo > 0.005 ? rl.reference_ns / rlo : 1.0;
+        if (grow > 1.25 && rl.object_ns > lo + 0.3 && grow > 1.15 * rgrow)
         {
             printf("per-channel cost of %s grows with the channel count:", name.c_str());
             for (const Case *c : list)
                 printf(" %d ch %s", c->nch, fmt(g_results[c].object_ns).c_str());
-            printf(" ns/sample\n");
+            printf(" ns/sample (reference x%s)\n", fmt(rgrow).c_str());
         }
     }
     if (!not_built.empty())
