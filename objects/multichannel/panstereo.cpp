@@ -1,0 +1,170 @@
+// pan.stereo~: balance-style pan of a stereo pair. Panning toward one side
+// closes the other along the pan curve and folds the far side's signal over
+// into the near one, so nothing of the pair is lost. The pan value, -1 to 1,
+// comes from a signal connected to the third inlet, or from floats and the
+// "pan" list (one value per channel) while nothing is connected there.
+#include "orvex.h"
+#include "panner_common.h"
+
+static t_class *panstereo_class;
+
+typedef struct _panstereo
+{
+    t_object x_obj;
+    t_inlet *x_rightin;
+    panner::control x_ctl;      // pan values
+    int x_n;
+    int x_nchans;
+} t_panstereo;
+
+// The four factors of a pan value G in [-1, 1]:
+//   outL = L * ll + R * rl,  outR = R * rr + L * lr.
+// G >= 0: outL = L P(1 - G), outR = (R + L P(G)) / (1 + G);
+// G <  0: outL = (L + R P(-G)) / (1 - G), outR = R P(1 + G).
+// A NaN pan is taken as the centre, where the pair passes unchanged.
+struct panstereo_gains
+{
+    double ll, rl, rr, lr;
+};
+
+static inline panstereo_gains panstereo_gains_of(t_float g)
+{
+    if (g != g) g = 0;
+    if (g < -1) g = -1;
+    else if (g > 1) g = 1;
+    double G = g;
+    panstereo_gains k;
+    if (G >= 0)
+    {
+        double d = 1.0 / (1.0 + G);
+        k.ll = read_pantab(1.0 - G);
+        k.rl = 0.0;
+        k.rr = d;
+        k.lr = read_pantab(G) * d;
+    }
+    else
+    {
+        double d = 1.0 / (1.0 - G);
+        k.ll = d;
+        k.rl = read_pantab(-G) * d;
+        k.rr = read_pantab(1.0 + G);
+        k.lr = 0.0;
+    }
+    return k;
+}
+
+static inline void panstereo_channel(const t_sample *l, const t_sample *r, t_sample *ol,
+    t_sample *or_, int n, const panstereo_gains &k)
+{
+    for (int j = 0; j < n; j++)
+    {
+        double a = l[j], b = r[j];
+        ol[j] = (t_sample)(a * k.ll + b * k.rl);
+        or_[j] = (t_sample)(b * k.rr + a * k.lr);
+    }
+}
+
+// Pan from a connected signal, one channel for all or one per channel.
+static t_int *panstereo_perform_signal(t_int *w)
+{
+    int n = (int)w[2], nch = (int)w[3];
+    const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
+    const t_sample *ctl = (const t_sample *)w[6];
+    int ctlstep = (int)w[7];
+    t_sample *outl = (t_sample *)w[8], *outr = (t_sample *)w[9];
+    for (int i = 0; i < nch; i++)
+    {
+        const t_sample *l = inl + (size_t)i * n, *r = inr + (size_t)i * n;
+        const t_sample *p = ctl + (size_t)i * ctlstep;
+        t_sample *ol = outl + (size_t)i * n, *or_ = outr + (size_t)i * n;
+        t_float last = p[0];
+        panstereo_gains k = panstereo_gains_of(last);
+        for (int j = 0; j < n; j++)
+        {
+            t_float pj = p[j];
+            double a = l[j], b = r[j];
+            if (pj != last)
+            {
+                last = pj;
+                k = panstereo_gains_of(pj);
+            }
+            ol[j] = (t_sample)(a * k.ll + b * k.rl);
+            or_[j] = (t_sample)(b * k.rr + a * k.lr);
+        }
+    }
+    return w + 10;
+}
+
+// Pan from floats and the list: constant over the block per channel.
+static t_int *panstereo_perform_list(t_int *w)
+{
+    t_panstereo *x = (t_panstereo *)w[1];
+    int n = (int)w[2], nch = (int)w[3];
+    const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
+    t_sample *outl = (t_sample *)w[6], *outr = (t_sample *)w[7];
+    panner::control_poll(&x->x_ctl, nch);
+    const t_float *list = x->x_ctl.list;
+    int perchannel = x->x_ctl.count > 1;
+    for (int i = 0; i < nch; i++)
+        panstereo_channel(inl + (size_t)i * n, inr + (size_t)i * n, outl + (size_t)i * n,
+            outr + (size_t)i * n, n, panstereo_gains_of(list[perchannel ? i : 0]));
+    return w + 8;
+}
+
+static void panstereo_dsp(t_panstereo *x, t_signal **sp)
+{
+    int n = sp[0]->s_n, nch = sp[0]->s_nchans;
+    x->x_n = n;
+    x->x_nchans = nch;
+    orvex::set_multiout(sp, 3, 2, nch);
+    int ctlchans = panner::control_dsp(&x->x_obj, &x->x_ctl, sp[2]);
+    if (sp[1]->s_nchans != nch || !panner::control_fits(ctlchans, sp[1]->s_nchans))
+    {
+        panner::mismatch(x, "pan.stereo~", sp, 3, 2);
+        return;
+    }
+    if (x->x_ctl.connected)
+        dsp_add(panstereo_perform_signal, 9, x, (t_int)n, (t_int)nch, sp[0]->s_vec,
+            sp[1]->s_vec, sp[2]->s_vec, (t_int)(ctlchans > 1 ? n : 0), sp[3]->s_vec,
+            sp[4]->s_vec);
+    else
+        dsp_add(panstereo_perform_list, 7, x, (t_int)n, (t_int)nch, sp[0]->s_vec, sp[1]->s_vec,
+            sp[3]->s_vec, sp[4]->s_vec);
+}
+
+static void panstereo_pan(t_panstereo *x, t_symbol *, int argc, t_atom *argv)
+{
+    panner::control_list(&x->x_ctl, argc, argv);
+}
+
+static void panstereo_free(t_panstereo *x)
+{
+    panner::control_free(&x->x_ctl);
+    if (x->x_rightin) inlet_free(x->x_rightin);
+}
+
+static void *panstereo_new(t_symbol *, int argc, t_atom *argv)
+{
+    init_fade_tables();
+    t_panstereo *x = (t_panstereo *)pd_new(panstereo_class);
+    t_float pan = 0;
+    panner::leading_floats(argc, argv, &pan, 1);
+    x->x_rightin = inlet_new(&x->x_obj, &x->x_obj.ob_pd, &s_signal, &s_signal);
+    if (!panner::control_init(&x->x_obj, &x->x_ctl, 2, pan, pan))
+    {
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    outlet_new(&x->x_obj, &s_signal);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void setup_pan0x2estereo_tilde(void)
+{
+    panstereo_class = class_new(gensym("pan.stereo~"), (t_newmethod)panstereo_new,
+        (t_method)panstereo_free, sizeof(t_panstereo), CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    orvex::add_dsp(panstereo_class, (t_method)panstereo_dsp);
+    orvex::signal_only_main_inlet(panstereo_class);
+    class_addmethod(panstereo_class, (t_method)panstereo_pan, gensym("pan"), A_GIMME, A_NULL);
+}
