@@ -24,7 +24,7 @@ if [ "$gui" -eq 1 ]; then
 fi
 
 rm -f "$out"
-log=$(timeout 120 pd -nogui -nosound -nomidi -batch -stderr -path "$PWD/build/orvex" \
+log=$(timeout 120 pd -nogui -nosound -nomidi -r 48000 -batch -stderr -path "$PWD/build/orvex" \
       -open "$PWD/examples/demo.pd" -send "demo-file symbol $out" 2>&1) || true
 if [ ! -s "$out" ]; then
   echo "$log" >&2
