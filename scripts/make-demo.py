@@ -5,7 +5,7 @@
 import os
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
 families = ["demo_filters", "demo_oscillators", "demo_random", "demo_multichannel"]
-families = [f for f in families if os.path.exists(fos.path.join(here, "{f}.pd"))]
+families = [f for f in families if os.path.exists(os.path.join(here, f"{f}.pd"))]
 lines = ["#N canvas 0 0 720 460 12;"]
 boxes = []
 def box(s):
@@ -36,4 +36,4 @@ conns += [(gl, 0, cl, 0), (gr, 0, cr, 0), (cl, 0, dac, 0), (cr, 0, dac, 1), (cl,
           (rf, 0, tg, 0), (tg, 2, keep, 1), (tg, 1, on, 0), (tg, 1, tl, 0), (tg, 1, tr_, 0), (tg, 0, dl, 0),
           (dl, 0, keep, 0), (keep, 0, wm, 0), (wm, 0, sf, 0), (sf, 0, qt, 0)]
 out = "\n".join(lines + boxes + [f"#X connect {a} {b} {c} {d};" for a, b, c, d in conns]) + "\n"
-open(os.path.join(here, "demo.pd", "w").write(out)
+open(os.path.join(here, "demo.pd"), "w").write(out)
