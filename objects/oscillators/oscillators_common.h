@@ -9,9 +9,9 @@ namespace osc {
 // Brings a phase in cycles into [0, 1] for the sine table. In range it is
 // returned as is; otherwise the whole cycles are dropped (x - floor(x), exact
 // for x >= 1; a tiny negative phase may round up to exactly 1.0, which the
-// table reads as 0). A phase that is no number or infinite has no position in
-// the cycle: it restarts the cycle at 0, so the wrap ends for every input and
-// the table is never read outside.
+// table reads as 0). NaN and the infinities have no position in the cycle;
+// the choice here is to restart the cycle at 0, so the wrap ends for every
+// input and the table is never read outside.
 static inline double wrap_phase(double x)
 {
     if (x >= 0.0 && x < 1.0) return x;
