@@ -171,6 +171,9 @@ static void msgwin_label(t_msgwin *x, const t_rect *r, const char *label)
         label, (int)strlen(label));
 }
 
+/* Draws in the screen's black and white pixels only. The window is laid out
+ * once at start; a resized window keeps that layout and is simply redrawn
+ * on exposure, like after a copy. */
 static void msgwin_draw(t_msgwin *x)
 {
     Display *display = x->display;

@@ -68,7 +68,7 @@ protected:
     XFontStruct *font = nullptr;
     Window requestor = 0;
     pid_t tool = -1;
-    TempFile tool_err;
+    TempFile tool_out, tool_err;
     Atom clipboard = 0, utf8 = 0, targets = 0, timestamp = 0, text_atom = 0;
 
     // extra arguments for the X server
@@ -123,7 +123,7 @@ protected:
     {
         std::vector<std::string> args{kTool};
         args.insert(args.end(), lines.begin(), lines.end());
-        tool = spawn(args, server.name, "", tool_err.path);
+        tool = spawn(args, server.name, tool_out.path, tool_err.path);
         ASSERT_GT(tool, 0);
     }
 
@@ -137,10 +137,13 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Whether the tool still runs; a tool that ended is left to finish().
     bool tool_running()
     {
-        int status;
-        return tool > 0 && waitpid(tool, &status, WNOHANG) == 0;
+        siginfo_t info;
+        memset(&info, 0, sizeof(info));
+        return tool > 0 && waitid(P_PID, id_t(tool), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
     }
 
     // The tool's top-level window, once it is mapped.
@@ -242,8 +245,8 @@ protected:
                 XDestroyImage(got);
             got = XGetImage(dpy, w, 0, 0, unsigned(l.width), unsigned(l.height), AllPlanes,
                             ZPixmap);
-            return same(got, want);
-        });
+            return same(got, want) || !tool_running();
+        }) && same(got, want);
         if (!ok || getenv("ORVEX_KEEP_SCREENSHOTS"))
         {
             if (got)
@@ -388,7 +391,7 @@ TEST_F(ShowMessage, LayoutAndDrawing)
         XFree(protocols);
 
         std::string tag = std::to_string(n);
-        EXPECT_TRUE(shows(w, lines, l, false, tag));
+        ASSERT_TRUE(shows(w, lines, l, false, tag));
         // the label changes, the button keeps its size
         key(w, "ctrl+c");
         EXPECT_TRUE(shows(w, lines, l, true, tag + "_copied"));
