@@ -93,6 +93,7 @@ static inline void control_list(control *c, int argc, const t_atom *argv)
 // as taken.
 static inline void control_poll(control *c, int nchans)
 {
+    if (!c->scalar) return;
     t_float f = *c->scalar;
     if (orvex_magic_isnan(f)) return;
     int n = nchans < 1 ? 1 : (nchans < kListSize ? nchans : kListSize);
