@@ -687,7 +687,9 @@ std::vector<Case> make_cases()
         };
         for (const char *dust : {"dust~", "dust2~"})
         {
-            std::string box = std::string(dust) + (n == 1 ? "" : " -ch " + N) + " 100";
+            // seeded, so that the check of the first blocks sees the same
+            // impulses in every run
+            std::string box = std::string(dust) + " -seed 1" + (n == 1 ? "" : " -ch " + N) + " 100";
             add({box, chains("noise~ expr~"), dust, dust, n, {},
                 [box, n](Graph &g, const std::vector<int> &) { g.sink(g.obj(box), 0, n); },
                 impulses});
@@ -1000,7 +1002,8 @@ void open_case(const Case &c)
     for (int k = 0; k < 2; k++)
     {
         set_switch(k, true);
-        run_ticks(g_brief ? 8 : 64);
+        // long enough for sparse output (dust~ at 100 per second) to show
+        run_ticks(64);
         set_switch(k, false);
     }
     std::string problems;
