@@ -2,13 +2,15 @@
 // nearest equivalent made of the host's own objects, in one process through
 // libpd, and prints one table of nanoseconds per sample and per channel.
 //
-// Each case is one patch file with three subpatches, each under its own
+// Each case is one patch file with four subpatches, each under its own
 // switch~: the object graph (sources -> object -> sinks), the reference graph
-// (the same sources -> host objects -> sinks) and the empty graph (the same
-// sources and sinks alone). One round switches each of them on in turn,
-// runs a fixed number of blocks through libpd_process_float and switches it
-// off again; the order rotates from round to round. The object's and the
-// reference's own cost is the median over rounds of (graph - empty graph).
+// (the same sources -> host objects -> sinks), the empty graph (the same
+// sources and sinks alone) and a fixed calibration workload. One round
+// switches each of them on in turn, runs a fixed number of blocks through
+// libpd_process_float and switches it off again; the order rotates from round
+// to round. The object's and the reference's own cost is the median over
+// rounds of (graph - empty graph); the calibration brings the cases, which run
+// one after the other while the machine's clock moves, to one clock.
 //
 //   orvex_bench            full run (Google Benchmark flags are accepted,
 //                          e.g. --benchmark_filter=fm)
@@ -546,18 +548,13 @@ std::vector<Case> make_cases()
                 g.sink(p, 1, n);
             },
             [n](Graph &g, const std::vector<int> &s) {
-                int off = g.obj("+~ 1"), sc = g.obj("*~ 0.125"), cl = g.obj("cos~");
-                int sh = g.obj("-~ 0.25"), cr = g.obj("cos~");
+                Port lr[2];
+                equal_power(g, Port{s[1], 0}, lr);
                 int l = g.obj("*~"), r = g.obj("*~");
-                g.connect(s[1], 0, off, 0);
-                g.connect(off, 0, sc, 0);
-                g.connect(sc, 0, cl, 0);
-                g.connect(sc, 0, sh, 0);
-                g.connect(sh, 0, cr, 0);
                 g.connect(s[0], 0, l, 0);
-                g.connect(cl, 0, l, 1);
+                g.connect(lr[0].box, 0, l, 1);
                 g.connect(s[0], 0, r, 0);
-                g.connect(cr, 0, r, 1);
+                g.connect(lr[1].box, 0, r, 1);
                 g.sink(l, 0, n);
                 g.sink(r, 0, n);
             }});
