@@ -137,12 +137,20 @@ Shape shape_of(t_object *o)
     return sh;
 }
 
+// Objects can have thousands of inlets (spread~ 4096 4096): the first few
+// and the last one stand for the rest.
+bool sampled_inlet(int k, int n)
+{
+    return k < 8 || k == n - 1;
+}
+
 // Sends every message of `msgs` to inlet `inlet` of box `box` through a
 // receive box wired to it.
 void pelt_inlets(Patch &p, int box, const Shape &sh)
 {
     for (int k = 0; k < sh.ninlets; k++)
     {
+        if (!sampled_inlet(k, sh.ninlets)) continue;
         std::string name = "orvex_rb_" + std::to_string(k) + "_" + std::to_string(box);
         int r = p.add_live("r", {s(name.c_str())});
         p.connect_live(r, 0, box, k);
@@ -191,7 +199,7 @@ void run_dsp(const std::string &name, const std::vector<t_atom> &args, int nchan
     Shape sh = shape_of(o);
     for (int k = 0; k < sh.ninlets; k++)
     {
-        if (!sh.signal_in[k]) continue;
+        if (!sh.signal_in[k] || !sampled_inlet(k, sh.ninlets)) continue;
         std::vector<std::vector<float>> chans;
         for (int c = 0; c < nchans; c++) chans.push_back(hostile_signal(blocksize * 4, c + k));
         int src = p.source_live(chans);
