@@ -57,6 +57,36 @@ inline void biquad_run(biquad *q, int n, const t_sample *in, t_sample *out, Upda
     q->b0 = c[0], q->b1 = c[1], q->b2 = c[2], q->a1 = c[3], q->a2 = c[4];
 }
 
+// The recursion with the stored coefficients, for blocks whose parameters
+// hold still: the same arithmetic as biquad_run, term for term, without the
+// per-sample parameter test that keeps the loop from the recursion's speed.
+inline void biquad_run_fixed(biquad *q, int n, const t_sample *in, t_sample *out)
+{
+    const double b0 = q->b0, b1 = q->b1, b2 = q->b2, a1 = q->a1, a2 = q->a2;
+    double x1 = q->x1, x2 = q->x2, y1 = q->y1, y2 = q->y2;
+    for (int i = 0; i < n; i++)
+    {
+        double x = in[i];
+        double y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        out[i] = (t_sample)y;
+    }
+    q->x1 = x1, q->x2 = x2, q->y1 = y1, q->y2 = y2;
+}
+
+// True when every sample of v equals v[0] (a NaN never does): an unconnected
+// parameter inlet, or a control value turned into a signal.
+inline bool block_constant(const t_sample *v, int n)
+{
+    const t_sample v0 = v[0];
+    int same = 1;
+    for (int i = 1; i < n; i++) same &= v[i] == v0;
+    return same && v0 == v0;
+}
+
 // Bypassed block: the input goes out unchanged, memory and coefficients stay.
 inline void copy_block(const t_sample *in, t_sample *out, int n)
 {
@@ -139,6 +169,13 @@ inline void band_block(band_filter *b, int n, const t_sample *in, const t_sample
     }
     const double lo = 1e-6, hi = (double)b->nyq - 1e-6;
     double freq = b->freq, reso = b->reso;
+    // parameters held at their cached values all block long: the bare recursion
+    if (n > 0 && block_constant(fin, n) && block_constant(rin, n) &&
+        clip_freq(fin[0], lo, hi) == freq && (double)rin[0] == reso)
+    {
+        biquad_run_fixed(&b->q, n, in, out);
+        return;
+    }
     biquad_run(&b->q, n, in, out, [&](int i, double *c) {
         double f = clip_freq(fin[i], lo, hi), r = rin[i];
         if (f != freq || r != reso)

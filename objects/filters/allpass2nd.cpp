@@ -1,7 +1,6 @@
 // allpass.2nd~: second-order all-pass; resonance as Q or as a bandwidth in octaves
 // ("-bw").
 #include "orvex_biquad.h"
-#include "filters_fast.h"
 
 static t_class *allpass2nd_class;
 
@@ -19,7 +18,7 @@ static void allpass2nd_numerator(double *c, double q, double alpha, double cosw,
 
 static t_int *allpass2nd_perform(t_int *w)
 {
-    return filters::band_perform<allpass2nd_numerator>(w);
+    return orvex::band_perform<allpass2nd_numerator>(w);
 }
 
 static void allpass2nd_dsp(t_allpass2nd *x, t_signal **sp)

@@ -1,7 +1,6 @@
 // bandpass~: two-pole band-pass with 0 dB peak gain; resonance as Q or as a
 // bandwidth in octaves ("-bw").
 #include "orvex_biquad.h"
-#include "filters_fast.h"
 
 static t_class *bandpass_class;
 
@@ -18,7 +17,7 @@ static void bandpass_numerator(double *c, double q, double alpha, double cosw, d
 
 static t_int *bandpass_perform(t_int *w)
 {
-    return filters::band_perform<bandpass_numerator>(w);
+    return orvex::band_perform<bandpass_numerator>(w);
 }
 
 static void bandpass_dsp(t_bandpass *x, t_signal **sp)

@@ -1,6 +1,5 @@
 // bandstop~: two-pole notch; resonance as Q or as a bandwidth in octaves ("-bw").
 #include "orvex_biquad.h"
-#include "filters_fast.h"
 
 static t_class *bandstop_class;
 
@@ -17,7 +16,7 @@ static void bandstop_numerator(double *c, double q, double alpha, double cosw, d
 
 static t_int *bandstop_perform(t_int *w)
 {
-    return filters::band_perform<bandstop_numerator>(w);
+    return orvex::band_perform<bandstop_numerator>(w);
 }
 
 static void bandstop_dsp(t_bandstop *x, t_signal **sp)

@@ -1,7 +1,6 @@
 // lowshelf~: second-order low shelf (the audio-EQ shelf with slope S) with
 // frequency, shelf slope and gain in dB, all at audio rate.
 #include "orvex_biquad.h"
-#include "filters_fast.h"
 
 static t_class *lowshelf_class;
 
@@ -70,11 +69,11 @@ static t_int *lowshelf_perform(t_int *w)
     const double lo = 0.1, hi = (double)nyq - 0.1;
     double freq = x->x_freq, slope = x->x_slope, gain = x->x_gain, a = x->x_a;
     // parameters held at the cached values all block long: the bare recursion
-    if (n > 0 && filters::block_constant(fin, n) && filters::block_constant(sin_, n) &&
-        filters::block_constant(gin, n) && orvex::clip_freq(fin[0], lo, hi) == freq &&
+    if (n > 0 && orvex::block_constant(fin, n) && orvex::block_constant(sin_, n) &&
+        orvex::block_constant(gin, n) && orvex::clip_freq(fin[0], lo, hi) == freq &&
         lowshelf_slope(sin_[0]) == slope && (double)gin[0] == gain)
     {
-        filters::biquad_run_fixed(&x->x_q, n, in, out);
+        orvex::biquad_run_fixed(&x->x_q, n, in, out);
         return w + 8;
     }
     orvex::biquad_run(&x->x_q, n, in, out, [&](int i, double *c) {

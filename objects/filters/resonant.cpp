@@ -2,7 +2,6 @@
 // gain). The resonance is a Q, a bandwidth in octaves ("-bw") or a decay time
 // in ms to fall by 60 dB ("-t60").
 #include "orvex_biquad.h"
-#include "filters_fast.h"
 
 static t_class *resonant_class;
 
@@ -19,7 +18,7 @@ static void resonant_numerator(double *c, double q, double alpha, double cosw, d
 
 static t_int *resonant_perform(t_int *w)
 {
-    return filters::band_perform<resonant_numerator>(w);
+    return orvex::band_perform<resonant_numerator>(w);
 }
 
 static void resonant_dsp(t_resonant *x, t_signal **sp)
