@@ -20,6 +20,34 @@ ORVEX_SHARED_API void init_sine_table(void);
 // the quarter points. A phase outside [0, 1] is wrapped, NaN reads as 0.
 ORVEX_SHARED_API double read_sintab(double p);
 
+// The table itself, for perform routines that read it in their inner loop
+// without a call per sample: fetch it once per block with orvex_sine_table()
+// and read it with orvex_sintab_at(), which is what read_sintab does.
+#define ORVEX_SINTAB_SIZE 512
+ORVEX_SHARED_API const double *orvex_sine_table(void);
+
+// One cycle in ORVEX_SINTAB_SIZE points, read with a Taylor step from the
+// point below: sin(a + d) = sin a cos d + cos a sin d, cos a being the value a
+// quarter cycle further on; the error stays far below 1e-12.
+static inline double orvex_sintab_at(const double *t, double p)
+{
+    const int size = ORVEX_SINTAB_SIZE, mask = ORVEX_SINTAB_SIZE - 1;
+    double x = p * size;
+    if (!(x >= 0.0 && x < (double)size))
+    {
+        // callers wrap, but a stray phase must never read outside the table
+        if (x != x || x - x != 0.0) return 0.0;   /* NaN or infinite */
+        x -= (double)size * __builtin_floor(x / size);
+        if (!(x >= 0.0 && x < (double)size)) x = 0.0;
+    }
+    int i = (int)x;
+    double d = (x - i) * (6.283185307179586476925286766559 / ORVEX_SINTAB_SIZE);
+    double s = t[i & mask], c = t[(i + size / 4) & mask];
+    double d2 = d * d;
+    return s * (1.0 - d2 * (0.5 - d2 * (1.0 / 24.0))) +
+        c * d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0)));
+}
+
 // ---- random numbers -------------------------------------------------------
 // The state is three 32-bit words owned by the object.
 typedef struct _random_state

@@ -17,11 +17,8 @@ extern "C" {
 namespace {
 
 // ---- sine table ------------------------------------------------------------
-// 512 points of one cycle, exactly symmetric, read with a Taylor step from
-// the nearest lower point: sin(a + d) = sin a * cos d + cos a * sin d, with
-// cos a taken a quarter cycle further on. The error stays far below 1e-12.
-constexpr int kSinSize = 512;
-constexpr int kSinMask = kSinSize - 1;
+// One cycle, exactly symmetric (read by orvex_sintab_at in the header).
+constexpr int kSinSize = ORVEX_SINTAB_SIZE;
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 struct SineTable
@@ -198,20 +195,12 @@ void init_sine_table(void)
 
 double read_sintab(double p)
 {
-    const double *t = sine_table().v;
-    double x = p * kSinSize;
-    if (!(x >= 0.0 && x < (double)kSinSize))
-    {
-        // callers wrap, but a stray phase must never read outside the table
-        if (x != x || x - x != 0.0) return 0.0;   // NaN or infinite
-        x -= (double)kSinSize * floor(x / kSinSize);
-        if (!(x >= 0.0 && x < (double)kSinSize)) x = 0.0;
-    }
-    int i = (int)x;
-    double d = (x - i) * (kTwoPi / kSinSize);
-    double s = t[i & kSinMask], c = t[(i + kSinSize / 4) & kSinMask];
-    double d2 = d * d;
-    return s * (1.0 - d2 * (0.5 - d2 * (1.0 / 24.0))) + c * d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0)));
+    return orvex_sintab_at(sine_table().v, p);
+}
+
+const double *orvex_sine_table(void)
+{
+    return sine_table().v;
 }
 
 int random_get_id(void)

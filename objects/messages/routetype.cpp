@@ -131,6 +131,7 @@ static void *routetype_new(t_symbol *, int argc, t_atom *argv)
     for (int i = 0; i < argc; i++)
     {
         int type = routetype_lookup(argv[i].a_w.w_symbol);
+        if (type < 0) continue;   // checked above
         x->x_named[type] = 1;
         x->x_outs[type] = outlet_new(&x->x_obj, routetype_outlet_type(type));
     }

@@ -32,6 +32,7 @@ ORVEX_EXPORT double fm_wrap_phase(double x)
 
 static t_int *fm_perform(t_int *w)
 {
+    const double *tab = orvex_sine_table();
     t_fm *x = (t_fm *)w[1];
     const t_sample *fin = (t_sample *)w[2];
     const t_sample *rin = (t_sample *)w[3];
@@ -53,8 +54,8 @@ static t_int *fm_perform(t_int *w)
             double fr = f[i];
             double mf = r[i] * fr;
             double d = idx[i] * mf;
-            double m = read_sintab(osc::wrap_phase(mp));
-            o[i] = (t_sample)read_sintab(osc::wrap_phase(cp));
+            double m = orvex_sintab_at(tab, osc::wrap_phase(mp));
+            o[i] = (t_sample)orvex_sintab_at(tab, osc::wrap_phase(cp));
             cp = osc::wrap_phase((m * d + fr) * T + cp);
             mp = osc::wrap_phase(mf * T + mp);
         }

@@ -33,6 +33,7 @@ ORVEX_EXPORT double pm_wrap_phase(double x)
 
 static t_int *pm_perform(t_int *w)
 {
+    const double *tab = orvex_sine_table();
     t_pm *x = (t_pm *)w[1];
     const t_sample *fin = (t_sample *)w[2];
     const t_sample *rin = (t_sample *)w[3];
@@ -55,8 +56,8 @@ static t_int *pm_perform(t_int *w)
             // every input of this sample is read before the output, which
             // may share its vector with an input
             double fr = f[i], ratio = r[i], index = idx[i], offset = ph[i];
-            double m = read_sintab(osc::wrap_phase(mp + offset));
-            o[i] = (t_sample)read_sintab(osc::wrap_phase(m * index + cp));
+            double m = orvex_sintab_at(tab, osc::wrap_phase(mp + offset));
+            o[i] = (t_sample)orvex_sintab_at(tab, osc::wrap_phase(m * index + cp));
             cp = osc::wrap_phase(fr * T + cp);
             mp = osc::wrap_phase(ratio * fr * T + mp);
         }

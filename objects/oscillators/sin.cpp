@@ -13,11 +13,12 @@ struct t_sin
 
 static t_int *sin_perform(t_int *w)
 {
+    const double *tab = orvex_sine_table();
     const t_sample *in = (t_sample *)w[1];
     t_sample *out = (t_sample *)w[2];
     const int n = (int)w[3];
     for (int i = 0; i < n; i++)
-        out[i] = (t_sample)read_sintab(osc::wrap_phase((double)in[i]));
+        out[i] = (t_sample)orvex_sintab_at(tab, osc::wrap_phase((double)in[i]));
     return w + 4;
 }
 
