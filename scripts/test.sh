@@ -2,8 +2,8 @@
 # Configures, builds and runs every test:
 #   1. the modules built for a multi-instance host (compile, link, symbol check);
 #   2. a build under AddressSanitizer and UBSan running every object test;
-#   3. the ordinary build: every test (objects, tools, the real-pd smoke test)
-#      and a brief run of the benchmark.
+#   3. the ordinary build: every test (objects, tools, the real-pd smoke test,
+#      and the benchmark in its brief mode, which proves it runs).
 # Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -33,10 +33,6 @@ echo "== ordinary build"
 if cmake -S . -B build -DORVEX_FAMILIES=all -DORVEX_TOOLS=ON -DORVEX_BENCH=ON >/dev/null &&
    cmake --build build -j "$jobs" >/dev/null; then
   bash scripts/check-multi-instance.sh build/orvex build-multi/orvex || fail "multi-instance symbol check"
-  if [ -x build/bench/orvex_bench ] && [ -f bench/run.sh ]; then
-    echo "== benchmark (brief)"
-    ORVEX_BENCH_BRIEF=1 bash bench/run.sh >/dev/null || fail "benchmark brief run"
-  fi
   ctest --test-dir build -j "$jobs" --output-on-failure || fail "tests"
 else
   fail "ordinary build"
