@@ -58,23 +58,11 @@ inline void biquad_run(biquad *q, int n, const t_sample *in, t_sample *out, Upda
 }
 
 // The recursion with the stored coefficients, for blocks whose parameters
-// hold still: the same arithmetic as biquad_run, term for term, without the
-// per-sample parameter test that keeps the loop from the recursion's speed.
+// hold still: no per-sample parameter test, which would keep the loop from
+// the recursion's own speed.
 inline void biquad_run_fixed(biquad *q, int n, const t_sample *in, t_sample *out)
 {
-    const double b0 = q->b0, b1 = q->b1, b2 = q->b2, a1 = q->a1, a2 = q->a2;
-    double x1 = q->x1, x2 = q->x2, y1 = q->y1, y2 = q->y2;
-    for (int i = 0; i < n; i++)
-    {
-        double x = in[i];
-        double y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        out[i] = (t_sample)y;
-    }
-    q->x1 = x1, q->x2 = x2, q->y1 = y1, q->y2 = y2;
+    biquad_run(q, n, in, out, [](int, double *) {});
 }
 
 // True when every sample of v equals v[0] (a NaN never does): an unconnected

@@ -11,10 +11,6 @@ extern "C" {
 #include <gtest/gtest.h>
 #include <z_libpd.h>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -1009,27 +1005,13 @@ TEST(Width, DefaultsListsAndSignal)
 // errors.
 TEST(MultichannelDemo, PansASoundAround)
 {
-    libpd_add_to_search_path(ORVEX_SOURCE_DIR "/examples");
-    Host::get().clear_console();
-    Patch p;
-    int d = p.obj("demo_multichannel");
-    int pl = p.probe(d, 0), pr = p.probe(d, 1);
-#ifdef __SANITIZE_ADDRESS__
-    // the host's outlet~ in an abstraction keeps a small block of its own;
-    // the leak check skips what opening the patch allocates
-    __lsan_disable();
-    p.open();
-    __lsan_enable();
-#else
-    p.open();
-#endif
-    ASSERT_NE(p.object(d), nullptr);
-    EXPECT_EQ(obj_noutlets(p.object(d)), 2);
     const int len = 4 * 48000;
-    p.run(len);
-    for (const std::string &line : Host::get().console())
+    orvex_test::Stereo st = orvex_test::play_demo("demo_multichannel", len);
+    ASSERT_TRUE(st.created);
+    EXPECT_EQ(st.noutlets, 2);
+    for (const std::string &line : st.console)
         EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
-    std::vector<float> l = p.samples(pl), r = p.samples(pr);
+    const std::vector<float> &l = st.left, &r = st.right;
     ASSERT_GE((int)l.size(), len);
     float peak = 0;
     for (int i = 0; i < len; i++) peak = std::max(peak, std::max(std::fabs(l[i]), std::fabs(r[i])));

@@ -10,10 +10,6 @@
 
 #include <dlfcn.h>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -785,26 +781,11 @@ TEST(Oscillators, RateComesFromTheDspBuild)
 // and falls silent at the end.
 TEST(Demo, PlaysOnBothOutletsAtAModestLevel)
 {
-    libpd_add_to_search_path(ORVEX_SOURCE_DIR "/examples");
-    Host::get().clear_console();
-    Patch p;
-    int o = p.obj("demo_oscillators");
-    int left = p.probe(o, 0), right = p.probe(o, 1);
-#ifdef __SANITIZE_ADDRESS__
-    // the host's inlet~ and outlet~ keep a small block when they live in an
-    // abstraction; it is the host's, not the demo's, so the leak check skips
-    // what opening the abstraction allocates
-    __lsan_disable();
-    p.open();
-    __lsan_enable();
-#else
-    p.open();
-#endif
-    ASSERT_NE(p.object(o), nullptr);
-    p.run(48000 * 10);
-    for (int pr : {left, right})
+    orvex_test::Stereo st = orvex_test::play_demo("demo_oscillators", 48000 * 10);
+    ASSERT_TRUE(st.created);
+    for (const std::vector<float> *side : {&st.left, &st.right})
     {
-        std::vector<float> v = p.samples(pr);
+        const std::vector<float> &v = *side;
         double peak = 0, late = 0;
         for (size_t k = 0; k < v.size(); k++)
         {
@@ -816,5 +797,5 @@ TEST(Demo, PlaysOnBothOutletsAtAModestLevel)
         EXPECT_LT(peak, 0.3);
         EXPECT_LT(late, 1e-3);
     }
-    for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
+    for (const std::string &l : st.console) ADD_FAILURE() << l;
 }

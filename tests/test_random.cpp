@@ -10,10 +10,6 @@
 
 #include <dlfcn.h>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -953,27 +949,13 @@ TEST(RandI, EmptyRangeOutputsItsEnd)
 // near 0.2, and falls silent after about seven seconds.
 TEST(RandomDemo, PlaysOnBothOutletsAtAModestLevel)
 {
-    libpd_add_to_search_path(ORVEX_SOURCE_DIR "/examples");
-    Host::get().clear_console();
-    Patch p;
-    int demo = p.obj("demo_random");
-    int left = p.probe(demo, 0), right = p.probe(demo, 1);
-#ifdef __SANITIZE_ADDRESS__
-    // the host's outlet~ keeps a small block when it lives in an abstraction;
-    // that is the host's, so the leak check skips what opening it allocates
-    __lsan_disable();
-    p.open();
-    __lsan_enable();
-#else
-    p.open();
-#endif
-    ASSERT_NE(p.object(demo), nullptr);
-    p.run(8 * kSr);
-    for (const std::string &l : Host::get().console())
+    orvex_test::Stereo st = orvex_test::play_demo("demo_random", 8 * kSr);
+    ASSERT_TRUE(st.created);
+    for (const std::string &l : st.console)
         EXPECT_EQ(l.find("error"), std::string::npos) << l;
-    for (int pr : {left, right})
+    for (const std::vector<float> *side : {&st.left, &st.right})
     {
-        auto v = p.samples(pr);
+        const std::vector<float> &v = *side;
         ASSERT_GE(v.size(), (size_t)(8 * kSr));
         double peak = 0, energy = 0, late = 0;
         for (int i = 0; i < 8 * kSr; i++)

@@ -4,6 +4,14 @@
 #include <z_libpd.h>
 #include <z_print_util.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+extern "C" {
+#include <m_imp.h>
+}
+
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -266,6 +274,38 @@ std::vector<ObjectInfo> built_objects()
         v.push_back(ObjectInfo{name, setup, family});
     fclose(f);
     return v;
+}
+
+Stereo play_demo(const std::string &name, int samples)
+{
+    static bool path_added = false;
+    if (!path_added) libpd_add_to_search_path(ORVEX_SOURCE_DIR "/examples");
+    path_added = true;
+    Host::get().clear_console();
+    Stereo st;
+    Patch p;
+    int d = p.obj(name);
+    int left = p.probe(d, 0), right = p.probe(d, 1);
+#ifdef __SANITIZE_ADDRESS__
+    // the host's inlet~ and outlet~ keep a small block each when they live in
+    // an abstraction; that is the host's, so the leak check skips what
+    // opening the abstraction allocates
+    __lsan_disable();
+    p.open();
+    __lsan_enable();
+#else
+    p.open();
+#endif
+    st.created = p.object(d) != nullptr;
+    if (!st.created) return st;
+    st.noutlets = obj_noutlets(p.object(d));
+    p.run(samples);
+    st.left = p.samples(left);
+    st.right = p.samples(right);
+    st.left.resize(samples);
+    st.right.resize(samples);
+    st.console = Host::get().console();
+    return st;
 }
 
 std::vector<t_atom> atoms(const std::string &text)

@@ -62,6 +62,17 @@ inline void PrintTo(const ObjectInfo &o, std::ostream *os)
 // Every object module of this build, sorted by name.
 std::vector<ObjectInfo> built_objects();
 
+// A family's example abstraction (examples/<name>.pd, a left and a right
+// signal outlet) played for a number of samples.
+struct Stereo
+{
+    bool created = false;
+    int noutlets = 0;
+    std::vector<float> left, right;
+    std::vector<std::string> console;   // what the host printed meanwhile
+};
+Stereo play_demo(const std::string &name, int samples);
+
 // Atoms from Pd message text ("1 2 foo"), parsed by the host.
 std::vector<t_atom> atoms(const std::string &text);
 
