@@ -42,23 +42,12 @@ static void ctlin_reset(t_ctlin *x)
 // the next status byte. No running status after a sent message.
 static void ctlin_float(t_ctlin *x, t_floatarg f)
 {
-    int b = midi::raw_byte(f);
-    if (b < 0 || b > 0xFF)
+    int b;
+    if (!midi::raw_data(&x->x_active, &x->x_channel, f, 0xB0, &b))
     {
-        ctlin_reset(x);
+        x->x_ctl = -1;
         return;
     }
-    if (midi::is_status(b))
-    {
-        ctlin_reset(x);
-        if ((b & 0xF0) == 0xB0)
-        {
-            x->x_active = 1;
-            x->x_channel = midi::status_channel(b);
-        }
-        return;
-    }
-    if (!x->x_active) return;
     int listen = midi::listen_channel(x->x_chan_in);
     if (listen > 0 && listen != x->x_channel) return;
     if (x->x_ctl < 0)

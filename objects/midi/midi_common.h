@@ -44,6 +44,31 @@ inline bool is_status(int b) { return b >= 0x80 && b <= 0xFF; }
 // 1-based channel of a channel-voice status byte.
 inline int status_channel(int b) { return (b & 0x0F) + 1; }
 
+// The status side of the raw parsers of ctl.in, pgm.in, touch.in and
+// ptouch.in: a byte outside 0..255 or any status byte ends the message in
+// progress, and a status byte of `kind` (0xB0, ...) starts one on its
+// channel. Returns true, with the byte in *data, for a data byte inside a
+// message of `kind`; false for everything else (the caller then drops what
+// it had collected of the message).
+inline bool raw_data(int *active, int *channel, t_float f, int kind, int *data)
+{
+    int b = raw_byte(f);
+    if (b < 0 || b > 0xFF)
+    {
+        *active = 0;
+        return false;
+    }
+    if (is_status(b))
+    {
+        *active = (b & 0xF0) == kind;
+        if (*active) *channel = status_channel(b);
+        return false;
+    }
+    if (!*active) return false;
+    *data = b;
+    return true;
+}
+
 // The listened channel from a channel inlet: 0 or less means all channels.
 inline int listen_channel(t_float f)
 {

@@ -28,19 +28,8 @@ static void pgmin_output(t_pgmin *x, int channel, int pgm)
 // Raw bytes: one data byte per message, no running status.
 static void pgmin_float(t_pgmin *x, t_floatarg f)
 {
-    int b = midi::raw_byte(f);
-    if (b < 0 || b > 0xFF)
-    {
-        x->x_active = 0;
-        return;
-    }
-    if (midi::is_status(b))
-    {
-        x->x_active = (b & 0xF0) == 0xC0;
-        if (x->x_active) x->x_channel = midi::status_channel(b);
-        return;
-    }
-    if (!x->x_active) return;
+    int b;
+    if (!midi::raw_data(&x->x_active, &x->x_channel, f, 0xC0, &b)) return;
     x->x_active = 0;
     int listen = midi::listen_channel(x->x_chan_in);
     if (listen > 0 && listen != x->x_channel) return;

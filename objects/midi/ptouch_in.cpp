@@ -39,23 +39,12 @@ static void ptouchin_reset(t_ptouchin *x)
 // Raw bytes: key, then pressure; no running status.
 static void ptouchin_float(t_ptouchin *x, t_floatarg f)
 {
-    int b = midi::raw_byte(f);
-    if (b < 0 || b > 0xFF)
+    int b;
+    if (!midi::raw_data(&x->x_active, &x->x_channel, f, 0xA0, &b))
     {
-        ptouchin_reset(x);
+        x->x_key = -1;
         return;
     }
-    if (midi::is_status(b))
-    {
-        ptouchin_reset(x);
-        if ((b & 0xF0) == 0xA0)
-        {
-            x->x_active = 1;
-            x->x_channel = midi::status_channel(b);
-        }
-        return;
-    }
-    if (!x->x_active) return;
     int listen = midi::listen_channel(x->x_chan_in);
     if (listen > 0 && listen != x->x_channel) return;
     if (x->x_key < 0)

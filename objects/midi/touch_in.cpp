@@ -22,19 +22,8 @@ typedef struct _touchin
 // Raw bytes: every data byte is a pressure (running status).
 static void touchin_float(t_touchin *x, t_floatarg f)
 {
-    int b = midi::raw_byte(f);
-    if (b < 0 || b > 0xFF)
-    {
-        x->x_active = 0;
-        return;
-    }
-    if (midi::is_status(b))
-    {
-        x->x_active = (b & 0xF0) == 0xD0;
-        if (x->x_active) x->x_channel = midi::status_channel(b);
-        return;
-    }
-    if (!x->x_active) return;
+    int b;
+    if (!midi::raw_data(&x->x_active, &x->x_channel, f, 0xD0, &b)) return;
     int listen = midi::listen_channel(x->x_chan_in);
     if (listen == 0)
         outlet_float(x->x_out_chan, x->x_channel);
