@@ -17,14 +17,14 @@ typedef struct _pan2
 
 // Gains of a position: q = (p + 1) / 8 (in float), left sin(2 pi (q + 1/4)),
 // right sin(2 pi q). A NaN position reads the table at NaN, which gives 0 on
-// both sides.
-static inline void pan2_gains(t_float p, double *gl, double *gr)
+// both sides. tab is the sine table, fetched once per block.
+static inline void pan2_gains(const double *tab, t_float p, double *gl, double *gr)
 {
     if (p < -1) p = -1;
     else if (p > 1) p = 1;
     t_float q = (p + 1.0f) * 0.125f;
-    *gl = read_sintab(0.25 + q);
-    *gr = read_sintab(q);
+    *gl = orvex_sintab_at(tab, 0.25 + q);
+    *gr = orvex_sintab_at(tab, q);
 }
 
 // Position from a connected signal, one channel for all or one per channel;
@@ -36,13 +36,14 @@ static t_int *pan2_perform_signal(t_int *w)
     const t_sample *ctl = (const t_sample *)w[5];
     int ctlstep = (int)w[6];
     t_sample *outl = (t_sample *)w[7], *outr = (t_sample *)w[8];
+    const double *tab = orvex_sine_table();
     for (int i = 0; i < nch; i++)
     {
         const t_sample *a = in + (size_t)i * n, *p = ctl + (size_t)i * ctlstep;
         t_sample *l = outl + (size_t)i * n, *r = outr + (size_t)i * n;
         t_float last = p[0];
         double gl, gr;
-        pan2_gains(last, &gl, &gr);
+        pan2_gains(tab, last, &gl, &gr);
         for (int j = 0; j < n; j++)
         {
             t_float pj = p[j];
@@ -50,7 +51,7 @@ static t_int *pan2_perform_signal(t_int *w)
             if (pj != last)
             {
                 last = pj;
-                pan2_gains(pj, &gl, &gr);
+                pan2_gains(tab, pj, &gl, &gr);
             }
             l[j] = (t_sample)(v * gl);
             r[j] = (t_sample)(v * gr);
@@ -66,13 +67,14 @@ static t_int *pan2_perform_list(t_int *w)
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
     t_sample *outl = (t_sample *)w[5], *outr = (t_sample *)w[6];
+    const double *tab = orvex_sine_table();
     panner::control_poll(&x->x_ctl, nch);
     const t_float *list = x->x_ctl.list;
     int perchannel = x->x_ctl.count > 1;
     for (int i = 0; i < nch; i++)
     {
         double gl, gr;
-        pan2_gains(list[perchannel ? i : 0], &gl, &gr);
+        pan2_gains(tab, list[perchannel ? i : 0], &gl, &gr);
         const t_sample *a = in + (size_t)i * n;
         t_sample *l = outl + (size_t)i * n, *r = outr + (size_t)i * n;
         for (int j = 0; j < n; j++)

@@ -16,14 +16,14 @@ typedef struct _pan4
 } t_pan4;
 
 // One axis: q = (1 + v) / 8 held in [0, 1/4]; the closed side gets
-// sin(2 pi (q + 1/4)), the open side sin(2 pi q).
-static inline void pan4_axis(t_float v, double *c, double *s)
+// sin(2 pi (q + 1/4)), the open side sin(2 pi q). tab is the sine table.
+static inline void pan4_axis(const double *tab, t_float v, double *c, double *s)
 {
     t_float q = (1.0f + v) * 0.125f;
     if (q < 0) q = 0;
     if (q > 0.25f) q = 0.25f;
-    *c = read_sintab(0.25 + q);
-    *s = read_sintab(q);
+    *c = orvex_sintab_at(tab, 0.25 + q);
+    *s = orvex_sintab_at(tab, q);
 }
 
 static t_int *pan4_perform(t_int *w)
@@ -33,10 +33,11 @@ static t_int *pan4_perform(t_int *w)
     const t_sample *xs = (const t_sample *)w[4], *ys = (const t_sample *)w[5];
     t_sample *o1 = (t_sample *)w[6], *o2 = (t_sample *)w[7];
     t_sample *o3 = (t_sample *)w[8], *o4 = (t_sample *)w[9];
+    const double *tab = orvex_sine_table();
     t_float lastx = xs[0], lasty = ys[0];
     double cx, sx, cy, sy;
-    pan4_axis(lastx, &cx, &sx);
-    pan4_axis(lasty, &cy, &sy);
+    pan4_axis(tab, lastx, &cx, &sx);
+    pan4_axis(tab, lasty, &cy, &sy);
     for (int j = 0; j < n; j++)
     {
         t_float xj = xs[j], yj = ys[j];
@@ -44,12 +45,12 @@ static t_int *pan4_perform(t_int *w)
         if (xj != lastx)
         {
             lastx = xj;
-            pan4_axis(xj, &cx, &sx);
+            pan4_axis(tab, xj, &cx, &sx);
         }
         if (yj != lasty)
         {
             lasty = yj;
-            pan4_axis(yj, &cy, &sy);
+            pan4_axis(tab, yj, &cy, &sy);
         }
         o1[j] = (t_sample)(v * cy * cx);
         o2[j] = (t_sample)(v * sy * cx);
