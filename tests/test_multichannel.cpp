@@ -290,6 +290,57 @@ TEST(Pan2, LongListsAndManyChannels)
     }
 }
 
+// ---- one connected control channel shared by many channels ---------------------
+
+// pan2~ and pan.stereo~ with a one-channel position signal on 8 channels, at
+// block sizes below, at and above the 64 samples whose gains are found
+// together: every channel follows the shared position sample by sample.
+TEST(TwoOutletPanners, SharedControlSignalOnEightChannels)
+{
+    const int nch = 8, len = 1024;
+    std::vector<float> pos(len);
+    for (int j = 0; j < len; j++)
+        pos[j] = (j / 100) % 3 == 1 ? 0.25f : (float)(1.3 * std::sin(0.021 * j));
+    for (int block : {16, 64, 256})
+        for (bool stereo : {false, true})
+        {
+            std::string what = std::string(stereo ? "pan.stereo~" : "pan2~") + " block " +
+                std::to_string(block);
+            std::vector<std::vector<float>> l, r;
+            for (int ch = 0; ch < nch; ch++)
+            {
+                l.push_back(tone(len, ch));
+                r.push_back(tone(len, ch + nch));
+            }
+            Patch p(block);
+            int f = p.obj(stereo ? "pan.stereo~" : "pan2~");
+            p.connect(p.source(l), 0, f, 0);
+            if (stereo) p.connect(p.source(r), 0, f, 1);
+            p.connect(p.source({pos}), 0, f, stereo ? 2 : 1);
+            int pl = p.probe(f, 0), pr = p.probe(f, 1);
+            p.open();
+            p.run(len);
+            ASSERT_EQ(p.channels(pl), nch) << what;
+            for (int ch = 0; ch < nch; ch++)
+            {
+                std::string w = what + " ch " + std::to_string(ch);
+                auto ref = [&](int j, bool right) {
+                    if (stereo)
+                    {
+                        auto o = panstereo_ref(l[ch][j], r[ch][j], pos[j]);
+                        return right ? o.second : o.first;
+                    }
+                    auto g = pan2_ref(pos[j]);
+                    return l[ch][j] * (right ? g.second : g.first);
+                };
+                expect_signal(p.samples(pl, ch), 0, len, [&](int j) { return ref(j, false); },
+                    w + " left");
+                expect_signal(p.samples(pr, ch), 0, len, [&](int j) { return ref(j, true); },
+                    w + " right");
+            }
+        }
+}
+
 // ---- channel-count rule of pan2~, pan.stereo~ and width~ -------------------
 
 TEST(TwoOutletPanners, ChannelMismatchSilencesAndReports)

@@ -27,19 +27,18 @@ static inline void pan2_gains(const double *tab, t_float p, double *gl, double *
     *gr = orvex_sintab_at(tab, q);
 }
 
-// Position from a connected signal, one channel for all or one per channel;
-// gains are recomputed only where the position changes.
+// Position from a connected signal, one channel per input channel; gains are
+// recomputed only where the position changes.
 static t_int *pan2_perform_signal(t_int *w)
 {
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
     const t_sample *ctl = (const t_sample *)w[5];
-    int ctlstep = (int)w[6];
-    t_sample *outl = (t_sample *)w[7], *outr = (t_sample *)w[8];
+    t_sample *outl = (t_sample *)w[6], *outr = (t_sample *)w[7];
     const double *tab = orvex_sine_table();
     for (int i = 0; i < nch; i++)
     {
-        const t_sample *a = in + (size_t)i * n, *p = ctl + (size_t)i * ctlstep;
+        const t_sample *a = in + (size_t)i * n, *p = ctl + (size_t)i * n;
         t_sample *l = outl + (size_t)i * n, *r = outr + (size_t)i * n;
         t_float last = p[0];
         double gl, gr;
@@ -57,7 +56,54 @@ static t_int *pan2_perform_signal(t_int *w)
             r[j] = (t_sample)(v * gr);
         }
     }
-    return w + 9;
+    return w + 8;
+}
+
+// Samples whose gains the shared-position routine finds before applying them.
+constexpr int kPan2Chunk = 64;
+
+// Position from a connected one-channel signal shared by every input channel:
+// the gains of each sample are found once, a chunk at a time, and applied to
+// every channel. A chunk of the position is read before any output of it is
+// written (with one input channel an outlet may share the position's memory).
+static t_int *pan2_perform_shared(t_int *w)
+{
+    int n = (int)w[2], nch = (int)w[3];
+    const t_sample *in = (const t_sample *)w[4];
+    const t_sample *ctl = (const t_sample *)w[5];
+    t_sample *outl = (t_sample *)w[6], *outr = (t_sample *)w[7];
+    const double *tab = orvex_sine_table();
+    double gl[kPan2Chunk], gr[kPan2Chunk];
+    t_float last = ctl[0];
+    double cl, cr;
+    pan2_gains(tab, last, &cl, &cr);
+    for (int c0 = 0; c0 < n; c0 += kPan2Chunk)
+    {
+        int len = n - c0 < kPan2Chunk ? n - c0 : kPan2Chunk;
+        for (int j = 0; j < len; j++)
+        {
+            t_float pj = ctl[c0 + j];
+            if (pj != last)
+            {
+                last = pj;
+                pan2_gains(tab, pj, &cl, &cr);
+            }
+            gl[j] = cl;
+            gr[j] = cr;
+        }
+        for (int i = 0; i < nch; i++)
+        {
+            const t_sample *a = in + (size_t)i * n + c0;
+            t_sample *l = outl + (size_t)i * n + c0, *r = outr + (size_t)i * n + c0;
+            for (int j = 0; j < len; j++)
+            {
+                double v = a[j];
+                l[j] = (t_sample)(v * gl[j]);
+                r[j] = (t_sample)(v * gr[j]);
+            }
+        }
+    }
+    return w + 8;
 }
 
 // Position from floats and the list: constant over the block per channel.
@@ -100,8 +146,8 @@ static void pan2_dsp(t_pan2 *x, t_signal **sp)
         return;
     }
     if (x->x_ctl.connected)
-        dsp_add(pan2_perform_signal, 8, x, (t_int)n, (t_int)nch, sp[0]->s_vec, sp[1]->s_vec,
-            (t_int)(ctlchans > 1 ? n : 0), sp[2]->s_vec, sp[3]->s_vec);
+        dsp_add(ctlchans > 1 ? pan2_perform_signal : pan2_perform_shared, 7, x, (t_int)n,
+            (t_int)nch, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
     else
         dsp_add(pan2_perform_list, 6, x, (t_int)n, (t_int)nch, sp[0]->s_vec, sp[2]->s_vec,
             sp[3]->s_vec);

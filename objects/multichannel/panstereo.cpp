@@ -64,18 +64,17 @@ static inline void panstereo_channel(const t_sample *l, const t_sample *r, t_sam
     }
 }
 
-// Pan from a connected signal, one channel for all or one per channel.
+// Pan from a connected signal, one channel per input channel.
 static t_int *panstereo_perform_signal(t_int *w)
 {
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
     const t_sample *ctl = (const t_sample *)w[6];
-    int ctlstep = (int)w[7];
-    t_sample *outl = (t_sample *)w[8], *outr = (t_sample *)w[9];
+    t_sample *outl = (t_sample *)w[7], *outr = (t_sample *)w[8];
     for (int i = 0; i < nch; i++)
     {
         const t_sample *l = inl + (size_t)i * n, *r = inr + (size_t)i * n;
-        const t_sample *p = ctl + (size_t)i * ctlstep;
+        const t_sample *p = ctl + (size_t)i * n;
         t_sample *ol = outl + (size_t)i * n, *or_ = outr + (size_t)i * n;
         t_float last = p[0];
         panstereo_gains k = panstereo_gains_of(last);
@@ -92,7 +91,52 @@ static t_int *panstereo_perform_signal(t_int *w)
             or_[j] = (t_sample)(b * k.rr + a * k.lr);
         }
     }
-    return w + 10;
+    return w + 9;
+}
+
+// Samples whose factors the shared-pan routine finds before applying them.
+constexpr int kPanstereoChunk = 64;
+
+// Pan from a connected one-channel signal shared by every channel pair: the
+// factors of each sample are found once, a chunk at a time, and applied to
+// every pair. A chunk of the pan is read before any output of it is written
+// (with one channel an outlet may share the pan's memory).
+static t_int *panstereo_perform_shared(t_int *w)
+{
+    int n = (int)w[2], nch = (int)w[3];
+    const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
+    const t_sample *ctl = (const t_sample *)w[6];
+    t_sample *outl = (t_sample *)w[7], *outr = (t_sample *)w[8];
+    panstereo_gains ks[kPanstereoChunk];
+    t_float last = ctl[0];
+    panstereo_gains k = panstereo_gains_of(last);
+    for (int c0 = 0; c0 < n; c0 += kPanstereoChunk)
+    {
+        int len = n - c0 < kPanstereoChunk ? n - c0 : kPanstereoChunk;
+        for (int j = 0; j < len; j++)
+        {
+            t_float pj = ctl[c0 + j];
+            if (pj != last)
+            {
+                last = pj;
+                k = panstereo_gains_of(pj);
+            }
+            ks[j] = k;
+        }
+        for (int i = 0; i < nch; i++)
+        {
+            size_t off = (size_t)i * n + c0;
+            const t_sample *l = inl + off, *r = inr + off;
+            t_sample *ol = outl + off, *or_ = outr + off;
+            for (int j = 0; j < len; j++)
+            {
+                double a = l[j], b = r[j];
+                ol[j] = (t_sample)(a * ks[j].ll + b * ks[j].rl);
+                or_[j] = (t_sample)(b * ks[j].rr + a * ks[j].lr);
+            }
+        }
+    }
+    return w + 9;
 }
 
 // Pan from floats and the list: constant over the block per channel.
@@ -124,8 +168,8 @@ static void panstereo_dsp(t_panstereo *x, t_signal **sp)
         return;
     }
     if (x->x_ctl.connected)
-        dsp_add(panstereo_perform_signal, 9, x, (t_int)n, (t_int)nch, sp[0]->s_vec,
-            sp[1]->s_vec, sp[2]->s_vec, (t_int)(ctlchans > 1 ? n : 0), sp[3]->s_vec,
+        dsp_add(ctlchans > 1 ? panstereo_perform_signal : panstereo_perform_shared, 8, x,
+            (t_int)n, (t_int)nch, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
             sp[4]->s_vec);
     else
         dsp_add(panstereo_perform_list, 7, x, (t_int)n, (t_int)nch, sp[0]->s_vec, sp[1]->s_vec,
