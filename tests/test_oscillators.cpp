@@ -772,6 +772,27 @@ TEST(Oscillators, RateComesFromTheDspBuild)
         }
         expect_close(p.samples(pr), want, 1e-6, "xmod2~ at 96 kHz");
     }
+    {
+        // a rate change under a running xmod2~ with constant frequencies: the
+        // rotation rates follow the new rate from the first sample after it
+        Host::get().set_sample_rate(48000);
+        Patch p;
+        int o = p.obj("xmod2~ 440 0.5 660 0.5");
+        int pr = p.probe(o, 1);
+        p.open();
+        p.run(n);
+        Host::get().set_sample_rate(sr);
+        p.run(n);
+        Xmod2Ref ref;
+        std::vector<double> want;
+        for (int k = 0; k < 2 * n; k++)
+        {
+            double o1, o2;
+            ref.step((float)(kTwoPi / (k < n ? 48000 : sr)), 440, 0.5f, 660, 0.5f, o1, o2);
+            want.push_back(o2);
+        }
+        expect_close(p.samples(pr), want, 1e-6, "xmod2~ from 48 to 96 kHz");
+    }
     Host::get().set_sample_rate(48000);
 }
 

@@ -16,6 +16,8 @@ struct t_xmod2
     t_float x_k;            // 2 pi / sample rate
     t_float x_c1, x_s1;     // oscillator 1's vector
     t_float x_c2, x_s2;     // oscillator 2's vector
+    t_float x_kf1, x_t1;    // last tangent argument of oscillator 1 and its rate
+    t_float x_kf2, x_t2;    // the same for oscillator 2
 };
 
 static inline t_float xmod2_clip(t_float v)
@@ -30,6 +32,19 @@ static inline t_float xmod2_rate(t_float kf, t_float k)
     return (t_float)(tan((double)kf) / (double)k);
 }
 
+// The rate for kf, taken from the last one when kf is the same argument (equal
+// and of the same sign, so -0 and 0 are told apart; NaN never matches). The
+// cache is cleared at dsp, where k changes.
+static inline t_float xmod2_rate_cached(t_float kf, t_float k, t_float *lastkf, t_float *rate)
+{
+    if (!(kf == *lastkf && signbit(kf) == signbit(*lastkf)))
+    {
+        *lastkf = kf;
+        *rate = xmod2_rate(kf, k);
+    }
+    return *rate;
+}
+
 static t_int *xmod2_perform(t_int *w)
 {
     t_xmod2 *x = (t_xmod2 *)w[1];
@@ -39,12 +54,13 @@ static t_int *xmod2_perform(t_int *w)
     const int n = (int)w[8];
     const t_float k = x->x_k;
     t_float c1 = x->x_c1, s1 = x->x_s1, c2 = x->x_c2, s2 = x->x_s2;
+    t_float kf1 = x->x_kf1, r1 = x->x_t1, kf2 = x->x_kf2, r2 = x->x_t2;
     for (int i = 0; i < n; i++)
     {
         // all inputs of the sample first: an output may share an input's vector
         const t_sample f1 = in1[i], d2 = in2[i], f2 = in3[i], d1 = in4[i];
-        const t_float t1 = xmod2_rate(k * f1, k);
-        const t_float t2 = xmod2_rate(f2 * k, k);
+        const t_float t1 = xmod2_rate_cached(k * f1, k, &kf1, &r1);
+        const t_float t2 = xmod2_rate_cached(f2 * k, k, &kf2, &r2);
         const t_float g1 = (d1 * c2 + t1) * k;
         const t_float nc1 = xmod2_clip(c1 - g1 * s1);
         const t_float ns1 = xmod2_clip(g1 * c1 + s1);
@@ -56,6 +72,7 @@ static t_int *xmod2_perform(t_int *w)
         out2[i] = c2;
     }
     x->x_c1 = c1, x->x_s1 = s1, x->x_c2 = c2, x->x_s2 = s2;
+    x->x_kf1 = kf1, x->x_t1 = r1, x->x_kf2 = kf2, x->x_t2 = r2;
     return w + 9;
 }
 
@@ -67,6 +84,7 @@ static inline t_float xmod2_scale(t_float sr)
 static void xmod2_dsp(t_xmod2 *x, t_signal **sp)
 {
     x->x_k = xmod2_scale(sp[0]->s_sr);
+    x->x_kf1 = x->x_kf2 = NAN;     // the rates are taken afresh with the new k
     dsp_add(xmod2_perform, 8, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
         sp[4]->s_vec, sp[5]->s_vec, (t_int)sp[0]->s_n);
 }
