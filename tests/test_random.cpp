@@ -842,6 +842,34 @@ TEST(RandF, MultichannelTriggerDrawsChannelByChannel)
     }
 }
 
+// Min and max signals that move within blocks (crossing each other, meeting,
+// and holding still for a block) set the range of every channel sample by
+// sample.
+TEST(RandF, MovingRangeOnEveryChannel)
+{
+    const int n = 512;
+    Channels trig = {square(n, 3), impulses(n, 7), square(n, 11)};
+    std::vector<float> mn(n), mx(n);
+    for (int i = 0; i < n; i++)
+    {
+        bool still = i / 64 == 2;
+        mn[i] = still ? -4.0f : (float)(20.0 * std::sin(0.05 * i));
+        mx[i] = still ? 9.5f : (float)(15.0 * std::cos(0.031 * i));
+        if (i % 97 == 5) mx[i] = mn[i];     // an empty range now and then
+    }
+    for (const char *box : {"rand.f~ -seed 8", "rand.i~ -seed 8"})
+    {
+        Rig r(box, 1, {{0, trig}, {1, {mn}}, {2, {mx}}});
+        r.run(n);
+        ASSERT_EQ(r.channels(), 3);
+        Draws d(8);
+        auto want = box[5] == 'f' ? randsh_ref(d, trig, 3, n / 64, mn, mx, randf_draw)
+                                  : randsh_ref(d, trig, 3, n / 64, mn, mx, randi_draw);
+        for (int j = 0; j < 3; j++)
+            EXPECT_TRUE(matches(r.out(j), want[j], 1e-5)) << box << " channel " << j;
+    }
+}
+
 // A bang draws once on every channel at the start of the next block.
 TEST(RandF, BangDrawsOnEveryChannelAtTheNextBlock)
 {

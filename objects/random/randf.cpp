@@ -25,8 +25,8 @@ struct t_randf
     int x_outchans;         // channels of x_chan
     int x_bang;             // a bang waits for the next block
     t_randf_chan *x_chan;
-    t_sample *x_copy;       // min and max inputs copied aside (see dsp)
-    int x_copysize;
+    t_float *x_range;       // lower ends, then widths, of a block (see perform)
+    int x_rangesize;
 };
 
 static inline bool randf_edge(t_float t, t_float last)
@@ -34,17 +34,27 @@ static inline bool randf_edge(t_float t, t_float last)
     return (t > 0 && last <= 0) || (t < 0 && last >= 0);
 }
 
-// Channel by channel, sample by sample. The range comes from the first
-// channel of the min and max inputs; min above max is taken the other way
-// round, and an empty range outputs its lower end.
-static t_int *randf_perform(t_int *w)
+// The range of one sample: min above max is taken the other way round.
+static inline void randf_range(t_float lo, t_float hi, t_float *low, t_float *range)
 {
-    t_randf *x = (t_randf *)w[1];
-    const t_sample *trig = (t_sample *)w[2];
-    const t_sample *mins = (t_sample *)w[3], *maxs = (t_sample *)w[4];
-    t_sample *out = (t_sample *)w[5];
-    const int n = (int)w[6], trigchans = (int)w[7], outchans = (int)w[8];
-    t_random_state st = x->x_rstate;
+    if (lo > hi)
+    {
+        t_float tmp = lo;
+        lo = hi, hi = tmp;
+    }
+    *low = lo;
+    *range = hi - lo;
+}
+
+// Channel by channel, sample by sample. The range comes from the first
+// channel of the min and max inputs and is found before any output is
+// written: once for the block when both hold still (Still: lo[0], range[0]
+// serve every sample), else for every sample. An empty range outputs its
+// lower end.
+template <bool Still>
+static inline void randf_channels(t_randf *x, const t_sample *trig, t_sample *out, int n,
+    int trigchans, int outchans, const t_float *lo, const t_float *range, t_random_state *st)
+{
     const int bang = x->x_bang;
     t_randf_chan *chan = x->x_chan;
     for (int j = 0; j < outchans; j++)
@@ -54,21 +64,36 @@ static t_int *randf_perform(t_int *w)
         t_float held = chan[j].held, last = chan[j].lasttrig;
         for (int i = 0; i < n; i++)
         {
-            t_float lo = mins[i], hi = maxs[i], ti = t[i];
-            if (lo > hi)
-            {
-                t_float tmp = lo;
-                lo = hi, hi = tmp;
-            }
-            t_float range = hi - lo;
-            if (range == 0)
-                held = lo;
+            const t_float l = lo[Still ? 0 : i], r = range[Still ? 0 : i], ti = t[i];
+            if (r == 0)
+                held = l;
             else if ((bang && i == 0) || randf_edge(ti, last))
-                held = (t_float)(lo + (double)rgen_unit(&st) * range);
+                held = (t_float)(l + (double)rgen_unit(st) * r);
             o[i] = held;
             last = ti;
         }
         chan[j].held = held, chan[j].lasttrig = last;
+    }
+}
+
+static t_int *randf_perform(t_int *w)
+{
+    t_randf *x = (t_randf *)w[1];
+    const t_sample *trig = (t_sample *)w[2];
+    const t_sample *mins = (t_sample *)w[3], *maxs = (t_sample *)w[4];
+    t_sample *out = (t_sample *)w[5];
+    const int n = (int)w[6], trigchans = (int)w[7], outchans = (int)w[8];
+    t_random_state st = x->x_rstate;
+    t_float *lo = x->x_range, *range = x->x_range + n;
+    if (rgen_still(mins, n) && rgen_still(maxs, n))
+    {
+        randf_range(mins[0], maxs[0], lo, range);
+        randf_channels<true>(x, trig, out, n, trigchans, outchans, lo, range, &st);
+    }
+    else
+    {
+        for (int i = 0; i < n; i++) randf_range(mins[i], maxs[i], lo + i, range + i);
+        randf_channels<false>(x, trig, out, n, trigchans, outchans, lo, range, &st);
     }
     x->x_bang = 0;
     x->x_rstate = st;
@@ -83,7 +108,7 @@ static void randf_dsp(t_randf *x, t_signal **sp)
     t_sample *mins = sp[1]->s_vec, *maxs = sp[2]->s_vec, *out = sp[3]->s_vec;
     bool ok = orvex::resize_array(x->x_chan, x->x_outchans, outchans);
     if (ok) x->x_outchans = outchans;
-    if (!ok || !rgen_unshare_range(&mins, &maxs, out, n, &x->x_copy, &x->x_copysize))
+    if (!ok || !rgen_range_buffer(&x->x_range, &x->x_rangesize, n))
     {
         pd_error(x, "[rand.f~]: out of memory for %d channels", outchans);
         dsp_add_zero(out, n * outchans);
@@ -114,7 +139,7 @@ static void randf_ch(t_randf *x, t_floatarg f)
 static void randf_free(t_randf *x)
 {
     orvex::free_array(x->x_chan, x->x_outchans);
-    if (x->x_copy) freebytes(x->x_copy, (size_t)x->x_copysize * sizeof(t_sample));
+    if (x->x_range) freebytes(x->x_range, (size_t)x->x_rangesize * sizeof(*x->x_range));
     if (x->x_min_in) inlet_free(x->x_min_in);
     if (x->x_max_in) inlet_free(x->x_max_in);
 }

@@ -25,8 +25,8 @@ struct t_randi
     int x_outchans;         // channels of x_chan
     int x_bang;             // a bang waits for the next block
     t_randi_chan *x_chan;
-    t_sample *x_copy;       // min and max inputs copied aside (see dsp)
-    int x_copysize;
+    int64_t *x_range;       // lower ends, then widths, of a block (see perform)
+    int x_rangesize;
 };
 
 static inline bool randi_edge(t_float t, t_float last)
@@ -54,17 +54,29 @@ static inline int64_t randi_draw(int64_t lo, int64_t range, t_float u)
     return v > lo + range ? lo + range : v;
 }
 
-// Channel by channel, sample by sample. The range comes from the first
-// channel of the min and max inputs, both truncated to integers; min above
-// max is taken the other way round, and an empty range outputs its lower end.
-static t_int *randi_perform(t_int *w)
+// The range of one sample, both ends truncated to integers; min above max is
+// taken the other way round.
+static inline void randi_range(t_float fmin, t_float fmax, int64_t *low, int64_t *range)
 {
-    t_randi *x = (t_randi *)w[1];
-    const t_sample *trig = (t_sample *)w[2];
-    const t_sample *mins = (t_sample *)w[3], *maxs = (t_sample *)w[4];
-    t_sample *out = (t_sample *)w[5];
-    const int n = (int)w[6], trigchans = (int)w[7], outchans = (int)w[8];
-    t_random_state st = x->x_rstate;
+    int64_t lo = randi_end(fmin), hi = randi_end(fmax);
+    if (lo > hi)
+    {
+        int64_t tmp = lo;
+        lo = hi, hi = tmp;
+    }
+    *low = lo;
+    *range = hi - lo;
+}
+
+// Channel by channel, sample by sample. The range comes from the first
+// channel of the min and max inputs and is found before any output is
+// written: once for the block when both hold still (Still: lo[0], range[0]
+// serve every sample), else for every sample. An empty range outputs its
+// lower end.
+template <bool Still>
+static inline void randi_channels(t_randi *x, const t_sample *trig, t_sample *out, int n,
+    int trigchans, int outchans, const int64_t *lo, const int64_t *range, t_random_state *st)
+{
     const int bang = x->x_bang;
     t_randi_chan *chan = x->x_chan;
     for (int j = 0; j < outchans; j++)
@@ -75,22 +87,37 @@ static t_int *randi_perform(t_int *w)
         t_float last = chan[j].lasttrig;
         for (int i = 0; i < n; i++)
         {
-            int64_t lo = randi_end(mins[i]), hi = randi_end(maxs[i]);
-            t_float ti = t[i];
-            if (lo > hi)
-            {
-                int64_t tmp = lo;
-                lo = hi, hi = tmp;
-            }
-            int64_t range = hi - lo;
-            if (range == 0)
-                held = lo;
+            const int64_t l = lo[Still ? 0 : i], r = range[Still ? 0 : i];
+            const t_float ti = t[i];
+            if (r == 0)
+                held = l;
             else if ((bang && i == 0) || randi_edge(ti, last))
-                held = randi_draw(lo, range, rgen_unit(&st));
+                held = randi_draw(l, r, rgen_unit(st));
             o[i] = (t_sample)held;
             last = ti;
         }
         chan[j].held = held, chan[j].lasttrig = last;
+    }
+}
+
+static t_int *randi_perform(t_int *w)
+{
+    t_randi *x = (t_randi *)w[1];
+    const t_sample *trig = (t_sample *)w[2];
+    const t_sample *mins = (t_sample *)w[3], *maxs = (t_sample *)w[4];
+    t_sample *out = (t_sample *)w[5];
+    const int n = (int)w[6], trigchans = (int)w[7], outchans = (int)w[8];
+    t_random_state st = x->x_rstate;
+    int64_t *lo = x->x_range, *range = x->x_range + n;
+    if (rgen_still(mins, n) && rgen_still(maxs, n))
+    {
+        randi_range(mins[0], maxs[0], lo, range);
+        randi_channels<true>(x, trig, out, n, trigchans, outchans, lo, range, &st);
+    }
+    else
+    {
+        for (int i = 0; i < n; i++) randi_range(mins[i], maxs[i], lo + i, range + i);
+        randi_channels<false>(x, trig, out, n, trigchans, outchans, lo, range, &st);
     }
     x->x_bang = 0;
     x->x_rstate = st;
@@ -105,7 +132,7 @@ static void randi_dsp(t_randi *x, t_signal **sp)
     t_sample *mins = sp[1]->s_vec, *maxs = sp[2]->s_vec, *out = sp[3]->s_vec;
     bool ok = orvex::resize_array(x->x_chan, x->x_outchans, outchans);
     if (ok) x->x_outchans = outchans;
-    if (!ok || !rgen_unshare_range(&mins, &maxs, out, n, &x->x_copy, &x->x_copysize))
+    if (!ok || !rgen_range_buffer(&x->x_range, &x->x_rangesize, n))
     {
         pd_error(x, "[rand.i~]: out of memory for %d channels", outchans);
         dsp_add_zero(out, n * outchans);
@@ -136,7 +163,7 @@ static void randi_ch(t_randi *x, t_floatarg f)
 static void randi_free(t_randi *x)
 {
     orvex::free_array(x->x_chan, x->x_outchans);
-    if (x->x_copy) freebytes(x->x_copy, (size_t)x->x_copysize * sizeof(t_sample));
+    if (x->x_range) freebytes(x->x_range, (size_t)x->x_rangesize * sizeof(*x->x_range));
     if (x->x_min_in) inlet_free(x->x_min_in);
     if (x->x_max_in) inlet_free(x->x_max_in);
 }

@@ -54,32 +54,28 @@ static inline int rgen_channels(void *x, const char *name, t_float f)
 
 // rand.f~ and rand.i~ write their output channel by channel but read the
 // range from the first channel of the min and max inputs for every channel.
-// The host may hand an input's memory on to the output, so an input that
-// shares it is copied aside first (into *buf, n samples for each input), by a
-// copy the DSP chain runs just before the perform routine. Returns false when
-// the copy buffer cannot be had.
-static inline bool rgen_unshare_range(t_sample **mins, t_sample **maxs, const t_sample *out,
-    int n, t_sample **buf, int *bufsize)
+// Each block's range is found before any output is written (the host may hand
+// an input's memory on to the output): once for the block when both inputs
+// hold still over it, else sample by sample into a buffer of n lower ends
+// followed by n widths, sized here at dsp. False when the buffer cannot be
+// had.
+template <class T>
+static inline bool rgen_range_buffer(T **buf, int *size, int n)
 {
-    if (*mins != out && *maxs != out) return true;
-    if (*bufsize != 2 * n)
-    {
-        t_sample *p = *buf ? (t_sample *)resizebytes(*buf, (size_t)*bufsize * sizeof(t_sample),
-                                 (size_t)(2 * n) * sizeof(t_sample))
-                           : (t_sample *)getbytes((size_t)(2 * n) * sizeof(t_sample));
-        if (!p) return false;
-        *buf = p;
-        *bufsize = 2 * n;
-    }
-    if (*mins == out)
-    {
-        dsp_add_copy(*mins, *buf, n);
-        *mins = *buf;
-    }
-    if (*maxs == out)
-    {
-        dsp_add_copy(*maxs, *buf + n, n);
-        *maxs = *buf + n;
-    }
+    if (*buf && *size == 2 * n) return true;
+    T *p = *buf ? (T *)resizebytes(*buf, (size_t)*size * sizeof(T), (size_t)(2 * n) * sizeof(T))
+                : (T *)getbytes((size_t)(2 * n) * sizeof(T));
+    if (!p) return false;
+    *buf = p;
+    *size = 2 * n;
+    return true;
+}
+
+// Whether every sample of v has the bits of the first (so -0 and 0 differ,
+// and a range found from v[0] is the range of every sample).
+static inline bool rgen_still(const t_sample *v, int n)
+{
+    for (int i = 1; i < n; i++)
+        if (memcmp(v + i, v, sizeof(t_sample)) != 0) return false;
     return true;
 }
