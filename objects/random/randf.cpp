@@ -1,121 +1,39 @@
 // rand.f~: sample-and-hold of random floats between a minimum and a maximum,
-// drawn per channel on each edge of the trigger signal (its sign changing
-// from <= 0 to > 0, or from >= 0 to < 0), and on every channel at the start
-// of the next block after a bang.
-#include "orvex.h"
-#include "random_common.h"
+// drawn per channel on each edge of the trigger signal and on every channel
+// at the start of the next block after a bang (randhold.h).
+#include "randhold.h"
 
 static t_class *randf_class;
 
-struct t_randf_chan
-{
-    t_float held;           // value being output
-    t_float lasttrig;       // previous trigger sample
-};
+typedef t_randhold<t_float> t_randf;
 
-struct t_randf
+struct randf_ops
 {
-    t_object x_obj;
-    t_inlet *x_min_in;
-    t_inlet *x_max_in;
-    t_outlet *x_out;
-    t_random_state x_rstate;
-    int x_id;
-    int x_nchans;           // channel setting ("-ch", "ch")
-    int x_outchans;         // channels of x_chan
-    int x_bang;             // a bang waits for the next block
-    t_randf_chan *x_chan;
-    t_float *x_range;       // lower ends, then widths, of a block (see perform)
-    int x_rangesize;
-};
-
-static inline bool randf_edge(t_float t, t_float last)
-{
-    return (t > 0 && last <= 0) || (t < 0 && last >= 0);
-}
-
-// The range of one sample: min above max is taken the other way round.
-static inline void randf_range(t_float lo, t_float hi, t_float *low, t_float *range)
-{
-    if (lo > hi)
+    // min above max is taken the other way round
+    static void range(t_float lo, t_float hi, t_float *low, t_float *width)
     {
-        t_float tmp = lo;
-        lo = hi, hi = tmp;
-    }
-    *low = lo;
-    *range = hi - lo;
-}
-
-// Channel by channel, sample by sample. The range comes from the first
-// channel of the min and max inputs and is found before any output is
-// written: once for the block when both hold still (Still: lo[0], range[0]
-// serve every sample), else for every sample. An empty range outputs its
-// lower end.
-template <bool Still>
-static inline void randf_channels(t_randf *x, const t_sample *trig, t_sample *out, int n,
-    int trigchans, int outchans, const t_float *lo, const t_float *range, t_random_state *st)
-{
-    const int bang = x->x_bang;
-    t_randf_chan *chan = x->x_chan;
-    for (int j = 0; j < outchans; j++)
-    {
-        const t_sample *t = trig + (trigchans == 1 ? 0 : j * n);
-        t_sample *o = out + j * n;
-        t_float held = chan[j].held, last = chan[j].lasttrig;
-        for (int i = 0; i < n; i++)
+        if (lo > hi)
         {
-            const t_float l = lo[Still ? 0 : i], r = range[Still ? 0 : i], ti = t[i];
-            if (r == 0)
-                held = l;
-            else if ((bang && i == 0) || randf_edge(ti, last))
-                held = (t_float)(l + (double)rgen_unit(st) * r);
-            o[i] = held;
-            last = ti;
+            t_float tmp = lo;
+            lo = hi, hi = tmp;
         }
-        chan[j].held = held, chan[j].lasttrig = last;
+        *low = lo;
+        *width = hi - lo;
     }
-}
+    static t_float draw(t_float lo, t_float width, t_float u)
+    {
+        return (t_float)(lo + (double)u * width);
+    }
+};
 
 static t_int *randf_perform(t_int *w)
 {
-    t_randf *x = (t_randf *)w[1];
-    const t_sample *trig = (t_sample *)w[2];
-    const t_sample *mins = (t_sample *)w[3], *maxs = (t_sample *)w[4];
-    t_sample *out = (t_sample *)w[5];
-    const int n = (int)w[6], trigchans = (int)w[7], outchans = (int)w[8];
-    t_random_state st = x->x_rstate;
-    t_float *lo = x->x_range, *range = x->x_range + n;
-    if (rgen_still(mins, n) && rgen_still(maxs, n))
-    {
-        randf_range(mins[0], maxs[0], lo, range);
-        randf_channels<true>(x, trig, out, n, trigchans, outchans, lo, range, &st);
-    }
-    else
-    {
-        for (int i = 0; i < n; i++) randf_range(mins[i], maxs[i], lo + i, range + i);
-        randf_channels<false>(x, trig, out, n, trigchans, outchans, lo, range, &st);
-    }
-    x->x_bang = 0;
-    x->x_rstate = st;
-    return w + 9;
+    return randhold_perform<t_float, randf_ops>(w);
 }
 
 static void randf_dsp(t_randf *x, t_signal **sp)
 {
-    const int n = sp[0]->s_n, trigchans = sp[0]->s_nchans;
-    const int outchans = trigchans == 1 ? x->x_nchans : trigchans;
-    signal_setmultiout(&sp[3], outchans);
-    t_sample *mins = sp[1]->s_vec, *maxs = sp[2]->s_vec, *out = sp[3]->s_vec;
-    bool ok = orvex::resize_array(x->x_chan, x->x_outchans, outchans);
-    if (ok) x->x_outchans = outchans;
-    if (!ok || !rgen_range_buffer(&x->x_range, &x->x_rangesize, n))
-    {
-        pd_error(x, "[rand.f~]: out of memory for %d channels", outchans);
-        dsp_add_zero(out, n * outchans);
-        return;
-    }
-    dsp_add(randf_perform, 8, x, sp[0]->s_vec, mins, maxs, out, (t_int)n, (t_int)trigchans,
-        (t_int)outchans);
+    randhold_dsp(x, sp, "rand.f~", randf_perform);
 }
 
 static void randf_bang(t_randf *x)
@@ -130,65 +48,17 @@ static void randf_seed(t_randf *x, t_symbol *s, int ac, t_atom *av)
 
 static void randf_ch(t_randf *x, t_floatarg f)
 {
-    int n = rgen_channels(x, "rand.f~", f);
-    if (!n) return;
-    x->x_nchans = n;
-    canvas_update_dsp();
+    randhold_ch(x, "rand.f~", f);
 }
 
 static void randf_free(t_randf *x)
 {
-    orvex::free_array(x->x_chan, x->x_outchans);
-    if (x->x_range) freebytes(x->x_range, (size_t)x->x_rangesize * sizeof(*x->x_range));
-    if (x->x_min_in) inlet_free(x->x_min_in);
-    if (x->x_max_in) inlet_free(x->x_max_in);
+    randhold_free(x);
 }
 
-// Flags "-seed" v and "-ch" n, then min and max, each truncated to an integer.
 static void *randf_new(t_symbol *, int argc, t_atom *argv)
 {
-    t_randf *x = (t_randf *)pd_new(randf_class);
-    x->x_id = random_get_id();
-    rgen_seed_by_id(&x->x_rstate, nullptr, x->x_id);
-    x->x_nchans = 1;
-    bool too_many = false;
-    t_float range[2] = {0, 1};
-    int nread = orvex::parse_args(argc, argv, range, 2,
-        [x, &too_many](t_symbol *flag, const t_atom *rest, int restc) -> int {
-            if (restc < 1) return -1;
-            if (flag == gensym("-seed"))
-                rgen_seed_by_value(&x->x_rstate, nullptr, rest, x->x_id);
-            else if (flag == gensym("-ch"))
-            {
-                int n = rgen_channels(x, "rand.f~", atom_getfloat((t_atom *)rest));
-                if (!n)
-                    too_many = true;
-                else
-                {
-                    x->x_nchans = n;
-                    canvas_update_dsp();
-                }
-            }
-            else
-                return -1;
-            return 1;
-        });
-    if (nread < 0 || too_many)
-    {
-        if (nread < 0) orvex::improper_args(x, "rand.f~");
-        pd_free(&x->x_obj.ob_pd);
-        return nullptr;
-    }
-    if (!orvex::resize_array(x->x_chan, 0, 1))
-    {
-        pd_free(&x->x_obj.ob_pd);
-        return nullptr;
-    }
-    x->x_outchans = 1;
-    x->x_min_in = orvex::signal_inlet(&x->x_obj, truncf(range[0]));
-    x->x_max_in = orvex::signal_inlet(&x->x_obj, truncf(range[1]));
-    x->x_out = outlet_new(&x->x_obj, &s_signal);
-    return x;
+    return randhold_new<t_float>(randf_class, "rand.f~", argc, argv);
 }
 
 ORVEX_EXPORT void setup_rand0x2ef_tilde(void)
