@@ -42,23 +42,8 @@ static inline t_sample dust_impulse(t_float density, t_float sr_rec, t_float u)
 static t_int *dust_perform_signal(t_int *w)
 {
     t_dust *x = (t_dust *)w[1];
-    const t_sample *in = (t_sample *)w[2];
-    t_sample *out = (t_sample *)w[3];
-    const int n = (int)w[4], inchans = (int)w[5], outchans = (int)w[6];
-    t_random_state st = x->x_rstate;
-    const t_float sr_rec = x->x_sr_rec;
-    for (int i = 0; i < n; i++)
-    {
-        // read before any output sample of this index is written: the host
-        // may hand out the input's memory as the output
-        const t_float d0 = in[i];
-        for (int j = 0; j < outchans; j++)
-        {
-            t_float d = inchans == 1 ? d0 : in[j * n + i];
-            out[j * n + i] = dust_impulse(d, sr_rec, rgen_unit(&st));
-        }
-    }
-    x->x_rstate = st;
+    rgen_impulses_from_signal<dust_impulse>(&x->x_rstate, x->x_sr_rec, (t_sample *)w[2],
+        (t_sample *)w[3], (int)w[4], (int)w[5], (int)w[6]);
     return w + 7;
 }
 

@@ -79,3 +79,26 @@ static inline bool rgen_still(const t_sample *v, int n)
         if (memcmp(v + i, v, sizeof(t_sample)) != 0) return false;
     return true;
 }
+
+// The impulse generators' block with densities from a signal: channel j of
+// the input, or its single channel for every output channel; a draw at every
+// sample of every channel whatever the density. Impulse(density, 1/sr, u)
+// gives the output sample.
+template <t_sample (*Impulse)(t_float, t_float, t_float)>
+static inline void rgen_impulses_from_signal(t_random_state *state, t_float sr_rec,
+    const t_sample *in, t_sample *out, int n, int inchans, int outchans)
+{
+    t_random_state st = *state;
+    for (int i = 0; i < n; i++)
+    {
+        // read before any output sample of this index is written: the host
+        // may hand out the input's memory as the output
+        const t_float d0 = in[i];
+        for (int j = 0; j < outchans; j++)
+        {
+            t_float d = inchans == 1 ? d0 : in[j * n + i];
+            out[j * n + i] = Impulse(d, sr_rec, rgen_unit(&st));
+        }
+    }
+    *state = st;
+}
