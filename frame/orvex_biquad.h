@@ -83,12 +83,12 @@ inline void copy_block(const t_sample *in, t_sample *out, int n)
 
 // Q of the band filters from the resonance value r: 0 Q, 1 bandwidth in
 // octaves, 2 decay time in ms to fall by 60 dB.
-inline double band_q(double r, double w, double freq, int mode)
+inline double band_q(double r, double w, double sinw, double freq, int mode)
 {
     if (mode == 1)
     {
         double bw = r < 1e-6 ? 1e-6 : r;
-        return 1.0 / (2.0 * sinh(0.34657359027997264 * bw * w / sin(w)));
+        return 1.0 / (2.0 * sinh(0.34657359027997264 * bw * w / sinw));
     }
     if (mode == 2) return r * freq * M_PI / 6907.755278982137;
     return r;
@@ -114,15 +114,15 @@ typedef void (*band_numerator)(double *c, double q, double alpha, double cosw, d
 template <band_numerator Num>
 inline void band_coefs(band_filter *b, double *c, double freq, double reso)
 {
-    double w = freq * b->pi_over_nyq;
-    double q = band_q(reso, w, freq, b->mode);
+    double w = freq * b->pi_over_nyq, sinw = sin(w);
+    double q = band_q(reso, w, sinw, freq, b->mode);
     if (q < 1e-6)
     {
         c[0] = 1.0;
         c[1] = c[2] = c[3] = c[4] = 0.0;
         return;
     }
-    double alpha = sin(w) / (2.0 * q), cosw = cos(w), onealpha = 1.0 + alpha;
+    double alpha = sinw / (2.0 * q), cosw = cos(w), onealpha = 1.0 + alpha;
     c[3] = 2.0 * cosw / onealpha;
     c[4] = (alpha - 1.0) / onealpha;
     Num(c, q, alpha, cosw, onealpha);

@@ -81,6 +81,25 @@ enum
     ORVEX_FADE_NTYPES
 };
 ORVEX_SHARED_API void init_fade_tables(void);
+
+// The curves as tables of ORVEX_CURVE_SIZE + 2 points over [0, 1], for
+// perform routines that read them without a call per sample: fetch a table
+// once per block and read it with orvex_curve_at(), which is what
+// read_fadetab and read_pantab do.
+#define ORVEX_CURVE_SIZE 4096
+ORVEX_SHARED_API const double *orvex_fade_table(int type);
+ORVEX_SHARED_API const double *orvex_pan_table(void);
+
+// Linear interpolation; p outside [0, 1] is clipped, NaN reads as 0.
+static inline double orvex_curve_at(const double *t, double p)
+{
+    if (!(p > 0.0)) return t[0];
+    if (p >= 1.0) return t[ORVEX_CURVE_SIZE];
+    double x = p * ORVEX_CURVE_SIZE;
+    int i = (int)x;
+    double f = x - i;
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
 // Fade-in gain at p in [0, 1] for a curve type; F(0) = 0, F(1) = 1, monotonic.
 // p outside [0, 1] is clipped, NaN reads as 0, an unknown type reads as "lin".
 ORVEX_SHARED_API double read_fadetab(double p, int type);

@@ -47,7 +47,7 @@ const SineTable &sine_table()
 }
 
 // ---- fade and pan curves ----------------------------------------------------
-constexpr int kFadeSize = 4096;
+constexpr int kFadeSize = ORVEX_CURVE_SIZE;
 constexpr double kHalfPi = 1.5707963267948966192313216916398;
 
 double fade_shape(double p, int type)
@@ -92,16 +92,6 @@ const FadeTables &fade_tables()
 {
     static const FadeTables tables;
     return tables;
-}
-
-inline double read_linear(const double *t, double p)
-{
-    if (!(p > 0.0)) return t[0];          // also NaN
-    if (p >= 1.0) return t[kFadeSize];
-    double x = p * kFadeSize;
-    int i = (int)x;
-    double f = x - i;
-    return t[i] + (t[i + 1] - t[i]) * f;
 }
 
 // Build both sets of tables when the library is loaded, so that a module
@@ -252,15 +242,25 @@ void init_fade_tables(void)
     fade_tables();
 }
 
-double read_fadetab(double p, int type)
+const double *orvex_fade_table(int type)
 {
     if (type < 0 || type >= ORVEX_FADE_NTYPES) type = ORVEX_FADE_LIN;
-    return read_linear(fade_tables().fade[type], p);
+    return fade_tables().fade[type];
+}
+
+const double *orvex_pan_table(void)
+{
+    return fade_tables().pan;
+}
+
+double read_fadetab(double p, int type)
+{
+    return orvex_curve_at(orvex_fade_table(type), p);
 }
 
 double read_pantab(double p)
 {
-    return read_linear(fade_tables().pan, p);
+    return orvex_curve_at(orvex_pan_table(), p);
 }
 
 double interp_spline(double f, double p0, double p1, double p2, double p3)

@@ -27,7 +27,7 @@ struct panstereo_gains
     double ll, rl, rr, lr;
 };
 
-static inline panstereo_gains panstereo_gains_of(t_float g)
+static inline panstereo_gains panstereo_gains_of(const double *pan, t_float g)
 {
     if (g != g) g = 0;
     if (g < -1) g = -1;
@@ -37,17 +37,17 @@ static inline panstereo_gains panstereo_gains_of(t_float g)
     if (G >= 0)
     {
         double d = 1.0 / (1.0 + G);
-        k.ll = read_pantab(1.0 - G);
+        k.ll = orvex_curve_at(pan, 1.0 - G);
         k.rl = 0.0;
         k.rr = d;
-        k.lr = read_pantab(G) * d;
+        k.lr = orvex_curve_at(pan, G) * d;
     }
     else
     {
         double d = 1.0 / (1.0 - G);
         k.ll = d;
-        k.rl = read_pantab(-G) * d;
-        k.rr = read_pantab(1.0 + G);
+        k.rl = orvex_curve_at(pan, -G) * d;
+        k.rr = orvex_curve_at(pan, 1.0 + G);
         k.lr = 0.0;
     }
     return k;
@@ -67,6 +67,7 @@ static inline void panstereo_channel(const t_sample *l, const t_sample *r, t_sam
 // Pan from a connected signal, one channel per input channel.
 static t_int *panstereo_perform_signal(t_int *w)
 {
+    const double *pan = orvex_pan_table();
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
     const t_sample *ctl = (const t_sample *)w[6];
@@ -77,7 +78,7 @@ static t_int *panstereo_perform_signal(t_int *w)
         const t_sample *p = ctl + (size_t)i * n;
         t_sample *ol = outl + (size_t)i * n, *or_ = outr + (size_t)i * n;
         t_float last = p[0];
-        panstereo_gains k = panstereo_gains_of(last);
+        panstereo_gains k = panstereo_gains_of(pan, last);
         for (int j = 0; j < n; j++)
         {
             t_float pj = p[j];
@@ -85,7 +86,7 @@ static t_int *panstereo_perform_signal(t_int *w)
             if (pj != last)
             {
                 last = pj;
-                k = panstereo_gains_of(pj);
+                k = panstereo_gains_of(pan, pj);
             }
             ol[j] = (t_sample)(a * k.ll + b * k.rl);
             or_[j] = (t_sample)(b * k.rr + a * k.lr);
@@ -103,13 +104,14 @@ constexpr int kPanstereoChunk = 64;
 // (with one channel an outlet may share the pan's memory).
 static t_int *panstereo_perform_shared(t_int *w)
 {
+    const double *pan = orvex_pan_table();
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
     const t_sample *ctl = (const t_sample *)w[6];
     t_sample *outl = (t_sample *)w[7], *outr = (t_sample *)w[8];
     panstereo_gains ks[kPanstereoChunk];
     t_float last = ctl[0];
-    panstereo_gains k = panstereo_gains_of(last);
+    panstereo_gains k = panstereo_gains_of(pan, last);
     for (int c0 = 0; c0 < n; c0 += kPanstereoChunk)
     {
         int len = n - c0 < kPanstereoChunk ? n - c0 : kPanstereoChunk;
@@ -119,7 +121,7 @@ static t_int *panstereo_perform_shared(t_int *w)
             if (pj != last)
             {
                 last = pj;
-                k = panstereo_gains_of(pj);
+                k = panstereo_gains_of(pan, pj);
             }
             ks[j] = k;
         }
@@ -142,6 +144,7 @@ static t_int *panstereo_perform_shared(t_int *w)
 // Pan from floats and the list: constant over the block per channel.
 static t_int *panstereo_perform_list(t_int *w)
 {
+    const double *pan = orvex_pan_table();
     t_panstereo *x = (t_panstereo *)w[1];
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
@@ -151,7 +154,7 @@ static t_int *panstereo_perform_list(t_int *w)
     int perchannel = x->x_ctl.count > 1;
     for (int i = 0; i < nch; i++)
         panstereo_channel(inl + (size_t)i * n, inr + (size_t)i * n, outl + (size_t)i * n,
-            outr + (size_t)i * n, n, panstereo_gains_of(list[perchannel ? i : 0]));
+            outr + (size_t)i * n, n, panstereo_gains_of(pan, list[perchannel ? i : 0]));
     return w + 8;
 }
 
