@@ -154,7 +154,6 @@ struct BindList
 // ---- pointer position ------------------------------------------------------
 // A short-lived receiver bound to a name made from the asking object's
 // address; it hands the GUI's answer on as "_getscreen" x y and goes away.
-t_class *screen_reply_class;
 
 struct ScreenReply
 {
@@ -314,13 +313,14 @@ t_pd *pd_findbyclassname(t_symbol *name, t_symbol *classname)
 void mouse_gui_getscreen(t_object *x)
 {
     if (!x) return;
-    if (!screen_reply_class)
-    {
-        screen_reply_class = class_new(gensym("_orvex_screen_reply"), 0, 0,
-            sizeof(ScreenReply), CLASS_PD | CLASS_NOINLET, A_NULL);
-        class_addmethod(screen_reply_class, (t_method)screen_reply_answer,
-            gensym("_getscreen"), A_FLOAT, A_FLOAT, A_NULL);
-    }
+    // registered once, whichever thread asks first
+    static t_class *const screen_reply_class = [] {
+        t_class *c = class_new(gensym("_orvex_screen_reply"), 0, 0, sizeof(ScreenReply),
+            CLASS_PD | CLASS_NOINLET, A_NULL);
+        class_addmethod(c, (t_method)screen_reply_answer, gensym("_getscreen"), A_FLOAT,
+            A_FLOAT, A_NULL);
+        return c;
+    }();
     char buf[64];
     snprintf(buf, sizeof(buf), "orvex_screen_%lx", (unsigned long)x);
     t_symbol *name = gensym(buf);

@@ -209,3 +209,26 @@ TEST(Tables, InitFromManyThreadsAtOnce)
     for (auto &th : threads) th.join();
     EXPECT_EQ(bad.load(), 0);
 }
+
+TEST(Pointer, ScreenPositionAnswerReachesTheAskingObject)
+{
+    orvex_test::Patch p;
+    int s = p.obj("t.sink screen");
+    p.open();
+    t_object *o = p.object(s);
+    ASSERT_NE(o, nullptr);
+    orvex_test::Host::get().messages().clear();
+    mouse_gui_getscreen(o);
+    mouse_gui_getscreen(o);   // a second request while one is pending shares it
+    char name[64];
+    snprintf(name, sizeof(name), "orvex_screen_%lx", (unsigned long)o);
+    t_symbol *sym = gensym(name);
+    ASSERT_NE(sym->s_thing, nullptr);
+    t_atom xy[2];
+    SETFLOAT(xy, 300);
+    SETFLOAT(xy + 1, 200);
+    pd_typedmess(sym->s_thing, gensym("_getscreen"), 2, xy);
+    ASSERT_EQ(orvex_test::Host::get().messages().size(), 1u);
+    EXPECT_EQ(orvex_test::Host::get().messages()[0].text(), "screen: _getscreen 300 200");
+    EXPECT_EQ(sym->s_thing, nullptr);   // the receiver went away with the answer
+}
