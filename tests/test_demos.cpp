@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <dirent.h>
+#include <set>
 
 namespace {
 
@@ -34,8 +35,12 @@ TEST(Demos, EveryExampleSoundsCleanly)
 {
     std::vector<std::string> names = demo_names();
     ASSERT_FALSE(names.empty());
+    std::set<std::string> families;
+    for (const auto &o : orvex_test::built_objects()) families.insert(o.family);
     for (const std::string &name : names)
     {
+        // demo_<family> needs its family's objects in this build
+        if (!families.count(name.substr(5))) continue;
         orvex_test::Stereo st = orvex_test::play_demo(name, 3 * 48000);
         ASSERT_TRUE(st.created) << name;
         EXPECT_EQ(st.noutlets, 2) << name;

@@ -5,7 +5,7 @@
 
 #include <sndfile.h>
 
-#define TABULO_EXPORT __attribute__((visibility("default")))
+#define TABULO_EXPORT extern "C" __attribute__((visibility("default")))
 
 typedef void (*tabulo_function)(void);
 
