@@ -1,0 +1,190 @@
+// glide~: when the input changes, the output travels to the new value in a
+// set time (ms), along a straight line (exponent 1) or a power curve. A glide
+// of N samples' time takes N + 1 steps, the first already moving and the last
+// landing on the target. Multichannel: one glide per channel of the left
+// input; the time input carries one channel for all or one per channel.
+#include "orvex.h"
+#include "smoothing_common.h"
+
+static t_class *glide_class;
+
+struct t_glide_ch
+{
+    int len;            // length of the current glide in steps (N + 1)
+    int remaining;      // steps still to go
+    t_float last_in;    // last input value (the current target)
+    t_float out;        // current output
+    t_float start;      // output when the glide began
+    t_float dist;       // target - start
+};
+
+struct t_glide
+{
+    t_object x_obj;
+    t_inlet *x_time_in;
+    t_float x_f;            // target while nothing is connected
+    t_float x_exp;          // curve exponent
+    int x_reset;            // every channel jumps to its input at the next sample
+    t_float x_spms;         // samples per millisecond
+    int x_nchans;
+    t_glide_ch *x_ch;
+};
+
+// Longest glide in samples; far beyond any patch (about 6 hours at 48 kHz)
+// and it keeps N + 1 and the step fraction well inside an int.
+constexpr t_float kMaxSteps = 1073741824.0f;
+
+// N, the glide's time in samples: the nearest integer to max(t, 0) * spms
+// (halves away from zero). NaN counts as 0.
+static inline int glide_samples(t_float ms, t_float spms)
+{
+    t_float s = (ms > 0 ? ms : 0) * spms;
+    if (!(s < kMaxSteps)) return s > 0 ? (int)kMaxSteps : 0;
+    return (int)roundf(s);
+}
+
+// Offset from the start of the glide after (len - remaining) of len steps.
+// An exponent above 1 bends both directions the convex way (slow start of a
+// rise, fast start of a fall), a negative one the mirrored way.
+static inline t_float glide_get_step(int len, int remaining, t_float dist, t_float e)
+{
+    t_float p = (t_float)(len - remaining) / (t_float)len;
+    if (e == 1 || e == -1) return p * dist;
+    bool up = dist > 0;
+    double k = e;
+    if (e < 0)
+    {
+        k = -e;
+        up = !up;
+    }
+    if (up) return (t_float)pow((double)p, k) * dist;
+    return (t_float)(1.0 - pow(1.0 - (double)p, k)) * dist;
+}
+
+static t_int *glide_perform(t_int *w)
+{
+    t_glide *x = (t_glide *)w[1];
+    const int n = (int)w[2], nch = (int)w[3];
+    const t_sample *in = (const t_sample *)w[4];
+    const t_sample *tin = (const t_sample *)w[5];
+    t_sample *out = (t_sample *)w[6];
+    const t_int tstride = w[7];
+    t_glide_ch *ch = x->x_ch;
+    const t_float spms = x->x_spms, e = x->x_exp;
+    int reset = x->x_reset;
+    // the time in samples is found again only when the time input changes
+    t_float lastms = 0;
+    int N = 0;
+    for (int i = 0; i < n; i++)
+    {
+        for (int j = 0; j < nch; j++)
+        {
+            t_glide_ch *c = ch + j;
+            const t_float xv = in[(size_t)j * n + i];
+            const t_float ms = tin[(size_t)j * tstride + i];
+            if (ms != lastms) N = glide_samples(ms, spms), lastms = ms;
+            c->len = N + 1;
+            t_float y;
+            if (N == 0)
+                c->last_in = y = xv;
+            else if (reset)
+            {
+                c->last_in = y = xv;
+                c->remaining = 0;
+                if (j == nch - 1) reset = 0;
+            }
+            else if (xv != c->last_in)
+            {
+                c->start = c->out;
+                c->dist = xv - c->start;
+                c->remaining = N;
+                c->last_in = xv;
+                y = c->start + glide_get_step(c->len, c->remaining, c->dist, e);
+            }
+            else if (c->remaining > 0)
+            {
+                c->remaining--;
+                y = c->start + glide_get_step(c->len, c->remaining, c->dist, e);
+            }
+            else
+                y = xv;
+            c->out = y;
+            out[(size_t)j * n + i] = y;
+        }
+    }
+    x->x_reset = reset;
+    return w + 8;
+}
+
+static void glide_dsp(t_glide *x, t_signal **sp)
+{
+    const int n = sp[0]->s_n;
+    t_sample *in = sp[0]->s_vec, *tin = sp[1]->s_vec;
+    t_int stride;
+    x->x_spms = (t_float)(sp[0]->s_sr * 0.001);
+    if (!smoothing::dsp_begin(x, "glide~", sp, 1, x->x_ch, x->x_nchans, &stride)) return;
+    dsp_add(glide_perform, 7, x, (t_int)n, (t_int)x->x_nchans, in, tin, sp[2]->s_vec, stride);
+}
+
+static void glide_reset(t_glide *x)
+{
+    x->x_reset = 1;
+}
+
+static void glide_exp(t_glide *x, t_floatarg e)
+{
+    x->x_exp = e;
+}
+
+// Any number of "-exp" e pairs, each before the floats that follow the
+// previous pair, then floats of which the last is the glide time.
+static void *glide_new(t_symbol *, int argc, t_atom *argv)
+{
+    t_glide *x = (t_glide *)pd_new(glide_class);
+    t_float ms = 0, e = 1;
+    bool number_seen = false;
+    t_symbol *s_exp = gensym("-exp");
+    for (int i = 0; i < argc; i++)
+    {
+        if (argv[i].a_type == A_FLOAT)
+        {
+            ms = argv[i].a_w.w_float;
+            number_seen = true;
+        }
+        else if (argv[i].a_type == A_SYMBOL && argv[i].a_w.w_symbol == s_exp && !number_seen
+                 && i + 1 < argc && argv[i + 1].a_type == A_FLOAT)
+        {
+            // a symbol where the exponent belongs counts as improper too
+            e = argv[++i].a_w.w_float;
+        }
+        else
+        {
+            orvex::improper_args(x, "glide~");
+            pd_free(&x->x_obj.ob_pd);
+            return nullptr;
+        }
+    }
+    x->x_exp = e;
+    x->x_spms = (t_float)(sys_getsr() * 0.001);
+    orvex::resize_array(x->x_ch, 0, 1);
+    x->x_nchans = 1;
+    x->x_time_in = orvex::signal_inlet(&x->x_obj, ms);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+static void glide_free(t_glide *x)
+{
+    orvex::free_array(x->x_ch, x->x_nchans);
+    if (x->x_time_in) inlet_free(x->x_time_in);
+}
+
+ORVEX_EXPORT void glide_tilde_setup(void)
+{
+    glide_class = class_new(gensym("glide~"), (t_newmethod)glide_new, (t_method)glide_free,
+        sizeof(t_glide), CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    CLASS_MAINSIGNALIN(glide_class, t_glide, x_f);
+    orvex::add_dsp(glide_class, (t_method)glide_dsp);
+    class_addmethod(glide_class, (t_method)glide_reset, gensym("reset"), A_NULL);
+    class_addmethod(glide_class, (t_method)glide_exp, gensym("exp"), A_FLOAT, A_NULL);
+}
