@@ -1,0 +1,115 @@
+// lace~: interleaves the channels of several multichannel inputs: channel 0
+// of every input, then channel 1 of every input that has one, and so on.
+// With -z every input counts as long as the longest, its missing channels
+// given as silence, so that output channel q x m + i is channel q of input i.
+#include "orvex.h"
+#include "plumbing_common.h"
+
+static t_class *lace_class;
+
+typedef struct _lace
+{
+    t_object x_obj;
+    int x_nin;              // m, at least 2
+    int x_zero;             // -z
+    int *x_nchans;          // channel count of each input at the last dsp
+    int *x_first;           // running sums of the channel counts; one more entry
+    plumbing::map x_map;
+} t_lace;
+
+static void lace_dsp(t_lace *x, t_signal **sp)
+{
+    int m = x->x_nin, n = sp[0]->s_n, longest = 0;
+    x->x_first[0] = 0;
+    for (int i = 0; i < m; i++)
+    {
+        int c = sp[i]->s_nchans;
+        x->x_nchans[i] = c;
+        x->x_first[i + 1] = x->x_first[i] + c;
+        if (c > longest) longest = c;
+    }
+    long total = x->x_zero ? (long)longest * m : (long)x->x_first[m];
+    if (total > orvex::kMaxChannels)
+    {
+        // no host can give an outlet this many channels
+        pd_error(x, "[lace~]: cannot make %ld channels (at most %d)", total, orvex::kMaxChannels);
+        signal_setmultiout(&sp[m], 1);
+        dsp_add_zero(sp[m]->s_vec, n);
+        return;
+    }
+    signal_setmultiout(&sp[m], (int)total);
+    t_sample *out = sp[m]->s_vec;
+    if (!plumbing::begin(x->x_map, (int)total))
+    {
+        dsp_add_zero(out, n * (int)total);
+        return;
+    }
+    size_t o = 0;
+    for (int q = 0; q < longest; q++)
+        for (int i = 0; i < m; i++)
+        {
+            if (x->x_nchans[i] > q)
+                plumbing::copy(x->x_map, sp[i]->s_vec + (size_t)q * n, out + o * n, (size_t)n);
+            else if (x->x_zero)
+                plumbing::zero(x->x_map, out + o * n, (size_t)n);
+            else
+                continue;
+            o++;
+        }
+    plumbing::emit(x->x_map);
+}
+
+static void lace_free(t_lace *x)
+{
+    if (x->x_nchans) freebytes(x->x_nchans, (size_t)x->x_nin * sizeof(int));
+    if (x->x_first) freebytes(x->x_first, (size_t)(x->x_nin + 1) * sizeof(int));
+    plumbing::free_map(x->x_map);
+}
+
+static void *lace_new(t_symbol *s, int argc, t_atom *argv)
+{
+    (void)s;
+    t_lace *x = (t_lace *)pd_new(lace_class);
+    t_float fn = 2;
+    int zero = 0;
+    int got = orvex::parse_args(argc, argv, &fn, 1, [&](t_symbol *flag, const t_atom *, int) {
+        if (flag != gensym("-z")) return -1;
+        zero = 1;
+        return 0;
+    });
+    if (got < 0)
+    {
+        orvex::improper_args(x, "lace~");
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    // input counts beyond what a host could ever give channels to are refused
+    if (fn > orvex::kMaxChannels)
+    {
+        pd_error(x, "[lace~]: cannot make %g inputs (at most %d)", fn, orvex::kMaxChannels);
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    int m = orvex::clip_count(fn, 2, orvex::kMaxChannels);
+    x->x_nin = m;
+    x->x_zero = zero;
+    x->x_nchans = (int *)getbytes((size_t)m * sizeof(int));
+    x->x_first = (int *)getbytes((size_t)(m + 1) * sizeof(int));
+    if (!x->x_nchans || !x->x_first)
+    {
+        pd_error(x, "[lace~]: no memory for %d inputs", m);
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    for (int i = 1; i < m; i++) orvex::signal_inlet(&x->x_obj, 0);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void lace_tilde_setup(void)
+{
+    lace_class = class_new(gensym("lace~"), (t_newmethod)lace_new, (t_method)lace_free,
+        sizeof(t_lace), CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    orvex::add_dsp(lace_class, (t_method)lace_dsp);
+    orvex::signal_only_main_inlet(lace_class);
+}

@@ -1,0 +1,170 @@
+// Shared by the channel plumbing objects: a channel map is a list of block
+// copies and clears decided in the dsp method. When no copy reads memory that
+// another step (or a partly overlapping copy of itself) writes, the steps go
+// straight to the host's copy and zero routines; when the host has given an
+// outlet the memory of an inlet and the steps would tread on each other, the
+// sources are first staged in a buffer of the object's own.
+#pragma once
+
+#include "orvex.h"
+
+namespace plumbing {
+
+// Copy len samples from src to dst, or clear dst when src is null.
+struct step
+{
+    const t_sample *src;
+    t_sample *dst;
+    size_t len;
+};
+
+struct map
+{
+    step *steps;
+    int nsteps, maxsteps;
+    t_sample *stage;        // staged sources, when needed
+    size_t stagesize;       // in samples
+};
+
+// A float parameter truncated toward zero into a safe int range (NaN is 0).
+inline int trunc_int(t_float f)
+{
+    const t_float big = 1073741824.0f;
+    if (!(f == f)) return 0;
+    if (f > big) f = big;
+    if (f < -big) f = -big;
+    return (int)f;
+}
+
+// Starts a new map with room for count steps. False (and an empty map) when
+// the steps cannot be allocated.
+inline bool begin(map &m, int count)
+{
+    m.nsteps = 0;
+    if (count < 1) count = 1;
+    if (count > m.maxsteps)
+    {
+        step *p = m.steps ? (step *)resizebytes(m.steps, (size_t)m.maxsteps * sizeof(step),
+                                (size_t)count * sizeof(step))
+                          : (step *)getbytes((size_t)count * sizeof(step));
+        if (!p) return false;
+        m.steps = p;
+        m.maxsteps = count;
+    }
+    return true;
+}
+
+inline void copy(map &m, const t_sample *src, t_sample *dst, size_t len)
+{
+    if (len && m.nsteps < m.maxsteps) m.steps[m.nsteps++] = step{src, dst, len};
+}
+
+inline void zero(map &m, t_sample *dst, size_t len)
+{
+    copy(m, nullptr, dst, len);
+}
+
+// Clears a whole outlet signal (as set by signal_setmultiout).
+inline void zero_signal(map &m, t_signal *s)
+{
+    zero(m, s->s_vec, (size_t)s->s_n * (size_t)s->s_nchans);
+}
+
+inline void free_map(map &m)
+{
+    if (m.steps) freebytes(m.steps, (size_t)m.maxsteps * sizeof(step));
+    if (m.stage) freebytes(m.stage, m.stagesize * sizeof(t_sample));
+    m.steps = nullptr;
+    m.stage = nullptr;
+    m.maxsteps = m.nsteps = 0;
+    m.stagesize = 0;
+}
+
+static inline bool overlaps(const t_sample *a, size_t alen, const t_sample *b, size_t blen)
+{
+    return a < b + blen && b < a + alen;
+}
+
+// True when some step writes memory that another step reads, or a copy reads
+// a region partly overlapping its own destination.
+inline bool hazard(const map &m)
+{
+    for (int i = 0; i < m.nsteps; i++)
+    {
+        const step &w = m.steps[i];
+        for (int j = 0; j < m.nsteps; j++)
+        {
+            const step &r = m.steps[j];
+            if (!r.src) continue;
+            if (i == j && r.src == w.dst) continue;
+            if (overlaps(w.dst, w.len, r.src, r.len)) return true;
+        }
+    }
+    return false;
+}
+
+// Every source is read into the stage before any destination is written.
+static t_int *staged_perform(t_int *w)
+{
+    map *m = (map *)w[1];
+    const step *s = m->steps;
+    int ns = m->nsteps;
+    t_sample *stage = m->stage;
+    size_t off = 0;
+    for (int i = 0; i < ns; i++)
+        if (s[i].src)
+        {
+            memcpy(stage + off, s[i].src, s[i].len * sizeof(t_sample));
+            off += s[i].len;
+        }
+    off = 0;
+    for (int i = 0; i < ns; i++)
+    {
+        if (s[i].src)
+        {
+            memcpy(s[i].dst, stage + off, s[i].len * sizeof(t_sample));
+            off += s[i].len;
+        }
+        else
+            memset(s[i].dst, 0, s[i].len * sizeof(t_sample));
+    }
+    return w + 2;
+}
+
+// Adds the map to the DSP chain. Returns false when a needed stage cannot be
+// allocated; the outlets are then cleared instead.
+inline bool emit(map &m)
+{
+    if (!hazard(m))
+    {
+        for (int i = 0; i < m.nsteps; i++)
+        {
+            const step &s = m.steps[i];
+            if (!s.src)
+                dsp_add_zero(s.dst, (int)s.len);
+            else if (s.src != s.dst)
+                dsp_add_copy((t_sample *)s.src, s.dst, (int)s.len);
+        }
+        return true;
+    }
+    size_t need = 0;
+    for (int i = 0; i < m.nsteps; i++)
+        if (m.steps[i].src) need += m.steps[i].len;
+    if (need > m.stagesize)
+    {
+        t_sample *p = m.stage ? (t_sample *)resizebytes(m.stage, m.stagesize * sizeof(t_sample),
+                                    need * sizeof(t_sample))
+                              : (t_sample *)getbytes(need * sizeof(t_sample));
+        if (!p)
+        {
+            for (int i = 0; i < m.nsteps; i++) dsp_add_zero(m.steps[i].dst, (int)m.steps[i].len);
+            return false;
+        }
+        m.stage = p;
+        m.stagesize = need;
+    }
+    dsp_add(staged_perform, 1, &m);
+    return true;
+}
+
+} // namespace plumbing
