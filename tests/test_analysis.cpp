@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, RmsMeter,
         MeterCase{"rms~ -lin 300 100", 64, 300, 128, true},
         MeterCase{"rms~ 0 40", 16, 1024, 48, false},        // W < 1: 1024, period 40
         MeterCase{"rms~ 64 20", 16, 64, 32, false},
+        MeterCase{"rms~ 0 33", 1, 1024, 33, false},         // 32 windows overlap
+        MeterCase{"rms~ -lin 1 0", 64, 1, 64, true},        // one window value, 0
         MeterCase{"rms~ 500", 1, 500, 250, false},
         MeterCase{"rms~ 100 10", 256, 100, 256, false},     // window shorter than a block
         MeterCase{"rms~ -lin 2000 0", 128, 2000, 1024, true}));
@@ -601,6 +603,30 @@ TEST(Median, LengthInletAndRuns)
     p.clear_probe(pr);
     p.run(64);
     EXPECT_EQ(p.samples(pr).size(), 64u);
+}
+
+// Segments full of NaN and infinities (a NaN pivot included) sort without
+// leaving the segment; the finite medians of NaN-free segments still hold.
+TEST(Median, NonFiniteInputStaysInSegment)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = INFINITY;
+    std::vector<float> x(1024);
+    for (int i = 0; i < 1024; i++)
+        x[i] = (i % 5 == 0) ? nan : (i % 7 == 0) ? inf : (i % 11 == 0) ? -inf : (float)((i * 37) % 19);
+    for (int i = 512; i < 1024; i++) x[i] = (float)((i * 13) % 23);    // finite half
+    for (int bs : {256, 64})
+    {
+        Patch p(bs);
+        int src = p.source({x});
+        int f = p.obj("median~ 17");
+        p.connect(src, 0, f, 0);
+        int pr = p.probe(f);
+        p.open();
+        p.run(1024);
+        std::vector<float> got = p.samples(pr);
+        std::vector<double> want = median_reference(x, bs, 17);
+        for (int i = 512; i < 1024; i++) ASSERT_FLOAT_EQ(got[i], (float)want[i]) << i;
+    }
 }
 
 } // namespace
