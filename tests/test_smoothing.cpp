@@ -536,6 +536,34 @@ TEST(Lag, TimeAtAudioRateAndReset)
     EXPECT_NE(y[1][193], x[1][193]);
 }
 
+// A running lag~ and decay~ take the new rate at the next DSP build: the
+// cached factor is dropped with the old rate.
+TEST(Lag, SampleRateChangeRecomputesTheFactor)
+{
+    const int n = 4096, m = 512;
+    Rig lag("lag~ 10", {{0, {constant(n, 1)}}});
+    Rig dec("decay~ 10", {}, 1);
+    dec.send(0, "bang");
+    // both patches run in the one host: a run advances both
+    lag.run(m);
+    {
+        SampleRate rate(44100);
+        lag.run(m);
+    }
+    auto y = lag.out()[0], z = dec.out()[0];
+    ASSERT_GE(y.size(), (size_t)(2 * m));
+    double ly = 0, dz = 0;
+    for (int i = 0; i < 2 * m; i++)
+    {
+        double spms = i < m ? 48.0 : 44.1;
+        double k = std::exp(kLn001 / (10 * (double)(float)spms));
+        ly = (ly - 1) * k + 1;
+        dz = dz * k + (i == 0 ? 1 : 0);
+        ASSERT_NEAR(y[i], ly, 1e-6) << i;
+        ASSERT_NEAR(z[i], dz, 1e-6) << i;
+    }
+}
+
 // Raising the channel count keeps the state of the existing channels; the
 // added channel starts from 0.
 TEST(Lag, AddedChannelsStartFromZero)
