@@ -244,6 +244,32 @@ TEST(Rms, SetRestartsAndRefusesHugeWindow)
         EXPECT_NEAR(got[i], std::sqrt(after[i].ms), 1e-5) << i;
 }
 
+// After the buffer has grown for 256-sample blocks, "set" sizes the new
+// window for them too; window and period are raised to the block.
+TEST(Rms, SetAfterLargerBlocks)
+{
+    const int len = 8192;
+    std::vector<float> x = test_signal(len, 4);
+    Host::get().messages().clear();
+    Patch p(256);
+    int src = p.source({x});
+    int f = p.obj("vu~ 100 50");
+    p.connect(src, 0, f, 0);
+    p.sink(f, 0, "rms");
+    std::string in = p.inlet(f);
+    p.open();
+    p.run(2048);
+    Host::get().messages().clear();
+    p.send(in, "set 200 10");     // window 256, period 256
+    p.run(4096);
+    std::vector<Report> want = meter_reports(x, 2048, 2048 + 4096, 256, 256, 256);
+    std::vector<double> got = floats_of("rms");
+    ASSERT_GE(got.size() + 1, want.size());
+    ASSERT_GE(got.size(), 14u);
+    for (size_t i = 0; i < got.size(); i++)
+        expect_near_db(got[i], db_of(want[i].ms, 10), std::to_string(i));
+}
+
 TEST(Rms, DefaultPeriodIs512Samples)
 {
     Host::get().messages().clear();
