@@ -8,6 +8,8 @@
 
 #include "orvex.h"
 
+#include <algorithm>
+
 namespace plumbing {
 
 // Copy len samples from src to dst, or clear dst when src is null.
@@ -18,9 +20,17 @@ struct step
     size_t len;
 };
 
+// A source region of a step, for the overlap test; hi is the running
+// maximum of the region ends once sorted.
+struct span
+{
+    const t_sample *lo, *hi;
+};
+
 struct map
 {
     step *steps;
+    span *spans;            // as many as steps
     int nsteps, maxsteps;
     t_sample *stage;        // staged sources, when needed
     size_t stagesize;       // in samples
@@ -49,6 +59,11 @@ inline bool begin(map &m, int count)
                           : (step *)getbytes((size_t)count * sizeof(step));
         if (!p) return false;
         m.steps = p;
+        span *q = m.spans ? (span *)resizebytes(m.spans, (size_t)m.maxsteps * sizeof(span),
+                                (size_t)count * sizeof(span))
+                          : (span *)getbytes((size_t)count * sizeof(span));
+        if (!q) return false;
+        m.spans = q;
         m.maxsteps = count;
     }
     return true;
@@ -73,32 +88,42 @@ inline void zero_signal(map &m, t_signal *s)
 inline void free_map(map &m)
 {
     if (m.steps) freebytes(m.steps, (size_t)m.maxsteps * sizeof(step));
+    if (m.spans) freebytes(m.spans, (size_t)m.maxsteps * sizeof(span));
     if (m.stage) freebytes(m.stage, m.stagesize * sizeof(t_sample));
     m.steps = nullptr;
+    m.spans = nullptr;
     m.stage = nullptr;
     m.maxsteps = m.nsteps = 0;
     m.stagesize = 0;
 }
 
-static inline bool overlaps(const t_sample *a, size_t alen, const t_sample *b, size_t blen)
-{
-    return a < b + blen && b < a + alen;
-}
-
 // True when some step writes memory that another step reads, or a copy reads
-// a region partly overlapping its own destination.
-inline bool hazard(const map &m)
+// a region partly overlapping its own destination. A copy onto itself (the
+// outlet got that input's memory) changes nothing and takes no part. The
+// source regions are sorted by start, so a map of many channels is checked
+// in n log n.
+inline bool hazard(map &m)
 {
+    int ns = 0;
+    for (int i = 0; i < m.nsteps; i++)
+    {
+        const step &s = m.steps[i];
+        if (s.src && s.src != s.dst) m.spans[ns++] = span{s.src, s.src + s.len};
+    }
+    if (!ns) return false;
+    std::sort(m.spans, m.spans + ns, [](const span &a, const span &b) { return a.lo < b.lo; });
+    for (int i = 1; i < ns; i++)
+        if (m.spans[i].hi < m.spans[i - 1].hi) m.spans[i].hi = m.spans[i - 1].hi;
     for (int i = 0; i < m.nsteps; i++)
     {
         const step &w = m.steps[i];
-        for (int j = 0; j < m.nsteps; j++)
-        {
-            const step &r = m.steps[j];
-            if (!r.src) continue;
-            if (i == j && r.src == w.dst) continue;
-            if (overlaps(w.dst, w.len, r.src, r.len)) return true;
-        }
+        if (w.src == w.dst) continue;
+        const t_sample *lo = w.dst, *hi = w.dst + w.len;
+        // sources starting before this destination ends; does any reach into it?
+        int k = (int)(std::lower_bound(m.spans, m.spans + ns, hi,
+                          [](const span &a, const t_sample *v) { return a.lo < v; }) -
+                      m.spans);
+        if (k > 0 && m.spans[k - 1].hi > lo) return true;
     }
     return false;
 }
