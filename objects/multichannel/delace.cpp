@@ -24,6 +24,7 @@ static inline int delace_count(int i, int h, int f)
 static void delace_dsp(t_delace *x, t_signal **sp)
 {
     int d = x->x_nout, n = sp[0]->s_n, h = sp[0]->s_nchans;
+    const t_sample *in = sp[0]->s_vec;
     // both in single precision
     int e = (int)ceilf((float)h / (float)d);
     if (e < 1) e = 1;
@@ -36,7 +37,6 @@ static void delace_dsp(t_delace *x, t_signal **sp)
         signal_setmultiout(&sp[1 + i], x->x_zero ? e : c);
     }
     bool ok = plumbing::begin(x->x_map, d * e);
-    const t_sample *in = sp[0]->s_vec;
     for (int i = 0; i < d; i++)
     {
         t_signal *s = sp[1 + i];

@@ -49,6 +49,7 @@ static t_int *get_perform(t_int *w)
 static void get_dsp(t_get *x, t_signal **sp)
 {
     int n = sp[0]->s_n, h = sp[0]->s_nchans;
+    t_sample *in = sp[0]->s_vec;
     signal_setmultiout(&sp[1], x->x_len);
     if (n != x->x_bufn || h != x->x_bufch || !x->x_buf)
     {
@@ -66,7 +67,7 @@ static void get_dsp(t_get *x, t_signal **sp)
         x->x_bufn = n;
         x->x_bufch = h;
     }
-    dsp_add(get_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)n, (t_int)h);
+    dsp_add(get_perform, 5, x, in, sp[1]->s_vec, (t_int)n, (t_int)h);
 }
 
 // Non-float atoms count as 0 (a silent channel).

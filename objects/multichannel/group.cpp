@@ -53,6 +53,7 @@ static t_int *group_perform(t_int *w)
 static void group_dsp(t_group *x, t_signal **sp)
 {
     int h = sp[0]->s_nchans;
+    t_sample *in = sp[0]->s_vec;
     x->x_n = sp[0]->s_n;
     signal_setmultiout(&sp[1], x->x_ngroups);
     if (h != x->x_nin)
@@ -66,7 +67,7 @@ static void group_dsp(t_group *x, t_signal **sp)
         x->x_nin = h;
         x->x_gain = group_compute_gain(x->x_nin, x->x_ngroups, x->x_normalise);
     }
-    dsp_add(group_perform, 3, x, sp[0]->s_vec, sp[1]->s_vec);
+    dsp_add(group_perform, 3, x, in, sp[1]->s_vec);
 }
 
 static void group_n(t_group *x, t_floatarg f)

@@ -14,6 +14,7 @@ typedef struct _lace
     int x_zero;             // -z
     int *x_nchans;          // channel count of each input at the last dsp
     int *x_first;           // running sums of the channel counts; one more entry
+    t_sample **x_invec;     // input vectors, read at dsp before the outlet is set up
     plumbing::map x_map;
 } t_lace;
 
@@ -25,6 +26,7 @@ static void lace_dsp(t_lace *x, t_signal **sp)
     {
         int c = sp[i]->s_nchans;
         x->x_nchans[i] = c;
+        x->x_invec[i] = sp[i]->s_vec;
         x->x_first[i + 1] = x->x_first[i] + c;
         if (c > longest) longest = c;
     }
@@ -49,7 +51,7 @@ static void lace_dsp(t_lace *x, t_signal **sp)
         for (int i = 0; i < m; i++)
         {
             if (x->x_nchans[i] > q)
-                plumbing::copy(x->x_map, sp[i]->s_vec + (size_t)q * n, out + o * n, (size_t)n);
+                plumbing::copy(x->x_map, x->x_invec[i] + (size_t)q * n, out + o * n, (size_t)n);
             else if (x->x_zero)
                 plumbing::zero(x->x_map, out + o * n, (size_t)n);
             else
@@ -63,6 +65,7 @@ static void lace_free(t_lace *x)
 {
     if (x->x_nchans) freebytes(x->x_nchans, (size_t)x->x_nin * sizeof(int));
     if (x->x_first) freebytes(x->x_first, (size_t)(x->x_nin + 1) * sizeof(int));
+    if (x->x_invec) freebytes(x->x_invec, (size_t)x->x_nin * sizeof(t_sample *));
     plumbing::free_map(x->x_map);
 }
 
@@ -95,7 +98,8 @@ static void *lace_new(t_symbol *s, int argc, t_atom *argv)
     x->x_zero = zero;
     x->x_nchans = (int *)getbytes((size_t)m * sizeof(int));
     x->x_first = (int *)getbytes((size_t)(m + 1) * sizeof(int));
-    if (!x->x_nchans || !x->x_first)
+    x->x_invec = (t_sample **)getbytes((size_t)m * sizeof(t_sample *));
+    if (!x->x_nchans || !x->x_first || !x->x_invec)
     {
         pd_error(x, "[lace~]: no memory for %d inputs", m);
         pd_free(&x->x_obj.ob_pd);

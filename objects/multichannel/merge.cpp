@@ -11,6 +11,7 @@ typedef struct _merge
     int x_nin;              // number of inputs, at least 2
     int *x_nchans;          // channel count of each input at the last dsp
     int *x_first;           // first output channel of each input; one more entry: the total
+    t_sample **x_invec;     // input vectors, read at dsp before the outlet is set up
     plumbing::map x_map;
 } t_merge;
 
@@ -21,6 +22,7 @@ static void merge_dsp(t_merge *x, t_signal **sp)
     for (int i = 0; i < nin; i++)
     {
         x->x_nchans[i] = sp[i]->s_nchans;
+        x->x_invec[i] = sp[i]->s_vec;
         x->x_first[i + 1] = x->x_first[i] + x->x_nchans[i];
     }
     signal_setmultiout(&sp[nin], x->x_first[nin]);
@@ -31,7 +33,7 @@ static void merge_dsp(t_merge *x, t_signal **sp)
         return;
     }
     for (int i = 0; i < nin; i++)
-        plumbing::copy(x->x_map, sp[i]->s_vec, out + (size_t)x->x_first[i] * n,
+        plumbing::copy(x->x_map, x->x_invec[i], out + (size_t)x->x_first[i] * n,
             (size_t)x->x_nchans[i] * n);
     plumbing::emit(x->x_map);
 }
@@ -40,6 +42,7 @@ static void merge_free(t_merge *x)
 {
     if (x->x_nchans) freebytes(x->x_nchans, (size_t)x->x_nin * sizeof(int));
     if (x->x_first) freebytes(x->x_first, (size_t)(x->x_nin + 1) * sizeof(int));
+    if (x->x_invec) freebytes(x->x_invec, (size_t)x->x_nin * sizeof(t_sample *));
     plumbing::free_map(x->x_map);
 }
 
@@ -57,7 +60,8 @@ static void *merge_new(t_floatarg fn)
     x->x_nin = nin;
     x->x_nchans = (int *)getbytes((size_t)nin * sizeof(int));
     x->x_first = (int *)getbytes((size_t)(nin + 1) * sizeof(int));
-    if (!x->x_nchans || !x->x_first)
+    x->x_invec = (t_sample **)getbytes((size_t)nin * sizeof(t_sample *));
+    if (!x->x_nchans || !x->x_first || !x->x_invec)
     {
         pd_error(x, "[merge~]: no memory for %d inputs", nin);
         pd_free(&x->x_obj.ob_pd);

@@ -37,9 +37,10 @@ static t_int *pick_perform(t_int *w)
 
 static void pick_dsp(t_pick *x, t_signal **sp)
 {
+    t_sample *in = sp[0]->s_vec;
+    int n = sp[0]->s_n, h = sp[0]->s_nchans;
     signal_setmultiout(&sp[1], 1);
-    dsp_add(pick_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n,
-        (t_int)sp[0]->s_nchans);
+    dsp_add(pick_perform, 5, x, in, sp[1]->s_vec, (t_int)n, (t_int)h);
 }
 
 static void pick_float(t_pick *x, t_floatarg f)

@@ -16,6 +16,7 @@ typedef struct _repeat
 static void repeat_dsp(t_repeat *x, t_signal **sp)
 {
     int n = sp[0]->s_n, h = sp[0]->s_nchans, k = x->x_count;
+    const t_sample *in = sp[0]->s_vec;
     // no host can give an outlet more channels than this
     if ((long)k * h > orvex::kMaxChannels)
     {
@@ -31,7 +32,7 @@ static void repeat_dsp(t_repeat *x, t_signal **sp)
         return;
     }
     size_t len = (size_t)n * h;
-    for (int r = 0; r < k; r++) plumbing::copy(x->x_map, sp[0]->s_vec, out + r * len, len);
+    for (int r = 0; r < k; r++) plumbing::copy(x->x_map, in, out + r * len, len);
     plumbing::emit(x->x_map);
 }
 

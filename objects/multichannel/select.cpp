@@ -24,11 +24,12 @@ static void select_dsp(t_select *x, t_signal **sp)
         dsp_add_zero((*out)->s_vec, (*out)->s_n);
         return;
     }
-    t_signal *in = sp[k - 1];
-    signal_setmultiout(out, in->s_nchans);
+    t_sample *in = sp[k - 1]->s_vec;
+    int len = sp[k - 1]->s_n * sp[k - 1]->s_nchans;
+    signal_setmultiout(out, sp[k - 1]->s_nchans);
     // two distinct signals never partly overlap: the outlet either has the
     // input's own memory or memory of its own
-    if ((*out)->s_vec != in->s_vec) dsp_add_copy(in->s_vec, (*out)->s_vec, in->s_n * in->s_nchans);
+    if ((*out)->s_vec != in) dsp_add_copy(in, (*out)->s_vec, len);
 }
 
 static void select_float(t_select *x, t_floatarg f)

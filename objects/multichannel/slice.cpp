@@ -24,6 +24,7 @@ static inline int slice_left(int s, int h)
 static void slice_dsp(t_slice *x, t_signal **sp)
 {
     int n = sp[0]->s_n, h = sp[0]->s_nchans;
+    const t_sample *in = sp[0]->s_vec;
     int a = slice_left(x->x_split, h), b = h - a;
     signal_setmultiout(&sp[1], a > 0 ? a : 1);
     signal_setmultiout(&sp[2], b > 0 ? b : 1);
@@ -33,7 +34,6 @@ static void slice_dsp(t_slice *x, t_signal **sp)
         dsp_add_zero(sp[2]->s_vec, n * sp[2]->s_nchans);
         return;
     }
-    const t_sample *in = sp[0]->s_vec;
     if (a > 0)
         plumbing::copy(x->x_map, in, sp[1]->s_vec, (size_t)a * n);
     else

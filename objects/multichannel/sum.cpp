@@ -35,10 +35,11 @@ static t_int *sum_perform(t_int *w)
 static void sum_dsp(t_sum *x, t_signal **sp)
 {
     int n = sp[0]->s_n, h = sp[0]->s_nchans;
+    t_sample *in = sp[0]->s_vec;
     if (!x->x_sum)
     {
         signal_setmultiout(&sp[1], h);
-        if (sp[1]->s_vec != sp[0]->s_vec) dsp_add_copy(sp[0]->s_vec, sp[1]->s_vec, n * h);
+        if (sp[1]->s_vec != in) dsp_add_copy(in, sp[1]->s_vec, n * h);
         return;
     }
     signal_setmultiout(&sp[1], 1);
@@ -58,7 +59,7 @@ static void sum_dsp(t_sum *x, t_signal **sp)
         x->x_bufn = n;
         x->x_bufch = h;
     }
-    dsp_add(sum_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)n, (t_int)h);
+    dsp_add(sum_perform, 5, x, in, sp[1]->s_vec, (t_int)n, (t_int)h);
 }
 
 static void sum_sum(t_sum *x, t_floatarg f)

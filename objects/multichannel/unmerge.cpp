@@ -17,6 +17,7 @@ static void unmerge_dsp(t_unmerge *x, t_signal **sp)
 {
     int nout = x->x_nparts + 1, k = x->x_size;
     int n = sp[0]->s_n, h = sp[0]->s_nchans;
+    const t_sample *in = sp[0]->s_vec;
     // channel count of every outlet first, then the copies
     int r = h, done = 0;
     for (int o = 0; o < nout; o++)
@@ -32,7 +33,6 @@ static void unmerge_dsp(t_unmerge *x, t_signal **sp)
         signal_setmultiout(&sp[1 + o], c > 0 ? c : 1);
     }
     bool ok = plumbing::begin(x->x_map, nout);
-    const t_sample *in = sp[0]->s_vec;
     int pos = 0;
     for (int o = 0; o < nout; o++)
     {
