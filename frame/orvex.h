@@ -128,29 +128,35 @@ inline int clip_count(t_float f, int lo, int hi)
 // ---- multichannel -----------------------------------------------------------------
 
 // Sets the channel count of every signal outlet sp[first .. first+nouts).
+// Read every input's channel count before: the host may hand the signal
+// record of an input this object reads last to an outlet, and the record
+// then tells the outlet's count.
 inline void set_multiout(t_signal **sp, int first, int nouts, int nchans)
 {
     for (int i = 0; i < nouts; i++) signal_setmultiout(&sp[first + i], nchans);
 }
 
-// The channel count rule: a secondary input must carry one channel or as many
-// as the main input. On a mismatch every listed outlet is zeroed for the block,
-// "[name]: channel sizes mismatch" goes to the console and false comes back;
-// the caller then adds no perform routine.
-inline bool channels_match(void *x, const char *name, t_signal **sp, int mainin,
-    const int *secondary, int nsecondary, int firstout, int nouts)
+// Zeroes the signal outlets sp[first .. first+nouts) for the block.
+inline void zero_outlets(t_signal **sp, int first, int nouts)
 {
-    int n = sp[mainin]->s_nchans;
-    for (int i = 0; i < nsecondary; i++)
+    for (int k = 0; k < nouts; k++)
     {
-        int c = sp[secondary[i]]->s_nchans;
-        if (c != 1 && c != n)
+        t_signal *o = sp[first + k];
+        dsp_add_zero(o->s_vec, o->s_n * o->s_nchans);
+    }
+}
+
+// The channel count rule: a secondary input must carry one channel or as many
+// as the main input. counts[] are the secondary inputs' channel counts, read
+// at the top of dsp before any outlet was set up (see set_multiout). On a
+// mismatch "[name]: channel sizes mismatch" goes to the console and false
+// comes back; the caller then zeroes its outlets and adds no perform routine.
+inline bool channels_match(void *x, const char *name, int nmain, const int *counts, int ncounts)
+{
+    for (int i = 0; i < ncounts; i++)
+    {
+        if (counts[i] != 1 && counts[i] != nmain)
         {
-            for (int k = 0; k < nouts; k++)
-            {
-                t_signal *o = sp[firstout + k];
-                dsp_add_zero(o->s_vec, o->s_n * o->s_nchans);
-            }
             pd_error(x, "[%s]: channel sizes mismatch", name);
             return false;
         }

@@ -356,6 +356,11 @@ TEST(TwoOutletPanners, ChannelMismatchSilencesAndReports)
         {"pan.stereo~", "[pan.stereo~]: channel sizes mismatch", 2, 2, 3},
         {"width~", "[width~]: channel sizes mismatch", 2, 1, 0},
         {"width~", "[width~]: channel sizes mismatch", 3, 3, 2},
+        // wider secondary inputs than the main one (the host may reuse an
+        // input's signal record for an outlet)
+        {"pan2~", "[pan2~]: channel sizes mismatch", 3, 0, 4},
+        {"pan.stereo~", "[pan.stereo~]: channel sizes mismatch", 3, 3, 4},
+        {"width~", "[width~]: channel sizes mismatch", 3, 4, 0},
     };
     for (const Case &c : cases)
     {

@@ -458,6 +458,10 @@ TEST(FmPm, ChannelMismatchIsSilentWithOneErrorPerBuild)
         {"fm~ 0 1 2", 2, 1, 3, "[fm~]: channel sizes mismatch"},
         {"pm~ 0 1 2", 3, 3, 2, "[pm~]: channel sizes mismatch"},
         {"pm~ 0 1 2", 1, 2, 4, "[pm~]: channel sizes mismatch"},
+        // a wider secondary input than the left one, each read only here: the
+        // host may reuse an input's signal record for the outlet
+        {"fm~ 0 1 2", 1, 3, 4, "[fm~]: channel sizes mismatch"},
+        {"pm~ 0 1 2", 2, 3, 4, "[pm~]: channel sizes mismatch"},
     };
     for (const Case &c : cases)
     {

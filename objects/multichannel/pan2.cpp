@@ -138,8 +138,10 @@ static void pan2_dsp(t_pan2 *x, t_signal **sp)
     int n = sp[0]->s_n, nch = sp[0]->s_nchans;
     x->x_n = n;
     x->x_nchans = nch;
-    orvex::set_multiout(sp, 2, 2, nch);
+    // input channel counts before the outlets are set up: the host may hand
+    // an input's signal record to an outlet
     int ctlchans = panner::control_dsp(&x->x_obj, &x->x_ctl, sp[1]);
+    orvex::set_multiout(sp, 2, 2, nch);
     if (!panner::control_fits(ctlchans, nch))
     {
         panner::mismatch(x, "pan2~", sp, 2, 2);

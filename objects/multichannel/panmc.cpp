@@ -72,8 +72,11 @@ static void panmc_dsp(t_panmc *x, t_signal **sp)
 {
     int n = sp[0]->s_n;
     x->x_n = n;
+    // the inputs' counts before the outlet is set up: the host may hand an
+    // input's signal record to the outlet
+    bool multi = sp[0]->s_nchans > 1 || sp[1]->s_nchans > 1 || sp[2]->s_nchans > 1;
     signal_setmultiout(&sp[4], x->x_nchans);
-    if (sp[0]->s_nchans > 1 || sp[1]->s_nchans > 1 || sp[2]->s_nchans > 1)
+    if (multi)
     {
         dsp_add_zero(sp[4]->s_vec, sp[4]->s_n * sp[4]->s_nchans);
         pd_error(x, "[pan.mc~] input channels cannot be greater than 1");

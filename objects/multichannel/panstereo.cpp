@@ -163,9 +163,12 @@ static void panstereo_dsp(t_panstereo *x, t_signal **sp)
     int n = sp[0]->s_n, nch = sp[0]->s_nchans;
     x->x_n = n;
     x->x_nchans = nch;
-    orvex::set_multiout(sp, 3, 2, nch);
+    // input channel counts before the outlets are set up: the host may hand
+    // an input's signal record to an outlet
+    int rchans = sp[1]->s_nchans;
     int ctlchans = panner::control_dsp(&x->x_obj, &x->x_ctl, sp[2]);
-    if (sp[1]->s_nchans != nch || !panner::control_fits(ctlchans, sp[1]->s_nchans))
+    orvex::set_multiout(sp, 3, 2, nch);
+    if (rchans != nch || !panner::control_fits(ctlchans, rchans))
     {
         panner::mismatch(x, "pan.stereo~", sp, 3, 2);
         return;

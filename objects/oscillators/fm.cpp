@@ -66,7 +66,9 @@ static t_int *fm_perform(t_int *w)
 
 static void fm_dsp(t_fm *x, t_signal **sp)
 {
+    // every input's channel count before the outlet is set up
     const int nch = sp[0]->s_nchans, n = sp[0]->s_n;
+    const int counts[] = {sp[1]->s_nchans, sp[2]->s_nchans};
     signal_setmultiout(&sp[3], nch);
     x->x_n = n;
     x->x_1sr = 1.0 / sp[0]->s_sr;
@@ -76,10 +78,13 @@ static void fm_dsp(t_fm *x, t_signal **sp)
         pd_error(x, "[fm~]: cannot allocate %d channels", nch);
         return;
     }
-    const int secondary[] = {1, 2};
-    if (!orvex::channels_match(x, "fm~", sp, 0, secondary, 2, 3, 1)) return;
-    x->x_ratio_ch = sp[1]->s_nchans;
-    x->x_index_ch = sp[2]->s_nchans;
+    if (!orvex::channels_match(x, "fm~", nch, counts, 2))
+    {
+        orvex::zero_outlets(sp, 3, 1);
+        return;
+    }
+    x->x_ratio_ch = counts[0];
+    x->x_index_ch = counts[1];
     dsp_add(fm_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
 }
 

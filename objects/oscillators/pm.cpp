@@ -68,7 +68,9 @@ static t_int *pm_perform(t_int *w)
 
 static void pm_dsp(t_pm *x, t_signal **sp)
 {
+    // every input's channel count before the outlet is set up
     const int nch = sp[0]->s_nchans, n = sp[0]->s_n;
+    const int counts[] = {sp[1]->s_nchans, sp[2]->s_nchans, sp[3]->s_nchans};
     signal_setmultiout(&sp[4], nch);
     x->x_n = n;
     x->x_1sr = 1.0 / sp[0]->s_sr;
@@ -78,11 +80,14 @@ static void pm_dsp(t_pm *x, t_signal **sp)
         pd_error(x, "[pm~]: cannot allocate %d channels", nch);
         return;
     }
-    const int secondary[] = {1, 2, 3};
-    if (!orvex::channels_match(x, "pm~", sp, 0, secondary, 3, 4, 1)) return;
-    x->x_ratio_ch = sp[1]->s_nchans;
-    x->x_index_ch = sp[2]->s_nchans;
-    x->x_phase_ch = sp[3]->s_nchans;
+    if (!orvex::channels_match(x, "pm~", nch, counts, 3))
+    {
+        orvex::zero_outlets(sp, 4, 1);
+        return;
+    }
+    x->x_ratio_ch = counts[0];
+    x->x_index_ch = counts[1];
+    x->x_phase_ch = counts[2];
     dsp_add(pm_perform, 6, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
         sp[4]->s_vec);
 }
