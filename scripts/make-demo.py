@@ -4,8 +4,7 @@
 # on dac~ and, on "demo-file <path>", recorded for 8 seconds to a WAV file.
 import os
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
-families = ["demo_filters", "demo_oscillators", "demo_random", "demo_multichannel"]
-families = [f for f in families if os.path.exists(os.path.join(here, f"{f}.pd"))]
+families = sorted(f[:-3] for f in os.listdir(here) if f.startswith("demo_") and f.endswith(".pd"))
 lines = ["#N canvas 0 0 720 460 12;"]
 boxes = []
 def box(s):
