@@ -619,6 +619,70 @@ TEST(DelLine, WriterDeletedWhileReadersRun)
     }
 }
 
+// A writer resized while its readers run moves its storage; the readers take
+// the new line at the next block.
+TEST(DelLine, ReadersFollowAResizedLine)
+{
+    const int len = 4096;
+    const std::vector<float> in = noise(len, 31);
+    Patch p;
+    int src = p.source({in});
+    int dsrc = p.source({constant(len, 150)});
+    int w = p.obj("del.in~ -samps dl9 20");
+    int r = p.obj("del.out~ -samps dl9");
+    p.connect(src, 0, w, 0);
+    p.connect(w, 0, r, 0);
+    p.connect(dsrc, 0, r, 0);
+    int pr = p.probe(r);
+    std::string inl = p.inlet(w);
+    p.open();
+    p.run(512);
+    p.send(inl, "size 100000");   // cleared and regrown
+    p.run(1024);
+    p.send(inl, "size 8");
+    p.run(512);
+    History h(in, len);
+    std::vector<float> y = p.samples(pr);
+    for (int t = 0; t < 512; t++) ASSERT_NEAR(y[t], delout_ref(h, t, 150, 0, 20), 1e-6) << t;
+    for (int t = 512; t < 662; t++) ASSERT_EQ(y[t], 0.0f) << t;
+    for (int t = 662; t < 1536; t++) ASSERT_NEAR(y[t], delout_ref(h, t, 150, 0, 100000), 1e-6) << t;
+    for (int t = 1536 + 8; t < 2048; t++) ASSERT_NEAR(y[t], delout_ref(h, t, 150, 0, 8), 1e-6) << t;
+}
+
+// A new sample rate changes only the samples per millisecond of ffdelay~
+// (its line keeps its size); a del.in~ line is sized again.
+TEST(Delays, SampleRateChange)
+{
+    const int len = 2048;
+    const std::vector<float> in = noise(len, 37);
+    const double k96 = (double)(96000.0f * 0.001f);
+    Patch p;
+    int src = p.source({in});
+    int d5 = p.source({constant(len, 5)});
+    int ff = p.obj("ffdelay~ 10");   // 480 samples, made at 48 kHz
+    int w = p.obj("del.in~ dl10 10");
+    int r = p.obj("del.out~ dl10");
+    p.connect(src, 0, ff, 0);
+    p.connect(d5, 0, ff, 1);
+    p.connect(src, 0, w, 0);
+    p.connect(w, 0, r, 0);
+    p.connect(d5, 0, r, 0);
+    int pff = p.probe(ff), pr = p.probe(r);
+    p.open();
+    Host::get().set_sample_rate(96000);
+    p.run(len);
+    Host::get().set_sample_rate(48000);
+    History h(in, len);
+    std::vector<double> wff(len), wr(len);
+    for (int t = 0; t < len; t++)
+    {
+        wff[t] = ffdelay_ref(h, t, 5 * k96, 480);
+        wr[t] = delout_ref(h, t, 5 * k96, 0, 960);
+    }
+    expect_near(p.samples(pff), wff, 1e-5, "ffdelay~ at 96 kHz");
+    expect_near(p.samples(pr), wr, 1e-5, "del.out~ at 96 kHz");
+}
+
 TEST(DelLine, UnnamedLinesStayInTheirPatch)
 {
     Patch a, b;
