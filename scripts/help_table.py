@@ -648,3 +648,514 @@ def plumb(name, desc, box, body, conns, **kw):
 
 # merge~, unmerge~, pick~, get~, sum~, select~, add~, group~, lace~, delace~,
 # slice~ and repeat~ keep the help patches written with them.
+
+# ---------------------------------------------------------------- messages
+
+
+def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns=''):
+    """A control example: message boxes in rows (each to inlet 0 or a given
+    inlet), the object, a [print] under every outlet."""
+    lines, conns = [], []
+    x, y = 20, 0
+    for i, m in enumerate(msgs):
+        text, inl = (m, 0) if isinstance(m, str) else m
+        w = len(text) * 7 + 20
+        if x + w > 330:
+            x, y = 20, y + 30
+        lines.append('m%d msg %d %d %s' % (i, x, y, text))
+        conns.append('m%d.0>o.%d' % (i, inl))
+        x += w + 8
+    oy = y + 60
+    lines.append('o obj 20 %d {box}' % oy)
+    names = prints or ['out%d' % (k + 1) for k in range(n_out)]
+    px = 20
+    for k in range(n_out):
+        lines.append('p%d obj %d %d print %s' % (k, px, oy + 40 + 30 * (k % 2), names[k]))
+        conns.append('o.%d>p%d.0' % (k, k))
+        px += max(len('print ' + names[k]) * 7 + 14, 70)
+    return '\n'.join(lines) + '\n' + extra + '\n> ' + ' '.join(conns) + ' ' + extra_conns
+
+
+CLICK = 'Click the messages and watch the console.'
+
+obj(name='route2', family='messages',
+    desc='routes a message by its first element and sends the rest',
+    box='route2 foo 7',
+    example=control('route2 foo 7', ['foo', 'foo 1 2', 'foo bar', '7 seven', 'baz 1',
+                                     'bang'], 3,
+                    prints=['foo', 'seven', 'rejected']),
+    inlets=['any message: its first element (the selector of an anything message) is '
+            'compared with the keys'],
+    outlets=['one outlet per key, in argument order: the message without its key - a '
+             'bang for the key alone, a float or symbol for one more element, a list for '
+             'more', 'last outlet: unmatched messages, whole, in list form (an anything '
+             'message arrives with its selector as the first element), bang as bang'],
+    args=['keys: any number of floats and symbols (default: one float key 0)'],
+    notes=['Float keys compare exactly; a symbol element reads as 0, so a key 0 also '
+           'takes messages that begin with a symbol. The first matching key wins. '
+           + CLICK])
+
+obj(name='routeall', family='messages',
+    desc='routes a message by the element at a position and passes it unchanged',
+    box='routeall foo 2',
+    example=control('routeall foo 2', ['foo 1 2', 'bar 2 3', '1 2 3', '2 1', ('0', 1),
+                                       ('1', 1)], 3,
+                    prints=['foo', 'two', 'rejected']),
+    inlets=['any message', 'position of the element to compare, from 0 (float, '
+            'truncated, negative counts as 0)'],
+    outlets=['one outlet per key: the whole message, unchanged',
+             'last outlet: messages without a match, or shorter than the position'],
+    args=['keys: any number of floats and symbols (default: one float key 0)'],
+    notes=['At position 0 a key "list" takes every list and float, "bang" takes bangs '
+           'and "symbol" takes symbol messages. In an anything message position 0 is '
+           'the selector and position 1 its first argument. ' + CLICK])
+
+obj(name='routetype', family='messages', desc='routes each message by its type',
+    box='routetype f s l',
+    example=control('routetype f s l', ['bang', '5', 'symbol x', '1 2', 'foo 1', 'list 7'],
+                    4, prints=['float', 'symbol', 'list', 'rejected']),
+    inlets=['any message'],
+    outlets=['one outlet per type name, in argument order',
+             'last outlet: messages of other types (only with five or fewer arguments)'],
+    args=['type names: "f" or "float", "b" or "bang", "s" or "symbol", "l" or "list", '
+          '"a" or "anything", "p" or "pointer" (default: none, everything is rejected)'],
+    notes=['A list is typed by its length: empty is a bang, one element takes that '
+           'element\'s type, two or more is a list. A type named twice uses its later '
+           'outlet. ' + CLICK],
+    errors=['"[routetype]: improper args" - an argument that is not a type name'])
+
+obj(name='router', family='messages',
+    desc='sends every message out of the outlet chosen by a number',
+    box='router 3 0',
+    example=control('router 3 0', ['hello', '1 2 3', 'bang', ('0', 1), ('1', 1), ('2', 1),
+                                   ('3', 1)], 3),
+    inlets=['any message, passed on unchanged', 'outlet number from 0 (float, truncated)'],
+    outlets=['outlets 0 to n-1 from the left'],
+    args=['number of outlets n (default 2; held between 2 and 512)',
+          'initial outlet number (default 0)'],
+    notes=['A number below 0 or not below n drops the messages. Changing the number '
+           'never sends anything. ' + CLICK])
+
+obj(name='selector', family='messages',
+    desc='passes messages from the one inlet chosen by a number and blocks the others',
+    box='selector 3 0',
+    example=control('selector 3 0', ['a', ('b', 1), ('c', 2), ('0', 3), ('1', 3),
+                                     ('2', 3), ('5', 3)], 1, prints=['passed']),
+    inlets=['input 0 (any message)', 'further inlets: inputs 1 to n-1 (any message)',
+            'rightmost inlet: the selected input, from 0 (float, truncated); other '
+            'messages there are ignored'],
+    outlets=['the messages of the selected input, unchanged'],
+    args=['number of inputs n (default 2; held between 2 and 512)',
+          'selected input (default 0)'],
+    notes=['A number outside 0 to n-1 blocks every input. ' + CLICK])
+
+obj(name='separate', family='messages',
+    desc='cuts a symbol into a list at a separator, or into characters',
+    box='separate /',
+    example=control('separate /', ['symbol a/b/12', 'symbol //x//', ('symbol -', 1),
+                                   ('symbol empty', 1), 'symbol a-1-b'], 1,
+                    prints=['pieces']),
+    inlets=['symbol to cut (an anything message cuts its selector, its arguments are '
+            'ignored)', 'new separator (symbol), "empty" for none'],
+    outlets=['the pieces as one list, in order'],
+    args=['separator: a symbol, a float (written out as text) or "empty" for none '
+          '(default: a space)'],
+    notes=['Empty pieces are dropped. Pieces that read as numbers become floats ("12", '
+           '"-3.5", "1e3" - but not "0x10"). Without a separator the symbol is cut into '
+           'its (UTF-8) characters. The empty symbol sends a bang; a symbol made only of '
+           'separators sends nothing. ' + CLICK],
+    errors=['"[separate] needs a symbol input" - a float at the left inlet'])
+
+obj(name='break', family='messages',
+    desc='cuts a message into several at every element that begins with a delimiter',
+    box='break /',
+    example=control('break /', ['a b / d e /x f', 'list / d', 'foo 1 /bar 2',
+                                'symbol /x', '5'], 1, prints=['piece']),
+    inlets=['any message'],
+    outlets=['the pieces in order: first the selector with the elements before the '
+             'first delimiter (nothing for a list without them), then one message per '
+             'delimiter element, with that element as selector'],
+    args=['delimiter (symbol; default: none, every message passes unchanged)'],
+    notes=['An element begins a new piece when its name starts with the delimiter, so '
+           'with "/" the element "/abc" also cuts. Floats pass unchanged; a symbol that '
+           'begins with the delimiter becomes a message of that selector. ' + CLICK])
+
+obj(name='symbol2any', family='messages',
+    desc='reads a symbol as the text of a message and sends that message',
+    box='symbol2any',
+    example=control('symbol2any', ['symbol set 1 2', 'symbol 5', 'symbol 5 6', 'symbol abc',
+                                   'bang'], 1, prints=['message']),
+    inlets=['symbol: its text, cut at spaces, is sent as a message; bang: the last '
+            'message again'],
+    outlets=['the message: a float, a list when it begins with a number, otherwise the '
+             'first word as selector'],
+    args=[],
+    notes=['The empty symbol sends a bang, and so does a bang before any symbol. ' + CLICK])
+
+# -------------------------------------------------------------------- midi
+
+CHAN = ('channel to listen to, from 1 (float; 0 or below: all channels). Ports count '
+        'on: channels 17 to 32 are the second port')
+EXT = ('ext <float> - nonzero: external mode, host MIDI and lists are ignored and only '
+       'raw bytes at the left inlet count; 0: both')
+RAW = ('a float at the left inlet is one raw MIDI byte (status bytes of other kinds '
+       'reset the parser)')
+
+
+def midi(name, desc, box, bytes_msg, outs, prints, inlets, args, flags, notes=(), errors=()):
+    obj(name=name, family='midi', desc=desc, box=box,
+        example=control(box, [bytes_msg, 'ext 1', 'ext 0'], len(outs), n_in=len(inlets),
+                        prints=prints)
+        + ' ',
+        inlets=inlets, outlets=outs, args=args, flags=flags,
+        messages=[EXT],
+        notes=['Listens to the host\'s MIDI input for its whole life. ' + RAW + '. '
+               'Outlets fire right to left. The message box sends raw bytes.']
+        + list(notes),
+        errors=list(errors))
+
+
+midi('note.in', 'note-on and note-off input, from the host or raw bytes', 'note.in',
+     '144, 60, 100, 128, 60, 40',
+     ['note list (note velocity), a note-off giving (note 0), with -both (note velocity '
+      '0) and (note 0 release)', 'channel'],
+     ['note', 'channel'],
+     ['raw MIDI bytes (floats), lists from the host, "ext"', CHAN],
+     ['channel (default 0: all channels)'],
+     ['-rel: note-offs go with their release velocity to an extra middle outlet',
+      '-both: one outlet, (note velocity 0) for note-on and (note 0 release) for '
+      'note-off', '-ext: start in external mode',
+      'flags come before the number'],
+     notes=['Running status works: further pairs of data bytes make more notes.'],
+     errors=['"[note.in]: improper args" - a symbol other than the flags, or a flag '
+             'after the number'])
+
+midi('ctl.in', 'control-change input, from the host or raw bytes', 'ctl.in',
+     '176, 7, 100', ['value', 'controller number', 'channel'],
+     ['value', 'controller', 'channel'],
+     ['raw MIDI bytes (floats), lists from the host, "ext"',
+      'controller number to listen to (float; 0 or below: all controllers on the host '
+      'path, see notes for raw bytes)', CHAN],
+     ['controller number (clipped to 0..127; default 0: all)',
+      'channel (default 0: all)'],
+     ['-ext: start in external mode (first argument)'],
+     notes=['With raw bytes and a channel set, a controller number of 0 or more passes '
+            'only that controller and a negative one passes all. No running status.'])
+
+midi('bend.in', 'pitch-bend input, from the host or raw bytes', 'bend.in',
+     '224, 0, 64', ['bend, -1 to 1 (8192 is 0), or 0 to 16383 with -raw', 'channel'],
+     ['bend', 'channel'],
+     ['raw MIDI bytes (floats), lists from the host, "ext"', CHAN],
+     ['channel (default 0: all channels)'],
+     ['-raw: the 14-bit value 0 to 16383 instead of -1 to 1',
+      '-ext: start in external mode', 'flags come before the number'],
+     errors=['"[bend.in]: improper args" - a symbol other than the flags, or a flag '
+             'after the number'])
+
+midi('pgm.in', 'program-change input, from the host or raw bytes', 'pgm.in',
+     '193, 5', ['program number (from the host numbered as the host delivers it, from '
+                   'raw bytes 0 to 127)', 'channel'],
+     ['program', 'channel'],
+     ['raw MIDI bytes (floats), lists from the host, "ext"', CHAN],
+     ['channel (default 0: all channels)'],
+     ['-ext: start in external mode (first argument)'])
+
+midi('touch.in', 'channel-aftertouch input, from the host or raw bytes', 'touch.in',
+     '208, 30, 31', ['pressure', 'channel'], ['pressure', 'channel'],
+     ['raw MIDI bytes (floats), lists from the host, "ext"', CHAN],
+     ['channel (default 0: all channels)'],
+     ['-ext: start in external mode (first argument)'],
+     notes=['With raw bytes on the channel listened to, only the pressure is sent.'])
+
+midi('ptouch.in', 'polyphonic-aftertouch input, from the host or raw bytes', 'ptouch.in',
+     '160, 60, 20', ['list (key pressure)', 'channel'], ['key', 'channel'],
+     ['raw MIDI bytes (floats), lists from the host, "ext"', CHAN],
+     ['channel (default 0: all channels)'],
+     ['-ext: start in external mode (first argument)'])
+
+# ---------------------------------------------------------------- analysis
+
+WINDOW = ['window length in samples (default 1024; below 1 means 1024)',
+          'period in samples between reports (default half the window; kept above a '
+          '32nd of the window, rounded up to whole blocks when DSP starts)']
+WINDOW_MSG = ('set <window> <period> - new window and period (same rules; each at least '
+              'one block); the measurement starts over')
+
+obj(name='rms~', family='analysis', desc='windowed RMS level of a signal, as a float in dB or linear',
+    box='rms~ 1024 512',
+    example='\n'.join(['m0 msg 100 0 lin 1', 'm1 msg 170 0 lin 0', 'a atom 20 0 5',
+                       's obj 20 40 osc~ 440', 'k obj 20 75 *~ 1', 'ka atom 100 40 5',
+                       'o obj 20 110 {box}', 'n atom 20 145 8',
+                       't text 110 145 f=24 a full-scale sine reads about -3 dB',
+                       '> a.0>s.0 ka.0>k.1 s.0>k.0 k.0>o.0 m0.0>o.0 m1.0>o.0 o.0>n.0']),
+    dsp=True,
+    inlets=['signal to measure (signal only)'],
+    outlets=['the level once per period: in dB (0 dB for a mean square of 1, -999 for '
+             'silence) or, after "lin", the linear RMS'],
+    args=WINDOW, flags=['-lin: linear output (before the numbers)'],
+    messages=[WINDOW_MSG, 'lin <float> - nonzero: linear output, 0 or none: dB'],
+    notes=['The window is a raised cosine over the last window samples; the report '
+           'goes out on the control side after the block it falls in. Single-channel '
+           'object.'],
+    errors=['"[rms~]: improper args" - a symbol other than -lin, or one after a number',
+            '"[rms]: couldn\'t allocate buffer" (creation), "rms: couldn\'t allocate '
+            'buffer" (set), "[rms~]: out of memory" (DSP start)'])
+
+obj(name='vu~', family='analysis', desc='RMS and peak level of a signal in dB, once per period',
+    box='vu~ 1024 512',
+    example='\n'.join(['a atom 20 0 5', 's obj 20 35 osc~ 440', 'k obj 20 70 *~ 1',
+                       'ka atom 100 35 5', 'o obj 20 105 {box}', 'n atom 20 145 8',
+                       'p atom 100 145 8', 't1 text 20 170 f=10 RMS dB', 't2 text 100 170 f=10 peak dB',
+                       '> a.0>s.0 ka.0>k.1 s.0>k.0 k.0>o.0 o.0>n.0 o.1>p.0']),
+    dsp=True,
+    inlets=['signal to measure (signal only)'],
+    outlets=['RMS level in dB (-999 for silence)',
+             'peak level in dB of the block in which the report falls (sent first)'],
+    args=WINDOW,
+    messages=[WINDOW_MSG],
+    notes=['Single-channel object.'],
+    errors=['"[vu~]: couldn\'t allocate buffer" (creation and set), "vu~: out of memory" '
+            '(DSP start)'])
+
+RING = ['signal (signal only)', 'window length in samples (signal or float), held '
+        'between 1 and the capacity; any change starts the average over from empty']
+
+obj(name='mov.rms~', family='analysis',
+    desc='moving RMS over the last L samples, as a signal in dB or linear',
+    box='mov.rms~ 4800',
+    example='\n'.join(['m0 msg 20 0 lin 1', 'm1 msg 90 0 lin 0', 'm2 msg 160 0 clear',
+                       's obj 20 35 osc~ 440', 'a atom 130 35 6', 'o obj 20 70 {box}',
+                       'e obj 20 105 snapshot~', 'kt msg 190 70 1', 'ks msg 220 70 0',
+                       'k obj 190 105 metro 100', 'n atom 20 140 8',
+                       '> m0.0>o.0 m1.0>o.0 m2.0>o.0 s.0>o.0 a.0>o.1 o.0>e.0 kt.0>k.0 ks.0>k.0 '
+                       'k.0>e.0 e.0>n.0']),
+    dsp=True, inlets=RING,
+    outlets=['the RMS of the last L samples, in dB (-999 for silence) or linear'],
+    args=['window L in samples (default 1; below 1 becomes 1), also the capacity'],
+    flags=['-size <float>: capacity of the ring in samples (default 1024)',
+           '-lin: linear output', 'flags come before the number'],
+    messages=['clear - empties the ring', 'size <float> - new capacity (1 to 192000000); '
+              'empties the ring', 'lin <float> - nonzero: linear, 0: dB'],
+    notes=['While the ring fills, the sum is still divided by L. Single-channel object.'],
+    errors=['"[mov.rms~]: improper args"',
+            '"[mov.rms~]: couldn\'t allocate N samples, keeping M"'])
+
+obj(name='mov.avg~', family='analysis',
+    desc='moving average over the last L samples, L given by a signal',
+    box='mov.avg~ 32',
+    example=chain('mov.avg~ 32', n_in=2, atoms=(1,), msgs=('clear',)),
+    dsp=True, inlets=RING,
+    outlets=['the mean of the last L samples (L = 1 passes the input)'],
+    args=['window L in samples (default 1; below 1 becomes 1), also the capacity'],
+    flags=['-size <float>: capacity of the ring in samples (default 100; before the '
+           'number)'],
+    messages=['clear - empties the ring', 'size <float> - new capacity (1 to 192000000); '
+              'empties the ring'],
+    notes=['A moving average is a gentle low-pass: longer windows sound darker. '
+           'Single-channel object.'],
+    errors=['"[mov.avg~]: improper args"',
+            '"[mov.avg~]: couldn\'t allocate N samples, keeping M"'])
+
+obj(name='median~', family='analysis',
+    desc='median of consecutive segments of each block, held over each segment',
+    box='median~ 8',
+    example=chain('median~ 8', n_in=2, atoms=(1,)),
+    dsp=True,
+    inlets=['signal (signal only)', 'segment length in samples (float; held between 1 and '
+            'the block size)'],
+    outlets=['stepped signal: the median of each segment over the whole segment'],
+    args=['segment length (default 1; below 1 becomes 1; 1 passes the input)'],
+    notes=['Segments start at each block\'s first sample; the last one of a block may be '
+           'shorter. Single-channel object.'])
+
+# --------------------------------------------------------------- smoothing
+
+SMOOTH_MC = ['Multichannel: the output has as many channels as the left input, each '
+             'smoothed on its own. The time/limit inputs: ' + MISMATCH + '.']
+
+
+def smooth(name, desc, box, n_in, msgs, inlets, args, messages, notes, flags=(),
+           errors=()):
+    ex = '\n'.join(['m0 msg 20 0 0', 'm1 msg 55 0 1'] +
+                   ['x%d msg %d 0 %s' % (i, 90 + 70 * i, m) for i, m in enumerate(msgs)] +
+                   ['a%d atom %d 35 6' % (k, inlet_x(20, box, n_in, k) + (40 if k == 1 else 0))
+                    for k in range(1, n_in)] +
+                   ['o obj 20 70 {box}', 'k obj 20 105 *~ 400', 'p obj 20 135 +~ 300',
+                    'q obj 20 165 osc~', 'g0 obj 20 195 *~ 0.1', 'd obj 20 225 dac~',
+                    't text 120 135 f=26 the smoothed value moves the pitch of a sine',
+                    '> m0.0>o.0 m1.0>o.0 ' + ' '.join('x%d.0>o.0' % i for i in range(len(msgs)))
+                    + ' ' + ' '.join('a%d.0>o.%d' % (k, k) for k in range(1, n_in))
+                    + ' o.0>k.0 k.0>p.0 p.0>q.0 q.0>g0.0 g0.0>d.0 g0.0>d.1'])
+    obj(name=name, family='smoothing', desc=desc, box=box, example=ex, dsp=True,
+        inlets=inlets, outlets=['the smoothed signal'], args=args, flags=list(flags),
+        messages=messages, notes=notes, multichannel=SMOOTH_MC,
+        errors=['"[%s]: channel sizes mismatch"' % name] + list(errors))
+
+
+smooth('glide~', 'glides to each new input value in a set time, straight or curved',
+       'glide~ 300', 2, ['exp 3', 'exp 1', 'reset'],
+       ['target (signal, or a float while nothing is connected)',
+        'glide time in ms (signal or float); 0 follows the input at once'],
+       ['glide time in ms (default 0; when several numbers are given the last counts)'],
+       ['exp <float> - exponent of the curve: 1 straight, above 1 slow start and fast '
+        'end on rises (mirrored on falls), negative the concave curves',
+        'reset - every channel jumps to its input at the next sample'],
+       ['A glide of N samples\' time takes N + 1 steps and lands exactly on the target; '
+        'a new target during a glide starts from where the output is.'],
+       flags=['-exp <float>: exponent (default 1), before the time'],
+       errors=['"[glide~]: improper args" - an unknown symbol, -exp without a value, or '
+               'a flag right after a number'])
+
+smooth('slew~', 'limits the rate of change of a signal', 'slew~ 2', 2, ['set 0'],
+       ['input (signal, or a float while nothing is connected)',
+        'limit in units per second (signal or float); 0 freezes the output, a negative '
+        'limit lets the input through'],
+       ['limit (default 0)'],
+       ['set <f1 f2 ...> - jumps the output of channel 1, 2, ... to these values'],
+       ['The output moves toward the input by at most limit / sample rate per sample.'])
+
+smooth('slew2~', 'limits the rate of change of a signal, separately up and down',
+       'slew2~ 4 0.5', 3, ['set 0'],
+       ['input (signal, or a float while nothing is connected)',
+        'rise limit in units per second (signal or float)',
+        'fall limit in units per second (signal or float)'],
+       ['rise limit (default 0)', 'fall limit (default 0)'],
+       ['set <f1 f2 ...> - jumps the output of channel 1, 2, ... to these values'],
+       ['A limit of 0 freezes that direction; a negative limit lets that direction '
+        'through unlimited.'])
+
+smooth('lag~', 'one-pole exponential smoothing with a 60 dB lag time', 'lag~ 500', 2,
+       ['reset'],
+       ['input (signal, or a float while nothing is connected)',
+        'lag time in ms (signal or float): the time a step takes to come within 60 dB '
+        'of its new value; 0 or below follows at once'],
+       ['lag time in ms (default 0)'],
+       ['reset - every channel jumps to its input at the first sample of the next block'],
+       ['After the lag time the distance to a steady input is a thousandth of the step.'])
+
+obj(name='decay~', family='smoothing',
+    desc='leaky integrator: every input or impulse decays by 60 dB in a set time',
+    box='decay~ 500',
+    example='\n'.join(['m0 msg 20 0 bang', 'm1 msg 70 0 0.3', 'm2 msg 110 0 clear',
+                       'a atom 140 35 6', 'o obj 20 70 {box}', 's obj 120 70 osc~ 440',
+                       'm obj 20 110 *~', 'g0 obj 20 145 *~ 0.2', 'd obj 20 180 dac~',
+                       't text 130 110 f=22 the decay is an envelope for a sine',
+                       '> m0.0>o.0 m1.0>o.0 m2.0>o.0 a.0>o.1 o.0>m.0 s.0>m.1 m.0>g0.0 '
+                       'g0.0>d.0 g0.0>d.1']),
+    dsp=True,
+    inlets=['signal (signal only) to integrate; a bang or a float adds an impulse',
+            'decay time in ms (signal or float): time to fall by 60 dB; 0 or below passes '
+            'the input unchanged'],
+    outlets=['the decaying sum'],
+    args=['decay time in ms (default 1000; further numbers are ignored)'],
+    messages=['bang - an impulse of the stored height (1 at first) at the next block',
+              '<float> - stores the height and starts an impulse',
+              'clear - sets every channel\'s value to 0'],
+    notes=['The impulse takes the place of channel 1\'s first input sample of the next '
+           'block.'],
+    multichannel=['Multichannel: the output has as many channels as the left input, '
+                  'each decaying on its own. The time input: ' + MISMATCH + '.'],
+    errors=['"[decay~]: channel sizes mismatch"',
+            '"[decay~]: improper args" - an argument that is not a number'])
+
+# ------------------------------------------------------------------ delays
+
+obj(name='ffdelay~', family='delays',
+    desc='feed-forward delay line with a delay time that can move at audio rate',
+    box='ffdelay~ 10',
+    example='\n'.join(['m0 msg 20 0 freeze 1', 'm1 msg 100 0 freeze 0', 'm2 msg 180 0 clear',
+                       'm3 msg 235 0 size 500',
+                       's obj 20 35 osc~ 300', 'l obj 140 35 osc~ 0.3', 'l1 obj 140 65 *~ 5',
+                       'l2 obj 140 95 +~ 8', 'o obj 20 130 {box}', 'p obj 20 165 +~',
+                       'g0 obj 20 200 *~ 0.1', 'd obj 20 235 dac~',
+                       't text 140 165 f=24 dry + moving delay = flanger',
+                       '> m0.0>o.0 m1.0>o.0 m2.0>o.0 m3.0>o.0 s.0>o.0 s.0>p.1 l.0>l1.0 '
+                       'l1.0>l2.0 l2.0>o.1 o.0>p.0 p.0>g0.0 g0.0>d.0 g0.0>d.1']),
+    dsp=True,
+    inlets=['signal to delay (signal only)',
+            'delay time in ms, or samples after -samps (signal or float); clipped to the '
+            'line size'],
+    outlets=['the delayed signal'],
+    args=['delay time (default 0); also sets the line size'],
+    flags=['-size <float>: line size in ms (or samples); a delay argument replaces it',
+           '-samps: times in samples instead of ms', 'flags come before the number'],
+    messages=['clear - zeroes the line', 'freeze <float> - nonzero: stop writing, the line '
+              'repeats what it holds; 0: write again',
+              'size <float> - new line size (ms or samples); clears the line'],
+    notes=['Without arguments the line holds one second. Delays below one sample are '
+           'read linearly, longer ones with a cubic spline. Single-channel object.'],
+    errors=['"[ffdelay~]: improper args"',
+            '"unable to resize buffer; using size of 192000 samples"'])
+
+obj(name='filterdelay~', family='delays',
+    desc='feedback delay with a resonant low-pass and saturation in the loop',
+    box='filterdelay~ 300 0.7',
+    example='\n'.join(['b msg 20 0 1, 0 80', 'm0 msg 110 0 wet 0.5', 'm1 msg 185 0 cutoff 2000',
+                       'm2 msg 110 30 reson 0.8', 'm3 msg 195 30 freeze 1', 'm4 msg 275 30 freeze 0',
+                       'm5 msg 275 0 clear', 'v obj 20 35 vline~', 'n obj 90 65 noise~',
+                       'e obj 20 95 *~', 'a1 atom 130 100 6', 'a2 atom 200 100 6',
+                       'o obj 20 130 {box}', 'g0 obj 20 170 *~ 0.2', 'd obj 20 205 dac~',
+                       '> b.0>v.0 v.0>e.0 n.0>e.1 e.0>o.0 m0.0>o.0 m1.0>o.0 m2.0>o.0 m3.0>o.0 '
+                       'm4.0>o.0 m5.0>o.0 a1.0>o.1 a2.0>o.2 o.0>g0.0 g0.0>d.0 g0.0>d.1']),
+    dsp=True,
+    inlets=['signal (signal only)', 'delay time in ms (signal or float; up to 2^20 samples)',
+            'feedback gain (signal or float); beyond 1 either way a DC blocker joins the '
+            'loop, and the arctangent keeps it bounded'],
+    outlets=['dry and delayed signal, equal-power mixed by "wet"'],
+    args=['delay time in ms (default 0)', 'feedback (default 0)'],
+    flags=['-cutoff <float>: low-pass cutoff in Hz (default 20000, no filtering)',
+           '-reson <float>: resonance 0..1 (default 0)',
+           '-wet <float>: mix 0..1 (default 0.5)',
+           'flags come first, then delay and feedback; unknown flags are skipped'],
+    messages=['cutoff <float> - low-pass cutoff, 20 to 20000 Hz',
+              'reson <float> - resonance, 0 to 1', 'wet <float> - 0 dry only, 1 delayed only',
+              'freeze <float> - nonzero: the loop holds what it has (input muted, '
+              'feedback at 1 or -1)', 'clear - zeroes the line and the filters'],
+    notes=['Single-channel object. The click message makes a short noise burst.'])
+
+obj(name='del.in~', family='delays',
+    desc='writer of a named delay line, read by any number of del.out~',
+    box='del.in~ $0-echo 1000',
+    example='\n'.join(['m0 msg 20 0 freeze 1', 'm1 msg 100 0 freeze 0', 'm2 msg 180 0 clear',
+                       'm3 msg 235 0 size 2000',
+                       'b msg 20 30 1, 0 60', 'v obj 20 60 vline~', 's obj 110 60 osc~ 600',
+                       'e obj 20 95 *~', 'o obj 20 130 {box}', 'r obj 190 130 del.out~ $0-echo 250',
+                       'r2 obj 190 160 del.out~ $0-echo 500', 'p obj 20 200 +~',
+                       'g0 obj 20 235 *~ 0.1', 'd obj 20 270 dac~',
+                       '> m0.0>o.0 m1.0>o.0 m2.0>o.0 m3.0>o.0 b.0>v.0 v.0>e.0 s.0>e.1 e.0>o.0 '
+                       'e.0>p.0 r.0>p.1 r2.0>p.1 p.0>g0.0 g0.0>d.0 g0.0>d.1']),
+    dsp=True,
+    inlets=['signal to write (a float sets a constant)'],
+    outlets=['connect it to a del.out~ to make the writer run first, for delays under '
+             'one block'],
+    args=['line name (default: one name per patch, so unnamed writers and readers of '
+          'one patch meet)', 'line size in ms, or samples after -samps (default 1000)'],
+    flags=['-samps: the size in samples (first argument)'],
+    messages=['clear - zeroes the line', 'freeze <float> - nonzero: stop writing, the line '
+              'keeps what it holds', 'size <float> - new size; clears the line'],
+    notes=['The line grows by the largest block size of writer and readers. Name lines '
+           'with $0 to keep them inside one patch.'],
+    errors=['"[del.in~]: improper args"'])
+
+obj(name='del.out~', family='delays',
+    desc='reader of a named delay line, with cubic interpolation',
+    box='del.out~ $0-line 300',
+    example='\n'.join(['b msg 20 0 1, 0 60', 'v obj 20 30 vline~', 's obj 110 30 osc~ 800',
+                       'e obj 20 65 *~', 'w obj 20 100 del.in~ $0-line 2000', 'a atom 200 100 6',
+                       'o obj 200 135 {box}', 'p obj 20 170 +~', 'g0 obj 20 205 *~ 0.1',
+                       'd obj 20 240 dac~',
+                       '> b.0>v.0 v.0>e.0 s.0>e.1 e.0>w.0 e.0>p.0 a.0>o.0 o.0>p.1 p.0>g0.0 '
+                       'g0.0>d.0 g0.0>d.1']),
+    dsp=True,
+    inlets=['delay time in ms, or samples after -samps (signal or float)'],
+    outlets=['the delayed signal'],
+    args=['line name (default: the patch\'s own line)',
+          'delay time (default 0)'],
+    flags=['-samps: the delay in samples (first argument)'],
+    notes=['The writer is looked up at every DSP build. A reader that runs before its '
+           'writer delays by at least one block; connect the writer\'s outlet to the '
+           'reader to avoid that. The delay is held between that minimum and the line '
+           'size.'],
+    errors=['"[del~ out]: NAME: no such delay line" - no del.in~ of that name',
+            '"NAME: read blocksize larger than write buffer"',
+            '"[del.out~]: improper args"'])
