@@ -798,7 +798,7 @@ CHAN = ('channel to listen to, from 1 (float; 0 or below: all channels). Ports c
         'on: channels 17 to 32 are the second port')
 EXT = ('ext <float> - nonzero: external mode, host MIDI and lists are ignored and only '
        'raw bytes at the left inlet count; 0: both')
-RAW = ('a float at the left inlet is one raw MIDI byte (status bytes of other kinds '
+RAW = ('A float at the left inlet is one raw MIDI byte (status bytes of other kinds '
        'reset the parser)')
 
 
