@@ -74,9 +74,9 @@ def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='
     return '\n'.join(lines) + '\n' + extra + '\n> ' + ' '.join(conns)
 
 
-MISMATCH = ('a secondary signal input must carry one channel (shared by every channel) '
-            'or as many channels as the left input; any other count silences the '
-            'outlet and prints the channel sizes mismatch error at each DSP build')
+MISMATCH = ('carry one channel (shared by all channels) or as many channels as the left '
+            'input; any other count silences the outlet with the channel sizes mismatch '
+            'error at each DSP build')
 
 # ----------------------------------------------------------------- filters
 
@@ -189,7 +189,7 @@ obj(name='fm~', family='oscillators',
            'index 0 it is a plain sine that starts at 0. Phases run on across DSP '
            'restarts; there is no reset.'],
     multichannel=['Multichannel: the output has as many channels as the left input, '
-                  'each with its own phases. The ratio and index inputs: ' + MISMATCH + '.'],
+                  'each with its own phases. The ratio and index inputs ' + MISMATCH + '.'],
     errors=['"[fm~]: channel sizes mismatch"',
             '"[fm~]: cannot allocate N channels" - the phases for N channels could not '
             'be allocated'])
@@ -971,7 +971,7 @@ obj(name='median~', family='analysis',
 # --------------------------------------------------------------- smoothing
 
 SMOOTH_MC = ['Multichannel: the output has as many channels as the left input, each '
-             'smoothed on its own. The time/limit inputs: ' + MISMATCH + '.']
+             'smoothed on its own. The time/limit inputs ' + MISMATCH + '.']
 
 
 def smooth(name, desc, box, n_in, msgs, inlets, args, messages, notes, flags=(),
@@ -1054,7 +1054,7 @@ obj(name='decay~', family='smoothing',
     notes=['The impulse takes the place of channel 1\'s first input sample of the next '
            'block.'],
     multichannel=['Multichannel: the output has as many channels as the left input, '
-                  'each decaying on its own. The time input: ' + MISMATCH + '.'],
+                  'each decaying on its own. The time input must ' + MISMATCH.replace('carry', 'carry', 1) + '.'],
     errors=['"[decay~]: channel sizes mismatch"',
             '"[decay~]: improper args" - an argument that is not a number'])
 
