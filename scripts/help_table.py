@@ -211,7 +211,7 @@ obj(name='pm~', family='oscillators',
     notes=['Index 1 swings the carrier by one cycle either way. The phase inlet moves '
            'the modulator, not the carrier.'],
     multichannel=['Multichannel: the output has as many channels as the left input, '
-                  'each with its own phases. The ratio, index and phase inputs: '
+                  'each with its own phases. The ratio, index and phase inputs '
                   + MISMATCH + '.'],
     errors=['"[pm~]: channel sizes mismatch"',
             '"[pm~]: cannot allocate N channels" - the phases for N channels could not '
@@ -1054,7 +1054,7 @@ obj(name='decay~', family='smoothing',
     notes=['The impulse takes the place of channel 1\'s first input sample of the next '
            'block.'],
     multichannel=['Multichannel: the output has as many channels as the left input, '
-                  'each decaying on its own. The time input must ' + MISMATCH.replace('carry', 'carry', 1) + '.'],
+                  'each decaying on its own. The time input must ' + MISMATCH + '.'],
     errors=['"[decay~]: channel sizes mismatch"',
             '"[decay~]: improper args" - an argument that is not a number'])
 
