@@ -128,6 +128,27 @@ inline bool hazard(map &m)
     return false;
 }
 
+// Maps up to this many steps go to the host's copy and zero routines one by
+// one; longer ones (a signal repeated thousands of times) run as one routine,
+// so that the DSP chain does not grow by an entry per channel.
+constexpr int kHostSteps = 64;
+
+// The steps in order, when none treads on another.
+static t_int *direct_perform(t_int *w)
+{
+    map *m = (map *)w[1];
+    const step *s = m->steps;
+    int ns = m->nsteps;
+    for (int i = 0; i < ns; i++)
+    {
+        if (!s[i].src)
+            memset(s[i].dst, 0, s[i].len * sizeof(t_sample));
+        else if (s[i].src != s[i].dst)
+            memcpy(s[i].dst, s[i].src, s[i].len * sizeof(t_sample));
+    }
+    return w + 2;
+}
+
 // Every source is read into the stage before any destination is written.
 static t_int *staged_perform(t_int *w)
 {
@@ -162,6 +183,11 @@ inline bool emit(map &m)
 {
     if (!hazard(m))
     {
+        if (m.nsteps > kHostSteps)
+        {
+            dsp_add(direct_perform, 1, &m);
+            return true;
+        }
         for (int i = 0; i < m.nsteps; i++)
         {
             const step &s = m.steps[i];
@@ -182,7 +208,8 @@ inline bool emit(map &m)
                               : (t_sample *)getbytes(need * sizeof(t_sample));
         if (!p)
         {
-            for (int i = 0; i < m.nsteps; i++) dsp_add_zero(m.steps[i].dst, (int)m.steps[i].len);
+            for (int i = 0; i < m.nsteps; i++) m.steps[i].src = nullptr;
+            dsp_add(direct_perform, 1, &m);
             return false;
         }
         m.stage = p;
