@@ -271,6 +271,18 @@ static inline bool ring_set_capacity(moving_ring<N> *r, int capacity)
     return true;
 }
 
+// The "size" message and the constructor: a capacity that cannot be had
+// leaves the ring as it was and says so, naming the size kept.
+template <int N>
+static inline bool ring_resize(void *x, const char *name, moving_ring<N> *r, t_float f,
+    int keeping)
+{
+    int c = ring_capacity_of(f);
+    if (ring_set_capacity(r, c)) return true;
+    pd_error(x, "[%s]: couldn't allocate %d samples, keeping %d", name, c, keeping);
+    return false;
+}
+
 template <int N>
 static inline void ring_free(moving_ring<N> *r)
 {

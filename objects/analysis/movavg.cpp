@@ -63,9 +63,7 @@ static void movavg_clear(t_movavg *x)
 
 static void movavg_size(t_movavg *x, t_floatarg f)
 {
-    int c = ring_capacity_of(f);
-    if (!ring_set_capacity(&x->x_r, c))
-        pd_error(x, "[mov.avg~]: couldn't allocate %d samples, keeping %d", c, x->x_r.capacity);
+    ring_resize(x, "mov.avg~", &x->x_r, f, x->x_r.capacity);
 }
 
 static void movavg_free(t_movavg *x)
@@ -101,12 +99,7 @@ static void *movavg_new(t_symbol *, int argc, t_atom *argv)
         capf = window;
     }
     x->x_r.ring = x->x_r.builtin;
-    int c = ring_capacity_of(capf);
-    if (!ring_set_capacity(&x->x_r, c))
-    {
-        pd_error(x, "[mov.avg~]: couldn't allocate %d samples, keeping %d", c, 100);
-        ring_set_capacity(&x->x_r, 100);
-    }
+    if (!ring_resize(x, "mov.avg~", &x->x_r, capf, 100)) ring_set_capacity(&x->x_r, 100);
     x->x_len_in = orvex::signal_inlet(&x->x_obj, window);
     x->x_out = outlet_new(&x->x_obj, &s_signal);
     return x;

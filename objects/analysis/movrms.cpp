@@ -76,9 +76,7 @@ static void movrms_clear(t_movrms *x)
 
 static void movrms_size(t_movrms *x, t_floatarg f)
 {
-    int c = ring_capacity_of(f);
-    if (!ring_set_capacity(&x->x_r, c))
-        pd_error(x, "[mov.rms~]: couldn't allocate %d samples, keeping %d", c, x->x_r.capacity);
+    ring_resize(x, "mov.rms~", &x->x_r, f, x->x_r.capacity);
 }
 
 static void movrms_lin(t_movrms *x, t_floatarg f)
@@ -126,12 +124,7 @@ static void *movrms_new(t_symbol *, int argc, t_atom *argv)
     }
     x->x_db = db;
     x->x_r.ring = x->x_r.builtin;
-    int c = ring_capacity_of(capf);
-    if (!ring_set_capacity(&x->x_r, c))
-    {
-        pd_error(x, "[mov.rms~]: couldn't allocate %d samples, keeping %d", c, 1024);
-        ring_set_capacity(&x->x_r, 1024);
-    }
+    if (!ring_resize(x, "mov.rms~", &x->x_r, capf, 1024)) ring_set_capacity(&x->x_r, 1024);
     x->x_len_in = orvex::signal_inlet(&x->x_obj, window);
     x->x_out = outlet_new(&x->x_obj, &s_signal);
     return x;
