@@ -21,6 +21,7 @@
 //                          the method's noise
 // ORVEX_BENCH_BRIEF=1 in the environment is the same as --brief.
 #include <m_pd.h>
+#include <g_canvas.h>
 #include <z_libpd.h>
 #include <z_print_util.h>
 
@@ -73,6 +74,7 @@ enum Kind
     TRIG,       // a square wave between -1 and 1 at about 100 Hz: a trigger
     SWAY,       // a cosine between -1 and 1, twice as fast as PAN: a second position
     TURN,       // a ramp from 0 to 1 over the loop: a position in turns
+    DELAY,      // a sine between 5 and 45 (ms) at about 6 Hz: a moving delay time
     NKINDS
 };
 
@@ -98,6 +100,7 @@ void build_tables()
         g_tables[TRIG][i] = tr - floor(tr) < 0.5 ? 1.0f : -1.0f;
         g_tables[SWAY][i] = (float)cos(tau * 2 * t);
         g_tables[TURN][i] = (float)t;
+        g_tables[DELAY][i] = (float)(25.0 + 20.0 * sin(tau * t));
     }
 }
 
@@ -261,6 +264,42 @@ std::set<std::string> built_objects()
     return names;
 }
 
+// The names of a case's `needs`.
+std::vector<std::string> names_of(const std::string &needs)
+{
+    std::vector<std::string> names;
+    std::istringstream ls(needs);
+    std::string n;
+    while (ls >> n) names.push_back(n);
+    return names;
+}
+
+// Whether a built object processes signals: one box of it, made with no
+// arguments, has a "dsp" method. Objects that cannot be made so count by
+// their name (a trailing ~).
+bool is_signal_object(const std::string &name)
+{
+    std::string file = "orvex_bench_probe_" + std::to_string(getpid()) + ".pd";
+    std::string path = "/tmp/" + file;
+    {
+        std::ofstream f(path);
+        f << "#N canvas 0 0 100 100 12;\n#X obj 10 10 " << name << ";\n";
+    }
+    void *patch = libpd_openfile(file.c_str(), "/tmp");
+    unlink(path.c_str());
+    bool sig = !name.empty() && name.back() == '~';
+    if (patch)
+    {
+        t_gobj *y = ((t_canvas *)patch)->gl_list;
+        t_object *ob = y ? pd_checkobject(&y->g_pd) : nullptr;
+        // a box that failed to create is a text object of no class of ours
+        if (ob && name == class_getname(pd_class(&ob->ob_pd)))
+            sig = zgetfn(&ob->ob_pd, gensym("dsp")) != nullptr;
+        libpd_closefile(patch);
+    }
+    return sig;
+}
+
 // ---- graphs and cases ------------------------------------------------------------------
 
 // The boxes of one subpatch, indexed from 0 in the order they were added.
@@ -301,7 +340,7 @@ struct Case
 {
     std::string object;       // label of the object row
     std::string reference;    // label of the reference
-    std::string needs;        // the library object the case measures
+    std::string needs;        // the library objects the case measures, space-separated
     std::string group;        // cases of one object at several channel counts
     int nch;                  // channels the cost is divided by
     std::vector<Src> sources;
@@ -429,6 +468,321 @@ void equal_power(Graph &g, Port pos, Port lr[2])
     g.connect(sh, 0, cr, 0);
     lr[0] = Port{cl, 0};
     lr[1] = Port{cr, 0};
+}
+
+// ---- delay lines, smoothing, level meters, multichannel plumbing ----------------------
+
+// The pole of a one-pole smoother that comes within 60 dB of a step in `ms`.
+double pole_60db(double ms)
+{
+    return exp(log(0.001) / (ms * kSampleRate * 0.001));
+}
+
+std::string num(double v)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+// Source 0 split into its n channels by snake~ out (or the source itself
+// when n is 1): the outlet of channel c.
+std::function<Port(int)> channels_of(Graph &g, int src, int n)
+{
+    if (n == 1) return [src](int) { return Port{src, 0}; };
+    int split = g.obj("snake~ out " + std::to_string(n));
+    g.connect(src, 0, split, 0);
+    return [split](int c) { return Port{split, c}; };
+}
+
+void add_later_families(std::vector<Case> &cases)
+{
+    auto add = [&](Case c) { cases.push_back(std::move(c)); };
+
+    // ---- delay lines: the time moves at audio rate (5 to 45 ms) ----
+    // the host's reference: delwrite~ and the four-point reader delread4~
+    auto host_delay = [](const std::string &name) {
+        return [name](Graph &g, const std::vector<int> &s) {
+            int w = g.obj("delwrite~ " + name + " 50"), r = g.obj("delread4~ " + name);
+            g.connect(s[0], 0, w, 0);
+            g.connect(s[1], 0, r, 0);
+            g.sink(r, 0, 1);
+        };
+    };
+    add({"ffdelay~ 50, delay moving", "delwrite~ 50 + delread4~, delay moving", "ffdelay~", "", 1,
+        {{1, AUDIO}, {1, DELAY}}, two_in("ffdelay~ 50"), host_delay("$0-ref")});
+    add({"del.in~ 50 + del.out~, delay moving", "delwrite~ 50 + delread4~, delay moving",
+        "del.in~ del.out~", "", 1, {{1, AUDIO}, {1, DELAY}},
+        [](Graph &g, const std::vector<int> &s) {
+            // del.in~'s outlet is silent (it only sorts the writer first)
+            int w = g.obj("del.in~ $0-obj 50"), r = g.obj("del.out~ $0-obj");
+            g.connect(s[0], 0, w, 0);
+            g.connect(s[1], 0, r, 0);
+            g.sink(r, 0, 1);
+        },
+        host_delay("$0-ref")});
+    // feedback 0.6 through a resonant low-pass at 3 kHz and a saturation,
+    // half wet; the host has no arctangent, so clip~ stands in for it
+    Coefs lp2;
+    {
+        double w = 3000 * M_PI / (kSampleRate * 0.5), q = 1.0, alpha = sin(w) / (2 * q);
+        double cw = cos(w), a0 = 1 + alpha;
+        lp2 = Coefs{(1 - cw) / 2 / a0, (1 - cw) / a0, (1 - cw) / 2 / a0, 2 * cw / a0,
+            -(1 - alpha) / a0};
+    }
+    add({"filterdelay~ -cutoff 3000 -reson 0.3 25 0.6, delay moving",
+        "delwrite~ delread4~ biquad~ clip~ *~ +~ loop, *~ *~ +~ mix", "filterdelay~", "", 1,
+        {{1, AUDIO}, {1, DELAY}}, two_in("filterdelay~ -cutoff 3000 -reson 0.3 25 0.6"),
+        [lp2](Graph &g, const std::vector<int> &s) {
+            int sum = g.obj("+~"), w = g.obj("delwrite~ $0-ref 1000"), r = g.obj("delread4~ $0-ref");
+            int lp = g.obj(biquad_box(lp2)), cl = g.obj("clip~ -1 1"), fb = g.obj("*~ 0.6");
+            int dry = g.obj("*~ 0.7071"), wet = g.obj("*~ 0.7071"), mix = g.obj("+~");
+            g.connect(s[0], 0, sum, 0);
+            g.connect(fb, 0, sum, 1);
+            g.connect(sum, 0, w, 0);
+            g.connect(s[1], 0, r, 0);
+            g.connect(r, 0, lp, 0);
+            g.connect(lp, 0, cl, 0);
+            g.connect(cl, 0, fb, 0);
+            g.connect(s[0], 0, dry, 0);
+            g.connect(r, 0, wet, 0);
+            g.connect(dry, 0, mix, 0);
+            g.connect(wet, 0, mix, 1);
+            g.sink(mix, 0, 1);
+        }});
+
+    // ---- level meters: float outputs, so the sink stays on the source ----
+    auto meter = [](const std::string &box) {
+        return [box](Graph &g, const std::vector<int> &s) {
+            int m = g.obj(box);
+            g.connect(s[0], 0, m, 0);
+            g.sink(s[0], 0, 1);
+        };
+    };
+    add({"rms~ 1024 512", "env~ 1024 512", "rms~", "", 1, {{1, AUDIO}}, meter("rms~ 1024 512"),
+        meter("env~ 1024 512")});
+    add({"vu~ 1024 512", "env~ 1024 512 (no peak)", "vu~", "", 1, {{1, AUDIO}},
+        meter("vu~ 1024 512"), meter("env~ 1024 512")});
+    // a running sum: x - x delayed by L samples into rpole~ 1
+    auto running_sum = [](Graph &g, Port x, int len, const std::string &name) {
+        int w = g.obj("delwrite~ " + name + " 100");
+        int r = g.obj("delread~ " + name + " " + num(len * 1000.0 / kSampleRate));
+        int d = g.obj("-~"), rp = g.obj("rpole~ 1"), sc = g.obj("*~ " + num(1.0 / len));
+        g.connect(x.box, x.outlet, w, 0);
+        g.connect(x.box, x.outlet, d, 0);
+        g.connect(r, 0, d, 1);
+        g.connect(d, 0, rp, 0);
+        g.connect(rp, 0, sc, 0);
+        return Port{sc, 0};
+    };
+    add({"mov.avg~ 100", "delwrite~ delread~ -~ rpole~ *~", "mov.avg~", "", 1, {{1, AUDIO}},
+        one_in("mov.avg~ 100"), [running_sum](Graph &g, const std::vector<int> &s) {
+            g.sink(running_sum(g, Port{s[0], 0}, 100, "$0-ref").box, 0, 1);
+        }});
+    add({"mov.rms~ 1024", "*~ delwrite~ delread~ -~ rpole~ *~ sqrt~ rmstodb~", "mov.rms~", "", 1,
+        {{1, AUDIO}}, one_in("mov.rms~ 1024"),
+        [running_sum](Graph &g, const std::vector<int> &s) {
+            int sq = g.obj("*~");
+            g.connect(s[0], 0, sq, 0);
+            g.connect(s[0], 0, sq, 1);
+            Port m = running_sum(g, Port{sq, 0}, 1024, "$0-ref");
+            int rt = g.obj("sqrt~"), db = g.obj("rmstodb~");
+            g.connect(m.box, m.outlet, rt, 0);
+            g.connect(rt, 0, db, 0);
+            g.sink(db, 0, 1);
+        }});
+    // no host object sorts a signal
+    add({"median~ 16", "-", "median~", "", 1, {{1, AUDIO}}, one_in("median~ 16"), nullptr});
+
+    // ---- smoothing: the targets move (a square wave between -1 and 1 at 100 Hz) ----
+    for (int n : {1, 8, 64})
+    {
+        std::string ch = channels_label(n);
+        // slop~ with an instant cutoff and nothing beyond its linear region
+        // is a pure slew limiter: at most `down` and `up` per sample
+        auto slop = [](double down_per_s, double up_per_s) {
+            return "slop~ 1e+09 " + num(down_per_s / kSampleRate) + " 0 " +
+                num(up_per_s / kSampleRate) + " 0";
+        };
+        // slop~ and rpole~ take one channel only: above one channel the
+        // reference is one chain per channel between snake~ out and snake~ in
+        std::string per = n == 1 ? "" : std::to_string(n) + " x ";
+        auto chains = [n, per, ch](const std::string &objs) {
+            return n == 1 ? objs + ch : per + "(" + objs + "), snake~" + ch;
+        };
+        auto chain_of = [n](std::vector<std::string> boxes) {
+            return per_channel(n, [boxes](Graph &g, Port in) {
+                for (const std::string &b : boxes)
+                {
+                    int o = g.obj(b);
+                    g.connect(in.box, in.outlet, o, 0);
+                    in = Port{o, 0};
+                }
+                return in;
+            });
+        };
+        // glide~ 5: a 2-unit step in 5 ms is 400 units per second
+        add({"glide~ 5, target moving" + ch, chains("slop~ 400/s both ways"), "glide~", "glide~",
+            n, {{n, TRIG}}, one_in("glide~ 5", n), chain_of({slop(400, 400)})});
+        add({"slew~ 400, target moving" + ch, chains("slop~ 400/s both ways"), "slew~", "slew~", n,
+            {{n, TRIG}}, one_in("slew~ 400", n), chain_of({slop(400, 400)})});
+        add({"slew2~ 800 400, target moving" + ch, chains("slop~ 800/s up, 400/s down"), "slew2~",
+            "slew2~", n, {{n, TRIG}}, one_in("slew2~ 800 400", n), chain_of({slop(400, 800)})});
+        double c = pole_60db(10);
+        add({"lag~ 10, target moving" + ch, chains("*~ rpole~, same pole"), "lag~", "lag~", n,
+            {{n, TRIG}}, one_in("lag~ 10", n),
+            chain_of({"*~ " + num(1 - c), "rpole~ " + num(c)})});
+        double d = pole_60db(100);
+        add({"decay~ 100" + ch, chains("rpole~, same pole"), "decay~", "decay~", n, {{n, AUDIO}},
+            one_in("decay~ 100", n), chain_of({"rpole~ " + num(d)})});
+    }
+
+    // ---- multichannel plumbing: against snake~ and the host's multichannel
+    // arithmetic; costs are per input channel ----
+    for (int n : {1, 8, 64})
+    {
+        std::string ch = channels_label(n), N = std::to_string(n);
+        std::string h = std::to_string(std::max(1, n / 2));
+        const bool one = n == 1;
+
+        // two inputs of n channels joined: snake~ out twice, snake~ in 2n
+        add({"merge~ 2, 2 x " + N + " ch", one ? "snake~ in 2" : "2 x snake~ out, snake~ in",
+            "merge~", "merge~", 2 * n, {{n, AUDIO}, {n, PAN}}, two_in("merge~ 2", 2 * n),
+            [n](Graph &g, const std::vector<int> &s) {
+                int join = g.obj("snake~ in " + std::to_string(2 * n));
+                auto a = channels_of(g, s[0], n), b = channels_of(g, s[1], n);
+                for (int c = 0; c < n; c++)
+                {
+                    g.connect(a(c).box, a(c).outlet, join, c);
+                    g.connect(b(c).box, b(c).outlet, join, n + c);
+                }
+                g.sink(join, 0, 2 * n);
+            }});
+        add({"lace~ 2, 2 x " + N + " ch", one ? "snake~ in 2" : "2 x snake~ out, snake~ in",
+            "lace~", "lace~", 2 * n, {{n, AUDIO}, {n, PAN}}, two_in("lace~ 2", 2 * n),
+            [n](Graph &g, const std::vector<int> &s) {
+                int join = g.obj("snake~ in " + std::to_string(2 * n));
+                auto a = channels_of(g, s[0], n), b = channels_of(g, s[1], n);
+                for (int c = 0; c < n; c++)
+                {
+                    g.connect(a(c).box, a(c).outlet, join, 2 * c);
+                    g.connect(b(c).box, b(c).outlet, join, 2 * c + 1);
+                }
+                g.sink(join, 0, 2 * n);
+            }});
+        add({"repeat~ 2" + ch, one ? "snake~ in 2" : "snake~ out, snake~ in", "repeat~",
+            "repeat~", n, {{n, AUDIO}}, one_in("repeat~ 2", 2 * n),
+            [n](Graph &g, const std::vector<int> &s) {
+                int join = g.obj("snake~ in " + std::to_string(2 * n));
+                auto a = channels_of(g, s[0], n);
+                for (int c = 0; c < n; c++)
+                {
+                    g.connect(a(c).box, a(c).outlet, join, c);
+                    g.connect(a(c).box, a(c).outlet, join, n + c);
+                }
+                g.sink(join, 0, 2 * n);
+            }});
+        // select~ 2 1: the host's multichannel *~ by 1 and by 0, summed
+        add({"select~ 2 1, 2 x " + N + " ch", "*~ 1, *~ 0, +~" + ch, "select~", "select~", n,
+            {{n, AUDIO}, {n, PAN}}, two_in("select~ 2 1", n),
+            [n](Graph &g, const std::vector<int> &s) {
+                int a = g.obj("*~ 1"), b = g.obj("*~ 0"), sum = g.obj("+~");
+                g.connect(s[0], 0, a, 0);
+                g.connect(s[1], 0, b, 0);
+                g.connect(a, 0, sum, 0);
+                g.connect(b, 0, sum, 1);
+                g.sink(sum, 0, n);
+            }});
+        // group~ 2: channels j and j + 2, j + 4, ... summed by +~ into two
+        add({"group~ 2" + ch, one ? "snake~ in 2" : "snake~ out, +~ chains, snake~ in 2", "group~",
+            "group~", n, {{n, AUDIO}}, one_in("group~ 2", 2),
+            [n](Graph &g, const std::vector<int> &s) {
+                int join = g.obj("snake~ in 2");
+                auto a = channels_of(g, s[0], n);
+                for (int k = 0; k < 2 && k < n; k++)
+                {
+                    Port acc = a(k);
+                    for (int c = k + 2; c < n; c += 2)
+                    {
+                        int p = g.obj("+~");
+                        g.connect(acc.box, acc.outlet, p, 0);
+                        g.connect(a(c).box, a(c).outlet, p, 1);
+                        acc = Port{p, 0};
+                    }
+                    g.connect(acc.box, acc.outlet, join, k);
+                }
+                g.sink(join, 0, 2);
+            }});
+        // the rest pass one channel straight through at n = 1: no reference there
+        auto when_many = [one](Builder b) { return one ? Builder() : b; };
+        add({"sum~" + ch, one ? "-" : "snake~ out, " + std::to_string(n - 1) + " x +~", "sum~",
+            "sum~", n, {{n, AUDIO}}, one_in("sum~", 1),
+            when_many([n](Graph &g, const std::vector<int> &s) {
+                auto a = channels_of(g, s[0], n);
+                Port acc = a(0);
+                for (int c = 1; c < n; c++)
+                {
+                    int p = g.obj("+~");
+                    g.connect(acc.box, acc.outlet, p, 0);
+                    g.connect(a(c).box, a(c).outlet, p, 1);
+                    acc = Port{p, 0};
+                }
+                g.sink(acc.box, acc.outlet, 1);
+            })});
+        add({"pick~ -1" + ch, one ? "-" : "snake~ out (last outlet)", "pick~", "pick~", n,
+            {{n, AUDIO}}, one_in("pick~ -1", 1),
+            when_many([n](Graph &g, const std::vector<int> &s) {
+                Port p = channels_of(g, s[0], n)(n - 1);
+                g.sink(p.box, p.outlet, 1);
+            })});
+        // get~ with every channel, last first
+        std::string rev = "get~";
+        for (int c = n; c >= 1; c--) rev += " " + std::to_string(c);
+        add({(one ? rev : "get~ " + N + " ... 1") + ch, one ? "-" : "snake~ out, snake~ in reversed",
+            "get~", "get~", n, {{n, AUDIO}}, one_in(rev, n),
+            when_many([n](Graph &g, const std::vector<int> &s) {
+                auto a = channels_of(g, s[0], n);
+                int join = g.obj("snake~ in " + std::to_string(n));
+                for (int c = 0; c < n; c++) g.connect(a(c).box, a(c).outlet, join, n - 1 - c);
+                g.sink(join, 0, n);
+            })});
+        // halves: unmerge~ 2 n/2, slice~ n/2, delace~ 2 (at one channel the
+        // second part is empty and gets no sink)
+        auto halves = [n](const std::string &box) {
+            return [n, box](Graph &g, const std::vector<int> &s) {
+                int o = g.obj(box);
+                g.connect(s[0], 0, o, 0);
+                int m = std::max(1, n / 2);
+                g.sink(o, 0, m);
+                if (n > 1) g.sink(o, 1, n - m);
+            };
+        };
+        auto host_halves = [n](bool interleaved) {
+            return [n, interleaved](Graph &g, const std::vector<int> &s) {
+                auto a = channels_of(g, s[0], n);
+                int m = n / 2;
+                int l = g.obj("snake~ in " + std::to_string(m));
+                int r = g.obj("snake~ in " + std::to_string(n - m));
+                for (int c = 0; c < n; c++)
+                {
+                    bool left = interleaved ? c % 2 == 0 : c < m;
+                    int k = interleaved ? c / 2 : (left ? c : c - m);
+                    g.connect(a(c).box, a(c).outlet, left ? l : r, k);
+                }
+                g.sink(l, 0, m);
+                g.sink(r, 0, n - m);
+            };
+        };
+        add({"unmerge~ 2 " + h + ch, one ? "-" : "snake~ out, 2 x snake~ in", "unmerge~",
+            "unmerge~", n, {{n, AUDIO}}, halves("unmerge~ 2 " + h),
+            when_many(host_halves(false))});
+        add({"slice~ " + h + ch, one ? "-" : "snake~ out, 2 x snake~ in", "slice~", "slice~", n,
+            {{n, AUDIO}}, halves("slice~ " + h), when_many(host_halves(false))});
+        add({"delace~ 2" + ch, one ? "-" : "snake~ out, 2 x snake~ in (interleaved)", "delace~",
+            "delace~", n, {{n, AUDIO}}, halves("delace~ 2"), when_many(host_halves(true))});
+    }
+    // add~ is one channel: a running sum, as rpole~ 1
+    add({"add~", "rpole~ 1", "add~", "", 1, {{1, AUDIO}}, one_in("add~"), one_in("rpole~ 1")});
 }
 
 std::vector<Case> make_cases()
@@ -855,6 +1209,7 @@ std::vector<Case> make_cases()
             for (int k = 0; k < 8; k++) g.sink(r, k, 1);
         },
         nullptr});
+    add_later_families(cases);
     return cases;
 }
 
@@ -1266,11 +1621,13 @@ int main(int argc, char **argv)
     for (const Case &c : cases)
     {
         if (g_self_check && !c.build_reference) continue;
-        if (!built.count(c.needs) && !g_self_check)
-        {
-            missing.insert(c.needs);
-            continue;
-        }
+        bool all_built = true;
+        for (const std::string &n : names_of(c.needs))
+            if (!built.count(n)) all_built = false;
+        if (!all_built && !g_self_check)
+            for (const std::string &n : names_of(c.needs))
+                if (!built.count(n)) missing.insert(n);
+        if (!all_built && !g_self_check) continue;
         benchmark::internal::Benchmark *bm = benchmark::RegisterBenchmark(
             c.object.c_str(), [&c](benchmark::State &s) { run_case(s, &c); });
         bm->Unit(benchmark::kMicrosecond);
@@ -1286,10 +1643,11 @@ int main(int argc, char **argv)
     }
     close_case();
     std::set<std::string> covered;
-    for (const Case &c : cases) covered.insert(c.needs);
+    for (const Case &c : cases)
+        for (const std::string &n : names_of(c.needs)) covered.insert(n);
     std::vector<std::string> no_case;
     for (const std::string &n : built)
-        if (n.back() == '~' && !covered.count(n)) no_case.push_back(n);
+        if (!covered.count(n) && is_signal_object(n)) no_case.push_back(n);
     int failures = print_table(cases, std::vector<std::string>(missing.begin(), missing.end()),
         no_case);
     benchmark::Shutdown();

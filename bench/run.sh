@@ -10,8 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVEX_BENCH_BUILD:-$root/build-bench}
 log="$build/bench-build.log"
 mkdir -p "$build"
-families=""
-if [ -n "$ORVEX_FAMILIES" ]; then families="-DORVEX_FAMILIES=$ORVEX_FAMILIES"; fi
+# always passed: a list left in the build folder's cache by an earlier run
+# would otherwise keep leaving families out
+families="-DORVEX_FAMILIES=${ORVEX_FAMILIES:-all}"
 if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVEX_BENCH=ON \
         -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF $families &&
        cmake --build "$build" --target orvex_bench -j "$(nproc)"; } >"$log" 2>&1; then
