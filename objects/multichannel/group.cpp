@@ -14,7 +14,8 @@ typedef struct _group
     int x_ngroups;          // N, 1 to 4096
     int x_normalise;
     t_float x_gain;
-    t_sample *x_buf;        // the M input samples of one index
+    t_sample *x_buf;        // a copy of the input block (M channels)
+    size_t x_bufsize;       // samples in x_buf
 } t_group;
 
 constexpr int kGroupMax = 4096;
@@ -26,25 +27,27 @@ static inline t_float group_compute_gain(int m, int ngroups, int normalise)
     return 1.0f / (t_float)(share > 0 ? share : 1);
 }
 
-// All input samples of an index are copied before any output of it is
-// written, so the outlet may share memory with the input.
+// The input block is copied first, so the outlet may share memory with the
+// input. Each output channel then sums its inputs j = c, c + N, ... whole
+// vectors at a time, in that order (the same sums, sample by sample, as
+// adding channel by channel at each index).
 static t_int *group_perform(t_int *w)
 {
     t_group *x = (t_group *)w[1];
     const t_sample *in = (const t_sample *)w[2];
     t_sample *out = (t_sample *)w[3];
-    int n = x->x_n, m = x->x_nin, ng = x->x_ngroups;
-    t_float gain = x->x_gain;
+    const int n = x->x_n, m = x->x_nin, ng = x->x_ngroups;
+    const t_float gain = x->x_gain;
     t_sample *buf = x->x_buf;
-    for (int i = 0; i < n; i++)
+    memcpy(buf, in, (size_t)m * n * sizeof(t_sample));
+    for (int c = 0; c < ng; c++)
     {
-        for (int j = 0; j < m; j++) buf[j] = in[(size_t)j * n + i];
-        for (int c = 0; c < ng; c++) out[(size_t)c * n + i] = 0;
-        int c = 0;
-        for (int j = 0; j < m; j++)
+        t_sample *o = out + (size_t)c * n;
+        for (int i = 0; i < n; i++) o[i] = 0;
+        for (int j = c; j < m; j += ng)
         {
-            out[(size_t)c * n + i] += buf[j] * gain;
-            if (++c == ng) c = 0;
+            const t_sample *b = buf + (size_t)j * n;
+            for (int i = 0; i < n; i++) o[i] += b[i] * gain;
         }
     }
     return w + 4;
@@ -52,18 +55,27 @@ static t_int *group_perform(t_int *w)
 
 static void group_dsp(t_group *x, t_signal **sp)
 {
-    int h = sp[0]->s_nchans;
+    int h = sp[0]->s_nchans, n = sp[0]->s_n;
     t_sample *in = sp[0]->s_vec;
-    x->x_n = sp[0]->s_n;
     signal_setmultiout(&sp[1], x->x_ngroups);
-    if (h != x->x_nin)
+    size_t need = (size_t)h * n;
+    if (need != x->x_bufsize)
     {
-        if (!orvex::resize_array(x->x_buf, x->x_nin, h))
+        t_sample *b = x->x_buf
+            ? (t_sample *)resizebytes(x->x_buf, x->x_bufsize * sizeof(t_sample), need * sizeof(t_sample))
+            : (t_sample *)getbytes(need * sizeof(t_sample));
+        if (!b)
         {
             pd_error(x, "[group~]: no memory for %d channels", h);
             dsp_add_zero(sp[1]->s_vec, sp[1]->s_n * sp[1]->s_nchans);
             return;
         }
+        x->x_buf = b;
+        x->x_bufsize = need;
+    }
+    x->x_n = n;
+    if (h != x->x_nin)
+    {
         x->x_nin = h;
         x->x_gain = group_compute_gain(x->x_nin, x->x_ngroups, x->x_normalise);
     }
@@ -89,7 +101,7 @@ static void group_gain(t_group *x, t_floatarg f)
 
 static void group_free(t_group *x)
 {
-    orvex::free_array(x->x_buf, x->x_nin);
+    if (x->x_buf) freebytes(x->x_buf, x->x_bufsize * sizeof(t_sample));
 }
 
 static void *group_new(t_floatarg fn, t_floatarg fnorm)
@@ -99,7 +111,6 @@ static void *group_new(t_floatarg fn, t_floatarg fnorm)
     x->x_normalise = fnorm != 0;
     x->x_nin = 1;
     x->x_n = sys_getblksize();
-    orvex::resize_array(x->x_buf, 0, 1);
     x->x_gain = group_compute_gain(x->x_nin, x->x_ngroups, x->x_normalise);
     outlet_new(&x->x_obj, &s_signal);
     return x;
