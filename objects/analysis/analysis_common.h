@@ -283,6 +283,25 @@ static inline bool ring_resize(void *x, const char *name, moving_ring<N> *r, t_f
     return false;
 }
 
+// Constructor part: a window argument sets both the window and the capacity
+// (else the capacity from "-size" or the default); the ring starts as the
+// built-in one and keeps it when the capacity cannot be had. Returns the
+// window the inlet starts with.
+template <int N>
+static inline t_float ring_create(void *x, const char *name, moving_ring<N> *r, bool has_window,
+    t_float window_arg, t_float capf)
+{
+    t_float window = 1;
+    if (has_window)
+    {
+        window = (t_float)ring_capacity_of(window_arg);
+        capf = window;
+    }
+    r->ring = r->builtin;
+    if (!ring_resize(x, name, r, capf, N)) ring_set_capacity(r, N);
+    return window;
+}
+
 template <int N>
 static inline void ring_free(moving_ring<N> *r)
 {

@@ -116,15 +116,8 @@ static void *movrms_new(t_symbol *, int argc, t_atom *argv)
         pd_free((t_pd *)x);
         return nullptr;
     }
-    t_float window = 1;
-    if (nread > 0)
-    {
-        window = (t_float)ring_capacity_of(nums[0]);
-        capf = window;
-    }
     x->x_db = db;
-    x->x_r.ring = x->x_r.builtin;
-    if (!ring_resize(x, "mov.rms~", &x->x_r, capf, 1024)) ring_set_capacity(&x->x_r, 1024);
+    t_float window = ring_create(x, "mov.rms~", &x->x_r, nread > 0, nums[0], capf);
     x->x_len_in = orvex::signal_inlet(&x->x_obj, window);
     x->x_out = outlet_new(&x->x_obj, &s_signal);
     return x;

@@ -64,23 +64,10 @@ static void *delace_new(t_symbol *s, int argc, t_atom *argv)
 {
     (void)s;
     t_delace *x = (t_delace *)pd_new(delace_class);
-    t_float fn = 2;
-    int zero = 0;
-    int got = orvex::parse_args(argc, argv, &fn, 1, [&](t_symbol *flag, const t_atom *, int) {
-        if (flag != gensym("-z")) return -1;
-        zero = 1;
-        return 0;
-    });
-    if (got < 0)
+    t_float fn;
+    int zero;
+    if (!plumbing::zflag_count_args(x, "delace~", "outlets", argc, argv, &fn, &zero))
     {
-        orvex::improper_args(x, "delace~");
-        pd_free(&x->x_obj.ob_pd);
-        return nullptr;
-    }
-    // outlet counts beyond what a host could ever give channels to are refused
-    if (fn > orvex::kMaxChannels)
-    {
-        pd_error(x, "[delace~]: cannot make %g outlets (at most %d)", fn, orvex::kMaxChannels);
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
     }

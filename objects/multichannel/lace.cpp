@@ -73,23 +73,10 @@ static void *lace_new(t_symbol *s, int argc, t_atom *argv)
 {
     (void)s;
     t_lace *x = (t_lace *)pd_new(lace_class);
-    t_float fn = 2;
-    int zero = 0;
-    int got = orvex::parse_args(argc, argv, &fn, 1, [&](t_symbol *flag, const t_atom *, int) {
-        if (flag != gensym("-z")) return -1;
-        zero = 1;
-        return 0;
-    });
-    if (got < 0)
+    t_float fn;
+    int zero;
+    if (!plumbing::zflag_count_args(x, "lace~", "inputs", argc, argv, &fn, &zero))
     {
-        orvex::improper_args(x, "lace~");
-        pd_free(&x->x_obj.ob_pd);
-        return nullptr;
-    }
-    // input counts beyond what a host could ever give channels to are refused
-    if (fn > orvex::kMaxChannels)
-    {
-        pd_error(x, "[lace~]: cannot make %g inputs (at most %d)", fn, orvex::kMaxChannels);
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
     }

@@ -133,12 +133,26 @@ static inline bool control_fits(int ctlchans, int nchans)
 // the block and the error is posted; the caller then adds no perform routine.
 static inline void mismatch(void *x, const char *name, t_signal **sp, int firstout, int nouts)
 {
-    for (int k = 0; k < nouts; k++)
-    {
-        t_signal *o = sp[firstout + k];
-        dsp_add_zero(o->s_vec, o->s_n * o->s_nchans);
-    }
+    orvex::zero_outlets(sp, firstout, nouts);
     pd_error(x, "[%s]: channel sizes mismatch", name);
+}
+
+// dsp of the stereo-pair objects (pan.stereo~, width~): left and right
+// inputs, the control at sp[2], two outlets at sp[3] and sp[4]. The inputs'
+// counts are read before the outlets are set up (the host may hand an
+// input's signal record to an outlet). Returns the control's channel count,
+// or -1 after a mismatch (outlets zeroed, error posted).
+static inline int pair_dsp(t_object *x, control *c, const char *name, t_signal **sp)
+{
+    int nch = sp[0]->s_nchans, rchans = sp[1]->s_nchans;
+    int ctlchans = control_dsp(x, c, sp[2]);
+    orvex::set_multiout(sp, 3, 2, nch);
+    if (rchans != nch || !control_fits(ctlchans, rchans))
+    {
+        mismatch(x, name, sp, 3, 2);
+        return -1;
+    }
+    return ctlchans;
 }
 
 // ---- half-sine lobe on a ring ------------------------------------------------

@@ -163,16 +163,8 @@ static void panstereo_dsp(t_panstereo *x, t_signal **sp)
     int n = sp[0]->s_n, nch = sp[0]->s_nchans;
     x->x_n = n;
     x->x_nchans = nch;
-    // input channel counts before the outlets are set up: the host may hand
-    // an input's signal record to an outlet
-    int rchans = sp[1]->s_nchans;
-    int ctlchans = panner::control_dsp(&x->x_obj, &x->x_ctl, sp[2]);
-    orvex::set_multiout(sp, 3, 2, nch);
-    if (rchans != nch || !panner::control_fits(ctlchans, rchans))
-    {
-        panner::mismatch(x, "pan.stereo~", sp, 3, 2);
-        return;
-    }
+    int ctlchans = panner::pair_dsp(&x->x_obj, &x->x_ctl, "pan.stereo~", sp);
+    if (ctlchans < 0) return;
     if (x->x_ctl.connected)
         dsp_add(ctlchans > 1 ? panstereo_perform_signal : panstereo_perform_shared, 8, x,
             (t_int)n, (t_int)nch, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,

@@ -219,4 +219,33 @@ inline bool emit(map &m)
     return true;
 }
 
+// Creation arguments of lace~ and delace~: an optional "-z" before one count
+// (default 2). Posts "[name]: improper args", or refuses a count beyond what a
+// host could ever give channels to ("[name]: cannot make %g <what> (at most
+// 65536)"); false then, and the caller makes no object.
+static inline bool zflag_count_args(void *x, const char *name, const char *what, int argc,
+    const t_atom *argv, t_float *count, int *zero)
+{
+    t_float fn = 2;
+    int z = 0;
+    int got = orvex::parse_args(argc, argv, &fn, 1, [&](t_symbol *flag, const t_atom *, int) {
+        if (flag != gensym("-z")) return -1;
+        z = 1;
+        return 0;
+    });
+    if (got < 0)
+    {
+        orvex::improper_args(x, name);
+        return false;
+    }
+    if (fn > orvex::kMaxChannels)
+    {
+        pd_error(x, "[%s]: cannot make %g %s (at most %d)", name, fn, what, orvex::kMaxChannels);
+        return false;
+    }
+    *count = fn;
+    *zero = z;
+    return true;
+}
+
 } // namespace plumbing

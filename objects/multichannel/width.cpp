@@ -72,16 +72,8 @@ static void width_dsp(t_width *x, t_signal **sp)
     int n = sp[0]->s_n, nch = sp[0]->s_nchans;
     x->x_n = n;
     x->x_nchans = nch;
-    // input channel counts before the outlets are set up: the host may hand
-    // an input's signal record to an outlet
-    int rchans = sp[1]->s_nchans;
-    int ctlchans = panner::control_dsp(&x->x_obj, &x->x_ctl, sp[2]);
-    orvex::set_multiout(sp, 3, 2, nch);
-    if (rchans != nch || !panner::control_fits(ctlchans, rchans))
-    {
-        panner::mismatch(x, "width~", sp, 3, 2);
-        return;
-    }
+    int ctlchans = panner::pair_dsp(&x->x_obj, &x->x_ctl, "width~", sp);
+    if (ctlchans < 0) return;
     if (x->x_ctl.connected)
         dsp_add(width_perform_signal, 9, x, (t_int)n, (t_int)nch, sp[0]->s_vec, sp[1]->s_vec,
             sp[2]->s_vec, (t_int)(ctlchans > 1 ? n : 0), sp[3]->s_vec, sp[4]->s_vec);
