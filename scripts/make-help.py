@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the help patch <name>-help.pd beside every object's source.
 
-Each object is described once in the table below (help_table.py beside this
-script): a one-line summary, the box to show, a small runnable example and the
+Each object is described once in its family's data file
+(objects/<family>/help*.py, built on scripts/help_common.py): a one-line summary, the box to show, a small runnable example and the
 reference text (inlets, outlets, arguments, flags, messages, multichannel
 behaviour, console errors). This script only lays the text out: title on top,
 the example in the left column, inlets, outlets and arguments in the right
@@ -18,7 +18,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from help_table import OBJECTS  # noqa: E402
+import glob  # noqa: E402
+import runpy  # noqa: E402
+
+from help_common import OBJECTS  # noqa: E402
+
+# every family folder describes its own objects in help*.py files
+for data in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', 'help*.py'))):
+    runpy.run_path(data)
 
 CHAR_W = 7          # width of one character at font size 12
 LINE_H = 16         # height of one text line at font size 12
