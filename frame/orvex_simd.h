@@ -40,8 +40,10 @@ inline bool cpu_has_v3()
 } // namespace orvex
 
 // ORVEX_PERFORM_VARIANTS(name, body) defines name (portable) and name_v3
-// (AVX2 + FMA), both running body(w), a static inline function taking and
-// returning t_int *; ORVEX_PERFORM(name) picks one at dsp time.
+// (AVX2 + FMA), both running body(w), declared ORVEX_BODY (so that it is
+// compiled into each variant), taking and returning t_int *;
+// ORVEX_PERFORM(name) picks one at dsp time.
+#define ORVEX_BODY static inline __attribute__((always_inline))
 #if ORVEX_HAVE_V3
 #define ORVEX_PERFORM_VARIANTS(name, body)                                            \
     static t_int *name(t_int *w) { return body(w); }                                  \

@@ -37,7 +37,7 @@ ORVEX_EXPORT double fm_wrap_phase(double x)
 // (serial), the carrier's sines (a vector loop). The sums are the ones of the
 // per-sample rule, in its order and in double; all inputs of a chunk are read
 // before its output, which may share its vector with an input, is written.
-static inline t_int *fm_body(t_int *w)
+ORVEX_BODY t_int *fm_body(t_int *w)
 {
     t_fm *x = (t_fm *)w[1];
     const t_sample *fin = (t_sample *)w[2];

@@ -37,7 +37,7 @@ ORVEX_EXPORT double pm_wrap_phase(double x)
 // of every sample (a vector loop). The sine's quarter split takes the sums
 // unwrapped. All inputs of a chunk are read before its output, which may
 // share its vector with an input, is written.
-static inline t_int *pm_body(t_int *w)
+ORVEX_BODY t_int *pm_body(t_int *w)
 {
     t_pm *x = (t_pm *)w[1];
     const t_sample *fin = (t_sample *)w[2];

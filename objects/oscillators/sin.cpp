@@ -14,7 +14,7 @@ struct t_sin
     t_object x_obj;
 };
 
-static inline t_int *sin_body(t_int *w)
+ORVEX_BODY t_int *sin_body(t_int *w)
 {
     const t_sample *in = (t_sample *)w[1];
     t_sample *out = (t_sample *)w[2];
