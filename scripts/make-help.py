@@ -292,6 +292,7 @@ def place_example(cv, o, top):
     fed_atoms = {lb for la, oa, lb, ib in conns}
     inits = []
     dacs = []
+    labelled = []
     for label, kind, x, y, rest in boxes:
         y += top
         if kind == 'obj':
@@ -324,13 +325,15 @@ def place_example(cv, o, top):
                 key = 'init-' + re.sub(r'[^A-Za-z0-9]', '_', label)
                 recv = '\\$0-' + key
                 inits.append((key, value))
-            pos = 1             # label to the right of the box
             tag = {'atom': 'floatatom', 'sym': 'symbolatom', 'list': 'listbox'}[kind]
             ltext = lab.replace(' ', '\\ ') if lab else '-'
             w = int(width) * CHAR_W + 6
-            lw = (len(lab) * CHAR_W + 6) if lab else 0
-            cv.add('#X %s %d %d %s 0 0 %d %s %s - 0;' % (tag, x, y, width, pos, ltext, recv),
-                   label, (x, y, x + w + lw, y + LINE_H + 6))
+            i = cv.add('#X %s %d %d %s 0 0 {pos} %s %s - 0;' % (tag, x, y, width, ltext, recv),
+                       label, (x, y, x + w, y + LINE_H + 6))
+            if lab:
+                labelled.append((i, len(cv.rects) - 1, lab))
+            else:
+                cv.lines[i] = cv.lines[i].replace('{pos}', '0')
         elif kind == 'text':
             chars = 40
             if rest.startswith('f='):
@@ -357,8 +360,30 @@ def place_example(cv, o, top):
             raise ValueError('%s: unknown box kind %s' % (o['name'], kind))
     for la, oa, lb, ib in conns:
         cv.connect(la, oa, lb, ib)
+    place_labels(cv, labelled)
     main = cv.labels.get(main_box_label(boxes, o))
     return cv.bottom(), main, inits, dacs
+
+
+def place_labels(cv, labelled):
+    """Every number box label goes where it covers no other box: to the
+    right, else the left, above or below; where none is free it is dropped
+    (the inlet's name is in the reference)."""
+    def free(r, own):
+        return all(not (r[0] < q[2] and q[0] < r[2] and r[1] < q[3] and q[1] < r[3])
+                   for k, q in enumerate(cv.rects) if k != own)
+    for line, ri, lab in labelled:
+        x1, y1, x2, y2 = cv.rects[ri]
+        lw = len(lab) * CHAR_W + 8
+        tries = [(1, (x2, y1, x2 + lw, y2)), (0, (x1 - lw, y1, x1, y2)),
+                 (2, (x1, y1 - LINE_H - 2, x1 + lw, y1)), (3, (x1, y2, x1 + lw, y2 + LINE_H + 2))]
+        for pos, r in tries:
+            if r[0] >= 0 and free(r, ri):
+                cv.rects.append(r)
+                cv.lines[line] = cv.lines[line].replace('{pos}', str(pos))
+                break
+        else:
+            cv.lines[line] = cv.lines[line].replace('{pos} ' + lab.replace(' ', '\\ '), '0 -')
 
 
 def output_subpatch(cv, dacs):
