@@ -148,3 +148,65 @@ obj(name='args', family='patch',
            'A new list rewrites the abstraction\'s box text (saved with the parent patch); '
            'the running abstraction is not re-created. A top-level patch has no box, so '
            'there a list changes nothing.'])
+
+obj(name='canvas.mouse', family='patch',
+    desc='the pointer inside a patch window: buttons and position',
+    box='canvas.mouse',
+    example=control('canvas.mouse', ['zero', 'reset'], 3, prints=['button', 'x', 'y']),
+    inlets=['zero: the last position becomes the zero point; reset: the zero point '
+            'becomes 0 0'],
+    outlets=['1 when the left button goes down in the window, 0 when a button goes up',
+             'x, in the window\'s unzoomed pixels, minus the zero point',
+             'y, likewise (sent before x)'],
+    args=[DEPTH + ': the window of that canvas is followed',
+          'relative (float; nonzero: positions count from the box of the canvas below '
+          'the followed window, for example an abstraction\'s box in its parent)',
+          'edit (float; nonzero: report in edit mode too)'],
+    notes=['Move the pointer over this window and click in it. Nothing is reported '
+           'while the window is in edit mode, unless the third argument asks for it.'])
+
+obj(name='mouse', family='patch',
+    desc='the pointer over the whole screen: buttons, position and wheels',
+    box='mouse',
+    example=control('mouse', ['zero', 'reset'], 5,
+                    prints=['button', 'x', 'y', 'wheel', 'hwheel']),
+    inlets=['zero: the pointer\'s present position becomes the zero point and 0 0 is '
+            'sent; reset: the zero point becomes 0 0 and the position is sent'],
+    outlets=['1 when a button (1 to 3) goes down in a window of Pd, 0 when it goes up',
+             'x on the screen, minus the zero point', 'y, likewise (sent before x)',
+             'vertical wheel steps', 'horizontal wheel steps (Shift and wheel)'],
+    args=None,
+    messages=['_bang x y, _up f, _zero x y, _getscreen x y, _wheel d h - the events as '
+              'the GUI reports them (0 for a button going down; h above 0 for the '
+              'horizontal wheel); other messages are ignored'],
+    notes=['The position follows the pointer anywhere on the screen; buttons and wheels '
+           'are seen over Pd\'s own windows.'])
+
+obj(name='keycode', family='patch',
+    desc='every key press and release in the GUI, as a physical key code',
+    box='keycode',
+    example=control('keycode', [], 2, prints=['pressed', 'code']),
+    inlets=[],
+    outlets=['1 for a press, 0 for a release (sent after the code)',
+             'the key\'s USB HID keyboard usage (4 for A, 44 for the space bar; 0 for keys '
+             'without one)'],
+    args=None,
+    notes=['The code names the key, not the character: it does not change with Shift '
+           'or the keyboard layout. Type into this window and watch the console. Keys '
+           'held with Shift, and keys the GUI binds itself (Escape, Backspace, Delete), '
+           'are not seen.'],
+    errors=['"keycode: not enough args" - a list of fewer than two numbers sent to '
+            '#keycode'])
+
+obj(name='click', family='patch',
+    desc="bangs when the abstraction's box is clicked, instead of opening it",
+    box='click',
+    example=control('click', [], 1, prints=['clicked']),
+    inlets=[],
+    outlets=['bang when the box of the abstraction holding the object is clicked in run '
+             'mode'],
+    args=['0 (default): the abstraction (or top-level patch) holding the object, through '
+          'subpatches; any other number: the canvas the object sits in'],
+    notes=['Put it in an abstraction: a click on the abstraction\'s box in run mode bangs '
+           'and does not open the abstraction. Once every click object of it is deleted, '
+           'a click opens it again. Other abstractions and subpatches open as usual.'])
