@@ -14,7 +14,8 @@ export DEBIAN_FRONTEND=noninteractive
 PKGS=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev
       libbenchmark-dev libx11-dev libsndfile1-dev xvfb x11-utils xclip xdotool
       imagemagick sox binutils xfonts-base)
-PD_PKGS=(puredata-core puredata-dev libpd-dev)
+# puredata-gui: the host's own GUI, for the end-to-end test of the input objects
+PD_PKGS=(puredata-core puredata-gui puredata-dev libpd-dev)
 
 have_all() {
   local p
