@@ -227,6 +227,7 @@ void random_init(t_random_state *rstate, uint32_t seed)
 t_float random_frand(uint32_t *s1, uint32_t *s2, uint32_t *s3)
 {
     // 24 significant bits, so the value and 0.5 * value + 0.5 are exact floats
+    // (the header's orvex_random_frand is the same draw, inlined)
     int32_t v = (int32_t)(taus88(s1, s2, s3) & 0xFFFFFF00U);
     return (t_float)v * (t_float)(1.0 / 2147483648.0);
 }

@@ -5,10 +5,11 @@
 
 #include "orvex.h"
 
-// A draw r in [-1, 1) from the support library's generator.
+// A draw r in [-1, 1) from the support library's generator, inlined (the
+// same words, sequence and values as random_frand, without a call per draw).
 static inline t_float rgen_frand(t_random_state *st)
 {
-    return random_frand(&st->s1, &st->s2, &st->s3);
+    return orvex_random_frand(st);
 }
 
 // u = 0.5 r + 0.5, computed in double and rounded: uniform in [0, 1).
