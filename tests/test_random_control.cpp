@@ -726,6 +726,16 @@ TEST(RandomControlSeeding, EqualSeedsGiveEqualSequences)
         r.bangs(200);
         EXPECT_EQ(seen(), runs[0]) << name;
     }
+    // "seed" without a number follows the instance id: an object created
+    // without -seed starts its own sequence again
+    {
+        Rig r("rand.f 0 100", 1, 3);
+        r.bangs(50);
+        auto first = seen();
+        r.send("seed");
+        r.bangs(50);
+        EXPECT_EQ(seen(), first);
+    }
     // chance~: equal seeds, equal choices
     std::vector<float> input(1024, 0.0f);
     for (int i = 0; i < 1024; i += 3) input[i] = 1;
