@@ -199,7 +199,7 @@ TEST(PatchGui, KeysClicksAndThePointerInTheRealGui)
     // the abstraction's box is wide, so that a click lands on it for sure
     std::ofstream(dir + "/clk.pd") << "#N canvas 0 0 300 200 12;\n#X obj 10 10 click;\n"
                                       "#X obj 10 40 print clicked;\n#X connect 0 0 1 0;\n";
-    // keycode prints; the z key (usage 29) zeroes the mouse
+    // keycode prints; a press of the z key (usage 29) zeroes the mouse
     std::ofstream(dir + "/main.pd")
         << "#N canvas 0 0 500 400 12;\n"
            "#X obj 20 20 clk aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;\n"
@@ -213,11 +213,14 @@ TEST(PatchGui, KeysClicksAndThePointerInTheRealGui)
            "#X obj 300 330 canvas.bounds;\n#X obj 300 360 print bounds;\n"
            "#X obj 400 20 canvas.edit;\n#X obj 400 50 print edit;\n"
            "#X obj 400 80 canvas.zoom;\n#X obj 400 110 print zoom;\n"
-           "#X connect 1 0 2 0;\n#X connect 1 1 3 0;\n#X connect 1 1 4 0;\n#X connect 4 0 5 0;\n"
+           // boxes 22 and 23: only a press of z zeroes (one request to the GUI)
+           "#X obj 200 210 f;\n#X obj 200 180 sel 1;\n"
+           "#X connect 1 0 2 0;\n#X connect 1 1 3 0;\n#X connect 4 0 5 0;\n"
            "#X connect 5 0 6 0;\n#X connect 6 0 7 0;\n#X connect 6 1 8 0;\n#X connect 6 2 9 0;\n"
            "#X connect 10 0 11 0;\n#X connect 10 1 12 0;\n#X connect 10 2 13 0;\n"
            "#X connect 14 0 15 0;\n#X connect 16 0 17 0;\n#X connect 18 0 19 0;\n"
-           "#X connect 20 0 21 0;\n";
+           "#X connect 20 0 21 0;\n#X connect 1 1 22 1;\n#X connect 1 0 23 0;\n"
+           "#X connect 23 0 22 0;\n#X connect 22 0 4 0;\n";
 
     Display x;
     ASSERT_TRUE(x.start(dir + "/xvfb.log")) << "no virtual X server";
@@ -283,8 +286,8 @@ TEST(PatchGui, KeysClicksAndThePointerInTheRealGui)
             xrun(x.name, "xdotool windowfocus --sync " + win);
             xrun(x.name, "xdotool key z");
         },
-        [&] { return pd.has_after(mark, "code: 29") && pd.has_after(mark, "mx: 0") &&
-                  pd.has_after(mark, "my: 0"); }))
+        [&] { return pd.has_after(mark, "code: 29") && pd.has_after(mark, "key: 0") &&
+                  pd.has_after(mark, "mx: 0") && pd.has_after(mark, "my: 0"); }))
         << pd.text();
     mark = pd.size();
     EXPECT_TRUE(attempt([&] { xrun(x.name, "xdotool mousemove 320 230"); },
