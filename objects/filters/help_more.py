@@ -55,7 +55,7 @@ obj(name='biquads~', family='filters',
     example='\n'.join([
         'm0 msg 20 0 1.6 -0.81 0.1 0 -0.1',
         'm1 msg 20 30 1.6 -0.81 0.1 0 -0.1 1.2 -0.64 0.2 0 -0.2',
-        'm2 msg 250 0 clear', 'm3 msg 250 30 bypass 1', 'm4 msg 250 60 bypass 0',
+        'm2 msg 200 0 clear', 'm3 msg 120 60 bypass 1', 'm4 msg 210 60 bypass 0',
         's obj 20 60 noise~', 'o obj 20 100 {box}', 'g0 obj 20 140 *~ 0.1',
         'd obj 20 175 dac~',
         '> m0.0>o.0 m1.0>o.0 m2.0>o.0 m3.0>o.0 m4.0>o.0 s.0>o.0 o.0>g0.0 g0.0>d.0 g0.0>d.1']),
