@@ -25,17 +25,17 @@ ORVEX_BENCH_CASES(filters)
         char box[64];
         snprintf(box, sizeof box, "%s %g %g", b.name, b.freq, b.q);
         add({box, "biquad~ (same coefficients)", b.name, "", 1, {{1, AUDIO}},
-            one_in(box), one_in(biquad_box(band_coefs(b.type, b.freq, b.q)))});
+            one_in(box), one_in(biquad_box(band_coefs(b.type, b.freq, b.q))), 1.0});
     }
     add({"lowshelf~ 200 0.7 6", "biquad~ (same coefficients)", "lowshelf~", "", 1,
-        {{1, AUDIO}}, one_in("lowshelf~ 200 0.7 6"), one_in(biquad_box(shelf_coefs(200, 0.7, 6)))});
+        {{1, AUDIO}}, one_in("lowshelf~ 200 0.7 6"), one_in(biquad_box(shelf_coefs(200, 0.7, 6))), 1.0});
     for (const Band &b : bands)
     {
         char box[64], ref[64];
         snprintf(box, sizeof box, "%s %g %g", b.name, b.freq, b.q);
         snprintf(ref, sizeof ref, "vcf~ %g", b.q);
         add({std::string(box) + ", f~ sweep", std::string(ref) + ", f~ sweep", b.name, "", 1,
-            {{1, AUDIO}, {1, FREQ}}, two_in(box), two_in(ref)});
+            {{1, AUDIO}, {1, FREQ}}, two_in(box), two_in(ref), b.type == RESONANT ? 2.0 : 0.0});
     }
     add({"resonant~ -bw 1000 1, f~ sweep", "vcf~ 1.41, f~ sweep", "resonant~", "", 1,
         {{1, AUDIO}, {1, FREQ}}, two_in("resonant~ -bw 1000 1"), two_in("vcf~ 1.41")});
@@ -43,8 +43,8 @@ ORVEX_BENCH_CASES(filters)
         {{1, AUDIO}, {1, FREQ}}, two_in("lowshelf~ 200 0.7 6"), two_in("vcf~ 0.7")});
 
     add({"lop2~ 1000", "lop~ 1000", "lop2~", "", 1, {{1, AUDIO}}, one_in("lop2~ 1000"),
-        one_in("lop~ 1000")});
+        one_in("lop~ 1000"), 1.0});
     add({"lop2~ 1000, f~ sweep", "lop~ 1000, f~ sweep", "lop2~", "", 1,
-        {{1, AUDIO}, {1, FREQ}}, two_in("lop2~ 1000"), two_in("lop~ 1000")});
+        {{1, AUDIO}, {1, FREQ}}, two_in("lop2~ 1000"), two_in("lop~ 1000"), 1.3});
 
 }

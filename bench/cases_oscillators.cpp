@@ -15,7 +15,7 @@ ORVEX_BENCH_CASES(oscillators)
     {
         std::string ch = channels_label(n);
         add({"sin~" + ch, "cos~" + ch, "sin~", "sin~", n, {{n, PHASE}}, one_in("sin~", n),
-            one_in("cos~", n)});
+            one_in("cos~", n), 1.0});
 
         // fm~: carrier f, modulator at 2f, deviation 3 x 2f. The host's osc~
         // and phasor~ take one channel only, so above one channel the
@@ -38,7 +38,7 @@ ORVEX_BENCH_CASES(oscillators)
                 g.connect(f.box, f.outlet, add, 1);
                 g.connect(add, 0, car, 0);
                 return Port{car, 0};
-            })});
+            }), 2.0});
 
         // pm~: carrier phase f, modulator at 2f, phase deviation 0.5 cycle.
         add({"pm~ 440 2 0.5" + ch, chains("phasor~ osc~ *~ +~ cos~"), "pm~", "pm~", n,
@@ -54,7 +54,7 @@ ORVEX_BENCH_CASES(oscillators)
                 g.connect(ph, 0, add, 1);
                 g.connect(add, 0, out, 0);
                 return Port{out, 0};
-            })});
+            }), 2.0});
     }
 
     // ---- the rest of the oscillators --------------------------------------------------

@@ -28,7 +28,7 @@ ORVEX_BENCH_CASES(random)
                 int in = g.obj("snake~ in " + std::to_string(n));
                 for (int c = 0; c < n; c++) g.connect(g.obj("noise~"), 0, in, c);
                 g.sink(in, 0, n);
-            }});
+            }, 1.0});
     }
 
     // ---- the other random generators ----
@@ -105,5 +105,25 @@ ORVEX_BENCH_CASES(random)
                     return Port{sh, 0};
                 })});
         }
+    }
+
+    // The generators that draw (nearly) every sample against noise~ alone:
+    // what a draw costs here against the host's own noise.
+    auto noise_alone = [](Graph &g, const std::vector<int> &) { g.sink(g.obj("noise~"), 0, 1); };
+    add({"brown~ (against noise~)", "noise~", "brown~", "", 1, {},
+        [](Graph &g, const std::vector<int> &) { g.sink(g.obj("brown~"), 0, 1); }, noise_alone,
+        1.3});
+    for (const char *dust : {"dust~", "dust2~"})
+    {
+        std::string box = std::string(dust) + " -seed 1 100";
+        add({box + " (against noise~)", "noise~", dust, "", 1, {},
+            [box](Graph &g, const std::vector<int> &) { g.sink(g.obj(box), 0, 1); }, noise_alone,
+            1.3});
+    }
+    for (const char *rnd : {"rand.f~ -1 1", "rand.i~ 0 10"})
+    {
+        std::string name(rnd, strchr(rnd, ' '));
+        add({std::string(rnd) + ", trigger (against noise~)", "noise~", name, "", 1, {{1, TRIG}},
+            one_in(rnd), noise_alone, 1.3});
     }
 }

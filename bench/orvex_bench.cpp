@@ -662,27 +662,30 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
     for (const Case &c : cases)
         if (!c.group.empty() && g_results.count(&c) && g_results[&c].error.empty())
             groups[c.group].push_back(&c);
+    // The goal: at the most channels no more than kGroupGoal times the
+    // per-channel cost at the fewest. At 64 channels the signal vectors
+    // outgrow the first-level cache and the host's own objects slow down per
+    // channel too; the reference's growth is printed beside the object's.
+    const double kGroupGoal = 1.1;
+    bool group_head = false;
     for (auto &[name, list] : groups)
     {
         if (list.size() < 2) continue;
-        // The largest count against the cheapest one. At 64 channels the
-        // signal vectors outgrow the first-level cache and the host's own
-        // objects slow down per channel too, so growth counts only where it
-        // exceeds the reference's.
-        double lo = 1e30, rlo = 1e30;
-        for (const Case *c : list)
-            lo = std::min(lo, g_results[c].object_ns), rlo = std::min(rlo, g_results[c].reference_ns);
-        const Case *last = list.back();
-        const Result &rl = g_results[last];
-        double grow = rl.object_ns / lo;
-        double rgrow = last->build_reference && rlo > 0.005 ? rl.reference_ns / rlo : 1.0;
-        if (grow > 1.25 && rl.object_ns > lo + 0.3 && grow > 1.15 * rgrow)
-        {
-            printf("per-channel cost of %s grows with the channel count:", name.c_str());
-            for (const Case *c : list)
-                printf(" %d ch %s", c->nch, fmt(g_results[c].object_ns).c_str());
-            printf(" ns/sample (reference x%s)\n", fmt(rgrow).c_str());
-        }
+        const Case *first = list.front(), *last = list.back();
+        const Result &rf = g_results[first], &rl = g_results[last];
+        if (!(rf.object_ns > 0.005)) continue;
+        double grow = rl.object_ns / rf.object_ns;
+        if (grow <= kGroupGoal) continue;
+        if (!group_head)
+            printf("per-channel cost at the most channels above %s times the cost at the fewest:\n",
+                fmt(kGroupGoal, 1).c_str());
+        group_head = true;
+        bool ref = last->build_reference && first->build_reference && rf.reference_ns > 0.005;
+        printf("  %s:", name.c_str());
+        for (const Case *c : list) printf(" %d ch %s", c->nch, fmt(g_results[c].object_ns).c_str());
+        printf(" ns/sample, x%s", fmt(grow).c_str());
+        if (ref) printf(" (reference x%s)", fmt(rl.reference_ns / rf.reference_ns).c_str());
+        printf("\n");
     }
     if (!not_built.empty())
     {

@@ -126,14 +126,15 @@ static inline void orvex_sin2pi_block(const double *in, double *out, int n)
 }
 
 // Sine and cosine of one angle from one evaluation, with longer polynomials
-// (within 3e-12): for coefficients computed from an audio-rate parameter.
-// Angle in cycles.
+// (within 3e-12, and the sine's leading term exactly pi/2, so that small
+// angles keep their relative precision): for coefficients computed from an
+// audio-rate parameter. Angle in cycles.
 static inline void orvex_sincos2pi(double x, double *sinv, double *cosv)
 {
     uint64_t q;
     double r = orvex_quarter_(x, &q), r2 = r * r;
-    double s = r * (1.5707963267644383 + r2 * (-0.6459640948648896 + r2 * (0.07969256409161579 +
-        r2 * (-0.0046811662441315054 + r2 * 0.00015802768955246033))));
+    double s = r * (1.5707963267948966 + r2 * (-0.6459640960039481 + r2 * (0.07969257745059447 +
+        r2 * (-0.004681228401390699 + r2 * 0.00015812786076306013))));
     double c = 1.0 + r2 * (-1.2337005501223015 + r2 * (0.2536695070948528 +
         r2 * (-0.020863466511125243 + r2 * (0.000919152343892518 + r2 * -2.483290145775609e-05))));
     *sinv = orvex_quadrant_(q, s, c);

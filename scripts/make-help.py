@@ -485,6 +485,8 @@ def meta(o):
     y = 14
     rows = [('DESCRIPTION', o['desc'])]
     rows += [('ALIAS', a) for a in o.get('aliases', [])]
+    # lines opening the help patch prints by design (checked by the tests)
+    rows += [('CONSOLE', t) for t in o.get('console', [])]
     rows += [('LIBRARY', LIBRARY), ('LICENSE', LICENSE), ('AUTHOR', AUTHOR)]
     for key, val in rows:
         y += cv.text(20, y, '%s %s' % (key, val), 70) + 4
@@ -563,6 +565,61 @@ def make_patch(o, objects):
     return '\n'.join(out) + '\n', main
 
 
+FAMILY_TITLES = {
+    'filters': 'filters', 'oscillators': 'oscillators and chaotic generators',
+    'random': 'noise and randomness', 'delays': 'delays', 'smoothing':
+    'smoothing, fades and gain', 'analysis': 'analysis and host signals',
+    'multichannel': 'multichannel, panning and selection', 'shaping':
+    'waveshaping, pulse logic and signal math', 'messages': 'control messages',
+    'midi': 'MIDI input', 'patch': 'patch introspection and user input',
+    'math': 'control math and utilities'}
+
+
+def version():
+    with open(os.path.join(ROOT, 'CMakeLists.txt')) as f:
+        m = re.search(r'project\(orvex VERSION ([0-9.]+)', f.read())
+    return m.group(1) if m else '0'
+
+
+def overview(objects):
+    """orvex-help.pd: the families, each a subpatch with a box per object
+    (right-click, Help opens the object's help patch) and its summary."""
+    cv = Canvas()
+    y = 10
+    y += cv.text(20, y, '%s - a library of Pd objects, one module per object: the '
+                 'families below hold %d of them' % (LIBRARY, sum(1 + len(o.get('aliases', []))
+                                                                   for o in objects)), 80) + 4
+    y += cv.text(20, y, 'Load it with [declare -path orvex] in a patch, or name an object '
+                 'with its folder: [orvex/fm~]. Open a family below and right-click a box, '
+                 'Help, for the object\'s help patch.', 80) + 16
+    families = []
+    for o in objects:
+        if o['family'] not in families:
+            families.append(o['family'])
+    order = list(FAMILY_TITLES)
+    families.sort(key=lambda f: order.index(f) if f in order else len(order))
+    for fam in families:
+        members = [o for o in objects if o['family'] == fam]
+        inner = Canvas()
+        iy = 10
+        iy += inner.text(20, iy, '%s - right-click a box, Help' % FAMILY_TITLES.get(fam, fam),
+                         70) + 12
+        bw = max(len(o['name']) for o in members) * CHAR_W + 30
+        for o in members:
+            inner.obj(20, iy, o['name'])
+            names = ', '.join(o.get('aliases', []))
+            desc = o['desc'] + (' (also %s)' % names if names else '')
+            h = inner.text(20 + bw, iy + 2, desc, 64)
+            iy += max(h, LINE_H + 6) + 8
+        cv.sub(20, y, fam, inner, 20 + bw + 64 * CHAR_W + 30, iy + 20)
+        summary = ', '.join(o['name'] for o in members)
+        h = cv.text(200, y + 2, '%s: %s' % (FAMILY_TITLES.get(fam, fam), summary), 70)
+        y += max(h, LINE_H + 6) + 10
+    out = ['#N canvas 40 40 720 %d %d;' % (y + 30, FONT)]
+    out += cv.render()
+    return '\n'.join(out) + '\n'
+
+
 def help_path(o):
     return os.path.join(ROOT, 'objects', o['family'], o['name'] + '-help.pd')
 
@@ -576,6 +633,11 @@ def main():
                 print('%s\t%s\t%s' % (a, o['family'], o['desc']))
         return
     wanted = set(sys.argv[1:])
+    if not wanted:
+        path = os.path.join(ROOT, 'objects', 'orvex-help.pd')
+        with open(path, 'w') as f:
+            f.write(overview(objects))
+        print(path)
     for o in objects:
         if wanted and o['name'] not in wanted:
             continue

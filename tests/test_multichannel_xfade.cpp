@@ -558,6 +558,31 @@ TEST(XselectMc, TheNMessageSetsTheOutletWidth)
     EXPECT_EQ(p.channels(pr), 1);
 }
 
+// The group that fades out is the one the previous selection started, also
+// when the group size changed in between.
+TEST(XselectMc, ANewGroupSizeLeavesNoGroupStuck)
+{
+    REQUIRE_OBJECT("xselect.mc~");
+    const int n = 64 * 6;
+    Patch p;
+    int box = p.obj("xselect.mc~ 0 2");
+    std::vector<std::vector<float>> in;
+    for (int c = 0; c < 6; c++) in.push_back(std::vector<float>(n, (float)(1 << c)));
+    p.connect(p.source(in), 0, box, 0);
+    int pr = p.probe(box);
+    std::string inl = p.inlet(box, 0);
+    p.open();
+    p.run(64);
+    EXPECT_EQ(p.samples(pr, 0)[63], 2.0f);      // channel 2 of 6
+    p.send(inl, "n 2");
+    p.run(64);
+    p.send(inl, "3");                           // group 3 of 2: channels 5 and 6
+    p.run(128);
+    ASSERT_EQ(p.channels(pr), 2);
+    EXPECT_EQ(p.samples(pr, 0).back(), 16.0f);
+    EXPECT_EQ(p.samples(pr, 1).back(), 32.0f);
+}
+
 // Interrupting or retiming a fade at any point keeps every gain inside [0, 1]
 // and moves it by no more than one step of the slowest of the fades involved.
 TEST(Xselect, InterruptedAndRetimedFadesStayContinuous)

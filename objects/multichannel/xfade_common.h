@@ -23,6 +23,7 @@ struct fades
     double quarter;     // 0.25 / L, so that the gain reads S(counter * quarter)
     t_float khz;        // sample rate / 1000
     int prev;           // the current selection, from 1; 0 for none
+    long long entry;    // the entry it made active, -1 for none
 };
 
 static inline void fades_set_len(fades *f, double len)
@@ -50,6 +51,7 @@ static inline bool fades_init(fades *f, int size, t_float ms)
     f->khz = (t_float)(sys_getsr() * 0.001);
     fades_set_len(f, fades_time_len(ms, f->khz));
     f->prev = 0;
+    f->entry = -1;
     return true;
 }
 
@@ -81,7 +83,9 @@ static inline void fades_rescale(fades *f, double len)
 // is positive), 0 for none. The new candidate fades in, the previous one
 // fades out; nothing else moves. The entry of selection s is
 // entry_of(s) (s - 1 for one candidate per entry); an entry beyond the
-// table is not activated (the selection then sounds like none).
+// table is not activated (the selection then sounds like none). The entry
+// that fades out is the one the previous selection made active, even when
+// the mapping has changed since (xselect.mc~'s group size).
 template <class EntryOf>
 static inline void fades_select(fades *f, t_float v, int limit, EntryOf entry_of)
 {
@@ -91,15 +95,16 @@ static inline void fades_select(fades *f, t_float v, int limit, EntryOf entry_of
     else if (v >= 2147483647.0f) s = 2147483647;
     else s = (int)v;
     if (s == f->prev) return;
+    if (f->entry >= 0) f->active[f->entry] = 0;
+    f->entry = -1;
     if (s >= 1)
     {
         long long e = entry_of(s);
-        if (e >= 0 && e < f->size) f->active[e] = 1;
-    }
-    if (f->prev >= 1)
-    {
-        long long e = entry_of(f->prev);
-        if (e >= 0 && e < f->size) f->active[e] = 0;
+        if (e >= 0 && e < f->size)
+        {
+            f->active[e] = 1;
+            f->entry = e;
+        }
     }
     f->prev = s;
 }
