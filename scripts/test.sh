@@ -2,7 +2,8 @@
 # Configures, builds and runs every test:
 #   1. the modules built for a multi-instance host (compile, link, symbol check),
 #      and for a double-precision host (compile only);
-#   2. a build under AddressSanitizer and UBSan running every object test;
+#   2. a build under AddressSanitizer and UBSan running every object test and
+#      the brief fuzz over every class (the fuzz_brief test);
 #   3. the ordinary build: every test (objects, tools, the real-pd smoke test,
 #      and the benchmark in its brief mode, which proves it runs).
 # Exits non-zero when anything fails.

@@ -121,12 +121,11 @@ obj(name='rotate~', family='multichannel',
             'position (signal or float); 1/N moves every input one outlet '
             'up, with an equal-power crossfade between neighbours'],
     outlets=[(2, 'the rotated channels 1 to N')],
-    args=['number of channels N (below 2 becomes 2)', 'initial position (default 0)'],
+    args=['number of channels N (held between 2 and 4096)', 'initial position (default 0)'],
     notes=['A position of a whole turn or more, either way, leaves the channels where '
            'they are. Each inlet and outlet carries one channel; see rotate.mc~ for one '
            'multichannel signal.'],
-    errors=['"[rotate~]: cannot make N channels (at most 65536)"',
-            '"[rotate~]: no memory for N channels"',
+    errors=['"[rotate~]: no memory for N channels"',
             '"[rotate~]: no memory for blocks of N samples"'])
 
 obj(name='rotate.mc~', family='multichannel',

@@ -135,6 +135,7 @@ void sink_anything(t_sink *x, t_symbol *s, int argc, t_atom *argv)
     m.tag = x->x_tag->s_name;
     m.selector = s->s_name;
     m.atoms.assign(argv, argv + argc);
+    m.ms = clock_gettimesince(0);
     // symbols are interned, so the atoms stay valid after the method returns
     Host::get().messages().push_back(m);
 }
@@ -402,10 +403,33 @@ std::string Patch::inlet(int to, int inlet)
     return name;
 }
 
+TempDir::TempDir()
+{
+    char tmpl[] = "/tmp/orvex_dir_XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a folder in /tmp");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir()
+{
+    for (const std::string &f : files_) unlink((path_ + "/" + f).c_str());
+    rmdir(path_.c_str());
+}
+
+void TempDir::write(const std::string &name, const std::string &lines)
+{
+    std::string file = name + ".pd";
+    FILE *f = fopen((path_ + "/" + file).c_str(), "w");
+    if (!f) throw std::runtime_error("cannot write " + path_ + "/" + file);
+    fprintf(f, "#N canvas 0 0 400 300 12;\n%s\n", lines.c_str());
+    fclose(f);
+    files_.push_back(file);
+}
+
 void Patch::open()
 {
     if (canvas_) return;
-    std::string dir = "/tmp";
+    std::string dir = dir_;
     std::string path = dir + "/" + name_;
     FILE *f = fopen(path.c_str(), "w");
     if (!f) throw std::runtime_error("cannot write " + path);
@@ -537,6 +561,66 @@ t_object *Patch::object(int index) const
     // a box that failed to create stays a plain text object of class "text"
     if (o && strcmp(class_getname(pd_class(&g->g_pd)), "text") == 0) return nullptr;
     return o;
+}
+
+// ---- patch folder ------------------------------------------------------------------
+
+PatchDir::PatchDir()
+{
+    Host::get();
+    char tmpl[] = "/tmp/orvex_patchdir_XXXXXX";
+    const char *d = mkdtemp(tmpl);
+    if (!d) throw std::runtime_error("cannot make a folder under /tmp");
+    dir_ = d;
+}
+
+PatchDir::~PatchDir()
+{
+    for (void *p : open_) libpd_closefile(p);
+    for (const std::string &f : files_) unlink((dir_ + "/" + f).c_str());
+    rmdir(dir_.c_str());
+}
+
+void PatchDir::write(const std::string &name, const std::string &text)
+{
+    std::string path = dir_ + "/" + name;
+    FILE *f = fopen(path.c_str(), "w");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    fputs(text.c_str(), f);
+    fclose(f);
+    files_.push_back(name);
+}
+
+t_glist *PatchDir::open(const std::string &name)
+{
+    void *p = libpd_openfile(name.c_str(), dir_.c_str());
+    if (p) open_.push_back(p);
+    return (t_glist *)p;
+}
+
+void PatchDir::close(t_glist *patch)
+{
+    for (size_t i = 0; i < open_.size(); i++)
+        if (open_[i] == patch)
+        {
+            libpd_closefile(patch);
+            open_.erase(open_.begin() + i);
+            return;
+        }
+}
+
+bool send_to(const std::string &name, const std::string &text)
+{
+    t_symbol *s = gensym(name.c_str());
+    if (!s->s_thing) return false;
+    std::vector<t_atom> av = atoms(text);
+    if (av.empty())
+        pd_bang(s->s_thing);
+    else if (av[0].a_type == A_SYMBOL)
+        pd_typedmess(s->s_thing, av[0].a_w.w_symbol, (int)av.size() - 1, av.data() + 1);
+    else
+        pd_typedmess(s->s_thing, av.size() == 1 ? &s_float : &s_list, (int)av.size(), av.data());
+    return true;
 }
 
 } // namespace orvex_test
