@@ -36,10 +36,14 @@ from help_common import OBJECTS, LIBRARY, LICENSE, AUTHOR  # noqa: E402
 
 
 def load_objects():
-    """Runs every family's help*.py once; returns the objects, checked."""
+    """Runs every family's help*.py once; returns the objects, checked, each
+    with the data file it came from ('topic')."""
     if not OBJECTS:
         for data in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', 'help*.py'))):
+            first = len(OBJECTS)
             runpy.run_path(data)
+            for o in OBJECTS[first:]:
+                o.setdefault('topic', os.path.relpath(data, ROOT))
     seen = {}
     for o in OBJECTS:
         for key in ('name', 'family', 'desc', 'box', 'example'):
@@ -618,13 +622,56 @@ def meta(o):
 
 # ---------------------------------------------------------------- patch
 
+def built_by_default():
+    """Names that the families' CMakeLists.txt build without options (an
+    orvex_object() line outside any if())."""
+    names = set()
+    for path in glob.glob(os.path.join(ROOT, 'objects', '*', 'CMakeLists.txt')):
+        depth = 0
+        with open(path) as f:
+            for line in f:
+                line = line.split('#', 1)[0].strip()
+                if re.match(r'(if|foreach|function|macro)\s*\(', line):
+                    depth += 1
+                elif re.match(r'end(if|foreach|function|macro)\s*\(', line):
+                    depth -= 1
+                m = re.match(r'orvex_object\(\s*(\S+)', line)
+                if m and depth == 0:
+                    names.add(m.group(1))
+    return names
+
+
+BUILT = None
+
+
+def default_built(name):
+    global BUILT
+    if BUILT is None:
+        BUILT = built_by_default()
+    return name in BUILT
+
+
 def see_also(o, objects):
+    """The data's own list, else the nearest objects of the same help file
+    (its topic), then of the family; only objects every build has."""
     if 'see_also' in o:
         return list(o['see_also'])
-    fam = [p['name'] for p in objects if p['family'] == o['family']]
-    i = fam.index(o['name'])
-    near = fam[max(0, i - 2):i] + fam[i + 1:i + 3]
-    return near[:4]
+    out = []
+    for group in ([p for p in objects if p.get('topic') == o.get('topic')],
+                  [p for p in objects if p['family'] == o['family']]):
+        # objects that print on the console when created stay out of other
+        # objects' help patches
+        names = [p['name'] for p in group if p['name'] == o['name'] or
+                 (default_built(p['name']) and not p.get('console'))]
+        if o['name'] not in names:
+            continue
+        i = names.index(o['name'])
+        for n in names[max(0, i - 2):i] + names[i + 1:i + 3]:
+            if n not in out and len(out) < 4:
+                out.append(n)
+        if len(out) >= 2:
+            break
+    return out
 
 
 def make_patch(o, objects):
@@ -716,6 +763,7 @@ def overview(objects):
                  'with its folder: [orvex/fm~]. Open a family below and right-click a box, '
                  'Help, for the object\'s help patch.', 80) + 16
     families = []
+    objects = [o for o in objects if default_built(o['name'])]
     for o in objects:
         if o['family'] not in families:
             families.append(o['family'])
@@ -738,6 +786,15 @@ def overview(objects):
         summary = ', '.join(o['name'] for o in members)
         h = cv.text(200, y + 2, '%s: %s' % (FAMILY_TITLES.get(fam, fam), summary), 70)
         y += max(h, LINE_H + 6) + 10
+    # the lines some objects print by design when they are created
+    mcv = Canvas()
+    my = 14
+    rows = [('DESCRIPTION', 'overview of the %s library' % LIBRARY)]
+    rows += [('CONSOLE', t) for o in objects for t in o.get('console', [])]
+    for key, val in rows:
+        my += mcv.text(20, my, '%s %s' % (key, val), 70) + 4
+    cv.sub(20, y, 'META', mcv, 560, my + 20)
+    y += 40
     out = ['#N canvas 40 40 720 %d %d;' % (y + 30, FONT)]
     out += cv.render()
     return '\n'.join(out) + '\n'
