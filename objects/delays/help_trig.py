@@ -67,6 +67,7 @@ obj(name='trig.delay2~', family='delays',
     notes=['Deprecated: use trig.delay~. The impulse comes one sample later than '
            'trig.delay~\'s, and a held non-zero input starts a new countdown as soon as '
            'one ends. ' + ROUND],
+    console=['[trig.delay2]: is deprecated, use just [trig.delay~] now'],
     errors=['"[trig.delay2]: is deprecated, use just [trig.delay~] now" - at every '
             'creation; the object works all the same',
             '"[trig.delay2~]: channel sizes mismatch"'])
