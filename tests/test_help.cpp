@@ -13,9 +13,20 @@ class Help : public ::testing::TestWithParam<orvex_test::ObjectInfo>
 {
 };
 
+// The name whose help patch the object's class opens: its own, or another
+// object's when the class says so (lb shows loadbanger's).
+static std::string help_name(const std::string &object)
+{
+    orvex_test::Patch p;
+    int b = p.obj(object);
+    p.open();
+    t_object *o = p.object(b);
+    return o ? class_gethelpname(pd_class(&o->ob_pd)) : object;
+}
+
 TEST_P(Help, OpensCleanlyAndShowsTheObject)
 {
-    const std::string name = GetParam().name;
+    const std::string name = help_name(GetParam().name);
     const std::string dir = orvex_test::Host::module_dir();
     std::ifstream f(dir + "/" + name + "-help.pd");
     ASSERT_TRUE(f.good()) << name << " has no help patch";
