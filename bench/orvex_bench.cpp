@@ -46,10 +46,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_cases.h"
+
+namespace orvex_bench {
+
 namespace {
 
-constexpr int kSampleRate = 48000;
-constexpr int kBlock = 64;
 constexpr int kTable = 8192;    // loop length of the source signals (power of two)
 
 bool g_brief = false;
@@ -58,25 +60,6 @@ bool g_verbose = false;
 // every case whether its object is built or not: the ratios then show the
 // method's own noise, and the multichannel references can be checked.
 bool g_self_check = false;
-
-// ---- what the sources play -------------------------------------------------------
-//
-// Every source loops a table of kTable samples; channel c starts at another
-// offset, so the channels of a multichannel source differ. The loops are
-// whole cycles, so there is no jump at the wrap.
-enum Kind
-{
-    AUDIO,      // noise plus a tone, about +-0.6: something to filter or pan
-    FREQ,       // a sweep between 350 and 2800 Hz: an audio-rate cutoff
-    PHASE,      // a ramp from 0 to 1 at about 440 Hz: a phase to take the sine of
-    PAN,        // a slow sine between -1 and 1: an audio-rate pan position
-    CARRIER,    // 440 Hz with a 5 Hz deep vibrato: an oscillator frequency
-    TRIG,       // a square wave between -1 and 1 at about 100 Hz: a trigger
-    SWAY,       // a cosine between -1 and 1, twice as fast as PAN: a second position
-    TURN,       // a ramp from 0 to 1 over the loop: a position in turns
-    DELAY,      // a sine between 5 and 45 (ms) at about 6 Hz: a moving delay time
-    NKINDS
-};
 
 std::vector<float> g_tables[NKINDS];
 
@@ -152,6 +135,8 @@ void *bsrc_new(t_floatarg nch, t_floatarg kind)
 
 // What a sink saw: its channel count at the last DSP build and, while
 // checking, the energy and the number of non-finite samples of its input.
+} // namespace
+
 struct SinkInfo
 {
     int nch = 0;
@@ -159,7 +144,20 @@ struct SinkInfo
     long nonfinite = 0;
 };
 
+namespace {
 std::vector<std::unique_ptr<SinkInfo>> g_sinks;
+} // namespace
+
+void Graph::sink(int from, int outlet, int nch)
+{
+    g_sinks.push_back(std::make_unique<SinkInfo>());
+    sinks.push_back({g_sinks.back().get(), nch});
+    int s = obj("bench.sink~ " + std::to_string(g_sinks.size() - 1));
+    connect(from, outlet, s, 0);
+}
+
+namespace {
+
 // While set, sinks add a routine that inspects their input; for the timing
 // they add none, so that they cost nothing.
 bool g_checking = false;
@@ -300,53 +298,6 @@ bool is_signal_object(const std::string &name)
     return sig;
 }
 
-// ---- graphs and cases ------------------------------------------------------------------
-
-// The boxes of one subpatch, indexed from 0 in the order they were added.
-struct Graph
-{
-    std::vector<std::string> boxes;
-    std::vector<std::array<int, 4>> conns;
-    std::vector<std::pair<SinkInfo *, int>> sinks;   // sink, channels expected
-
-    int obj(const std::string &text)
-    {
-        boxes.push_back(text);
-        return (int)boxes.size() - 1;
-    }
-    void connect(int from, int outlet, int to, int inlet)
-    {
-        conns.push_back({from, outlet, to, inlet});
-    }
-    // A sink on outlet `outlet` of `from`, which should carry `nch` channels.
-    void sink(int from, int outlet, int nch)
-    {
-        g_sinks.push_back(std::make_unique<SinkInfo>());
-        sinks.push_back({g_sinks.back().get(), nch});
-        int s = obj("bench.sink~ " + std::to_string(g_sinks.size() - 1));
-        connect(from, outlet, s, 0);
-    }
-};
-
-struct Src
-{
-    int nch;
-    Kind kind;
-};
-
-typedef std::function<void(Graph &, const std::vector<int> &)> Builder;
-
-struct Case
-{
-    std::string object;       // label of the object row
-    std::string reference;    // label of the reference
-    std::string needs;        // the library objects the case measures, space-separated
-    std::string group;        // cases of one object at several channel counts
-    int nch;                  // channels the cost is divided by
-    std::vector<Src> sources;
-    Builder build_object, build_reference;
-};
-
 struct Result
 {
     bool ran = false;
@@ -356,860 +307,28 @@ struct Result
     long rounds = 0;
 };
 
-// Pd's biquad~ takes fb1 fb2 ff1 ff2 ff3, which are a1 a2 b0 b1 b2 of
-// y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
-struct Coefs
-{
-    double b0, b1, b2, a1, a2;
-};
+// ---- the cases ----------------------------------------------------------------------------
 
-std::string biquad_box(const Coefs &c)
-{
-    char buf[256];
-    snprintf(buf, sizeof buf, "biquad~ %.9g %.9g %.9g %.9g %.9g", c.a1, c.a2, c.b0, c.b1, c.b2);
-    return buf;
-}
-
-enum BandType { RESONANT, BANDPASS, BANDSTOP, ALLPASS };
-
-// The band filters' coefficients for a frequency and a Q at kSampleRate.
-Coefs band_coefs(BandType type, double freq, double q)
-{
-    double w = freq * M_PI / (kSampleRate * 0.5);
-    double alpha = sin(w) / (2 * q), cosw = cos(w), oa = 1 + alpha;
-    Coefs c{0, 0, 0, 2 * cosw / oa, (alpha - 1) / oa};
-    switch (type)
-    {
-    case RESONANT: c.b0 = q * alpha / oa, c.b2 = -c.b0; break;
-    case BANDPASS: c.b0 = alpha / oa, c.b2 = -c.b0; break;
-    case BANDSTOP: c.b0 = 1 / oa, c.b1 = -2 * cosw / oa, c.b2 = c.b0; break;
-    case ALLPASS: c.b0 = (1 - alpha) / oa, c.b1 = -2 * cosw / oa, c.b2 = 1; break;
-    }
-    return c;
-}
-
-// The low shelf's coefficients (frequency, slope, gain in dB).
-Coefs shelf_coefs(double freq, double slope, double db)
-{
-    double A = pow(10.0, db / 40), w = freq * M_PI / (kSampleRate * 0.5);
-    double cw = cos(w), beta = sin(w) * sqrt((A * A + 1) * (1 / slope - 1) + 2 * A);
-    double a0 = (A + 1) + (A - 1) * cw + beta;
-    return Coefs{A * ((A + 1) - (A - 1) * cw + beta) / a0, 2 * A * ((A - 1) - (A + 1) * cw) / a0,
-        A * ((A + 1) - (A - 1) * cw - beta) / a0, 2 * ((A - 1) + (A + 1) * cw) / a0,
-        -((A + 1) + (A - 1) * cw - beta) / a0};
-}
-
-// source 0 -> box -> sink
-Builder one_in(const std::string &box, int nch = 1)
-{
-    return [box, nch](Graph &g, const std::vector<int> &s) {
-        int o = g.obj(box);
-        g.connect(s[0], 0, o, 0);
-        g.sink(o, 0, nch);
-    };
-}
-
-// source 0 -> box, source 1 -> its second inlet, outlet 0 -> sink
-Builder two_in(const std::string &box, int nch = 1)
-{
-    return [box, nch](Graph &g, const std::vector<int> &s) {
-        int o = g.obj(box);
-        g.connect(s[0], 0, o, 0);
-        g.connect(s[1], 0, o, 1);
-        g.sink(o, 0, nch);
-    };
-}
-
-// An outlet: box and outlet index.
-struct Port
-{
-    int box, outlet;
-};
-
-// Source 0 (n channels) split by snake~ out, chain() built once per channel,
-// the chains joined by snake~ in into the sink; with one channel, chain()
-// alone between source and sink.
-Builder per_channel(int n, std::function<Port(Graph &, Port)> chain)
-{
-    return [n, chain](Graph &g, const std::vector<int> &s) {
-        if (n == 1)
-        {
-            Port o = chain(g, Port{s[0], 0});
-            g.sink(o.box, o.outlet, 1);
-            return;
-        }
-        int split = g.obj("snake~ out " + std::to_string(n));
-        int join = g.obj("snake~ in " + std::to_string(n));
-        g.connect(s[0], 0, split, 0);
-        for (int c = 0; c < n; c++)
-        {
-            Port o = chain(g, Port{split, c});
-            g.connect(o.box, o.outlet, join, c);
-        }
-        g.sink(join, 0, n);
-    };
-}
-
-std::string channels_label(int nch)
-{
-    return " [" + std::to_string(nch) + " ch]";
-}
-
-// Equal-power gains of a position p in [-1, 1] from cos~: q = (p + 1) / 8,
-// cos(2 pi q) to lr[0] and sin(2 pi q) = cos(2 pi (q - 1/4)) to lr[1].
-void equal_power(Graph &g, Port pos, Port lr[2])
-{
-    int off = g.obj("+~ 1"), sc = g.obj("*~ 0.125"), cl = g.obj("cos~");
-    int sh = g.obj("-~ 0.25"), cr = g.obj("cos~");
-    g.connect(pos.box, pos.outlet, off, 0);
-    g.connect(off, 0, sc, 0);
-    g.connect(sc, 0, cl, 0);
-    g.connect(sc, 0, sh, 0);
-    g.connect(sh, 0, cr, 0);
-    lr[0] = Port{cl, 0};
-    lr[1] = Port{cr, 0};
-}
-
-// ---- delay lines, smoothing, level meters, multichannel plumbing ----------------------
-
-// The pole of a one-pole smoother that comes within 60 dB of a step in `ms`.
-double pole_60db(double ms)
-{
-    return exp(log(0.001) / (ms * kSampleRate * 0.001));
-}
-
-std::string num(double v)
-{
-    char buf[32];
-    snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
-
-// Source 0 split into its n channels by snake~ out (or the source itself
-// when n is 1): the outlet of channel c.
-std::function<Port(int)> channels_of(Graph &g, int src, int n)
-{
-    if (n == 1) return [src](int) { return Port{src, 0}; };
-    int split = g.obj("snake~ out " + std::to_string(n));
-    g.connect(src, 0, split, 0);
-    return [split](int c) { return Port{split, c}; };
-}
-
-void add_later_families(std::vector<Case> &cases)
-{
-    auto add = [&](Case c) { cases.push_back(std::move(c)); };
-
-    // ---- delay lines: the time moves at audio rate (5 to 45 ms) ----
-    // the host's reference: delwrite~ and the four-point reader delread4~
-    auto host_delay = [](const std::string &name) {
-        return [name](Graph &g, const std::vector<int> &s) {
-            int w = g.obj("delwrite~ " + name + " 50"), r = g.obj("delread4~ " + name);
-            g.connect(s[0], 0, w, 0);
-            g.connect(s[1], 0, r, 0);
-            g.sink(r, 0, 1);
-        };
-    };
-    add({"ffdelay~ 50, delay moving", "delwrite~ 50 + delread4~, delay moving", "ffdelay~", "", 1,
-        {{1, AUDIO}, {1, DELAY}}, two_in("ffdelay~ 50"), host_delay("$0-ref")});
-    add({"del.in~ 50 + del.out~, delay moving", "delwrite~ 50 + delread4~, delay moving",
-        "del.in~ del.out~", "", 1, {{1, AUDIO}, {1, DELAY}},
-        [](Graph &g, const std::vector<int> &s) {
-            // del.in~'s outlet is silent (it only sorts the writer first)
-            int w = g.obj("del.in~ $0-obj 50"), r = g.obj("del.out~ $0-obj");
-            g.connect(s[0], 0, w, 0);
-            g.connect(s[1], 0, r, 0);
-            g.sink(r, 0, 1);
-        },
-        host_delay("$0-ref")});
-    // feedback 0.6 through a resonant low-pass at 3 kHz and a saturation,
-    // half wet; the host has no arctangent, so clip~ stands in for it
-    Coefs lp2;
-    {
-        double w = 3000 * M_PI / (kSampleRate * 0.5), q = 1.0, alpha = sin(w) / (2 * q);
-        double cw = cos(w), a0 = 1 + alpha;
-        lp2 = Coefs{(1 - cw) / 2 / a0, (1 - cw) / a0, (1 - cw) / 2 / a0, 2 * cw / a0,
-            -(1 - alpha) / a0};
-    }
-    add({"filterdelay~ -cutoff 3000 -reson 0.3 25 0.6, delay moving",
-        "delwrite~ delread4~ biquad~ clip~ *~ +~ loop, *~ *~ +~ mix", "filterdelay~", "", 1,
-        {{1, AUDIO}, {1, DELAY}}, two_in("filterdelay~ -cutoff 3000 -reson 0.3 25 0.6"),
-        [lp2](Graph &g, const std::vector<int> &s) {
-            int sum = g.obj("+~"), w = g.obj("delwrite~ $0-ref 1000"), r = g.obj("delread4~ $0-ref");
-            int lp = g.obj(biquad_box(lp2)), cl = g.obj("clip~ -1 1"), fb = g.obj("*~ 0.6");
-            int dry = g.obj("*~ 0.7071"), wet = g.obj("*~ 0.7071"), mix = g.obj("+~");
-            g.connect(s[0], 0, sum, 0);
-            g.connect(fb, 0, sum, 1);
-            g.connect(sum, 0, w, 0);
-            g.connect(s[1], 0, r, 0);
-            g.connect(r, 0, lp, 0);
-            g.connect(lp, 0, cl, 0);
-            g.connect(cl, 0, fb, 0);
-            g.connect(s[0], 0, dry, 0);
-            g.connect(r, 0, wet, 0);
-            g.connect(dry, 0, mix, 0);
-            g.connect(wet, 0, mix, 1);
-            g.sink(mix, 0, 1);
-        }});
-
-    // ---- level meters: float outputs, so the sink stays on the source ----
-    auto meter = [](const std::string &box) {
-        return [box](Graph &g, const std::vector<int> &s) {
-            int m = g.obj(box);
-            g.connect(s[0], 0, m, 0);
-            g.sink(s[0], 0, 1);
-        };
-    };
-    add({"rms~ 1024 512", "env~ 1024 512", "rms~", "", 1, {{1, AUDIO}}, meter("rms~ 1024 512"),
-        meter("env~ 1024 512")});
-    add({"vu~ 1024 512", "env~ 1024 512 (no peak)", "vu~", "", 1, {{1, AUDIO}},
-        meter("vu~ 1024 512"), meter("env~ 1024 512")});
-    // a running sum: x - x delayed by L samples into rpole~ 1
-    auto running_sum = [](Graph &g, Port x, int len, const std::string &name) {
-        int w = g.obj("delwrite~ " + name + " 100");
-        int r = g.obj("delread~ " + name + " " + num(len * 1000.0 / kSampleRate));
-        int d = g.obj("-~"), rp = g.obj("rpole~ 1"), sc = g.obj("*~ " + num(1.0 / len));
-        g.connect(x.box, x.outlet, w, 0);
-        g.connect(x.box, x.outlet, d, 0);
-        g.connect(r, 0, d, 1);
-        g.connect(d, 0, rp, 0);
-        g.connect(rp, 0, sc, 0);
-        return Port{sc, 0};
-    };
-    add({"mov.avg~ 100", "delwrite~ delread~ -~ rpole~ *~", "mov.avg~", "", 1, {{1, AUDIO}},
-        one_in("mov.avg~ 100"), [running_sum](Graph &g, const std::vector<int> &s) {
-            g.sink(running_sum(g, Port{s[0], 0}, 100, "$0-ref").box, 0, 1);
-        }});
-    add({"mov.rms~ 1024", "*~ delwrite~ delread~ -~ rpole~ *~ sqrt~ rmstodb~", "mov.rms~", "", 1,
-        {{1, AUDIO}}, one_in("mov.rms~ 1024"),
-        [running_sum](Graph &g, const std::vector<int> &s) {
-            int sq = g.obj("*~");
-            g.connect(s[0], 0, sq, 0);
-            g.connect(s[0], 0, sq, 1);
-            Port m = running_sum(g, Port{sq, 0}, 1024, "$0-ref");
-            int rt = g.obj("sqrt~"), db = g.obj("rmstodb~");
-            g.connect(m.box, m.outlet, rt, 0);
-            g.connect(rt, 0, db, 0);
-            g.sink(db, 0, 1);
-        }});
-    // no host object sorts a signal
-    add({"median~ 16", "-", "median~", "", 1, {{1, AUDIO}}, one_in("median~ 16"), nullptr});
-
-    // ---- smoothing: the targets move (a square wave between -1 and 1 at 100 Hz) ----
-    for (int n : {1, 8, 64})
-    {
-        std::string ch = channels_label(n);
-        // slop~ with an instant cutoff and nothing beyond its linear region
-        // is a pure slew limiter: at most `down` and `up` per sample
-        auto slop = [](double down_per_s, double up_per_s) {
-            return "slop~ 1e+09 " + num(down_per_s / kSampleRate) + " 0 " +
-                num(up_per_s / kSampleRate) + " 0";
-        };
-        // slop~ and rpole~ take one channel only: above one channel the
-        // reference is one chain per channel between snake~ out and snake~ in
-        std::string per = n == 1 ? "" : std::to_string(n) + " x ";
-        auto chains = [n, per, ch](const std::string &objs) {
-            return n == 1 ? objs + ch : per + "(" + objs + "), snake~" + ch;
-        };
-        auto chain_of = [n](std::vector<std::string> boxes) {
-            return per_channel(n, [boxes](Graph &g, Port in) {
-                for (const std::string &b : boxes)
-                {
-                    int o = g.obj(b);
-                    g.connect(in.box, in.outlet, o, 0);
-                    in = Port{o, 0};
-                }
-                return in;
-            });
-        };
-        // glide~ 5: a 2-unit step in 5 ms is 400 units per second
-        add({"glide~ 5, target moving" + ch, chains("slop~ 400/s both ways"), "glide~", "glide~",
-            n, {{n, TRIG}}, one_in("glide~ 5", n), chain_of({slop(400, 400)})});
-        add({"slew~ 400, target moving" + ch, chains("slop~ 400/s both ways"), "slew~", "slew~", n,
-            {{n, TRIG}}, one_in("slew~ 400", n), chain_of({slop(400, 400)})});
-        add({"slew2~ 800 400, target moving" + ch, chains("slop~ 800/s up, 400/s down"), "slew2~",
-            "slew2~", n, {{n, TRIG}}, one_in("slew2~ 800 400", n), chain_of({slop(400, 800)})});
-        double c = pole_60db(10);
-        add({"lag~ 10, target moving" + ch, chains("*~ rpole~, same pole"), "lag~", "lag~", n,
-            {{n, TRIG}}, one_in("lag~ 10", n),
-            chain_of({"*~ " + num(1 - c), "rpole~ " + num(c)})});
-        double d = pole_60db(100);
-        add({"decay~ 100" + ch, chains("rpole~, same pole"), "decay~", "decay~", n, {{n, AUDIO}},
-            one_in("decay~ 100", n), chain_of({"rpole~ " + num(d)})});
-    }
-
-    // ---- multichannel plumbing: against snake~ and the host's multichannel
-    // arithmetic; costs are per input channel ----
-    for (int n : {1, 8, 64})
-    {
-        std::string ch = channels_label(n), N = std::to_string(n);
-        std::string h = std::to_string(std::max(1, n / 2));
-        const bool one = n == 1;
-
-        // two inputs of n channels joined: snake~ out twice, snake~ in 2n
-        add({"merge~ 2, 2 x " + N + " ch", one ? "snake~ in 2" : "2 x snake~ out, snake~ in",
-            "merge~", "merge~", 2 * n, {{n, AUDIO}, {n, PAN}}, two_in("merge~ 2", 2 * n),
-            [n](Graph &g, const std::vector<int> &s) {
-                int join = g.obj("snake~ in " + std::to_string(2 * n));
-                auto a = channels_of(g, s[0], n), b = channels_of(g, s[1], n);
-                for (int c = 0; c < n; c++)
-                {
-                    g.connect(a(c).box, a(c).outlet, join, c);
-                    g.connect(b(c).box, b(c).outlet, join, n + c);
-                }
-                g.sink(join, 0, 2 * n);
-            }});
-        add({"lace~ 2, 2 x " + N + " ch", one ? "snake~ in 2" : "2 x snake~ out, snake~ in",
-            "lace~", "lace~", 2 * n, {{n, AUDIO}, {n, PAN}}, two_in("lace~ 2", 2 * n),
-            [n](Graph &g, const std::vector<int> &s) {
-                int join = g.obj("snake~ in " + std::to_string(2 * n));
-                auto a = channels_of(g, s[0], n), b = channels_of(g, s[1], n);
-                for (int c = 0; c < n; c++)
-                {
-                    g.connect(a(c).box, a(c).outlet, join, 2 * c);
-                    g.connect(b(c).box, b(c).outlet, join, 2 * c + 1);
-                }
-                g.sink(join, 0, 2 * n);
-            }});
-        add({"repeat~ 2" + ch, one ? "snake~ in 2" : "snake~ out, snake~ in", "repeat~",
-            "repeat~", n, {{n, AUDIO}}, one_in("repeat~ 2", 2 * n),
-            [n](Graph &g, const std::vector<int> &s) {
-                int join = g.obj("snake~ in " + std::to_string(2 * n));
-                auto a = channels_of(g, s[0], n);
-                for (int c = 0; c < n; c++)
-                {
-                    g.connect(a(c).box, a(c).outlet, join, c);
-                    g.connect(a(c).box, a(c).outlet, join, n + c);
-                }
-                g.sink(join, 0, 2 * n);
-            }});
-        // select~ 2 1: the host's multichannel *~ by 1 and by 0, summed
-        add({"select~ 2 1, 2 x " + N + " ch", "*~ 1, *~ 0, +~" + ch, "select~", "select~", n,
-            {{n, AUDIO}, {n, PAN}}, two_in("select~ 2 1", n),
-            [n](Graph &g, const std::vector<int> &s) {
-                int a = g.obj("*~ 1"), b = g.obj("*~ 0"), sum = g.obj("+~");
-                g.connect(s[0], 0, a, 0);
-                g.connect(s[1], 0, b, 0);
-                g.connect(a, 0, sum, 0);
-                g.connect(b, 0, sum, 1);
-                g.sink(sum, 0, n);
-            }});
-        // group~ 2: channels j and j + 2, j + 4, ... summed by +~ into two
-        add({"group~ 2" + ch, one ? "snake~ in 2" : "snake~ out, +~ chains, snake~ in 2", "group~",
-            "group~", n, {{n, AUDIO}}, one_in("group~ 2", 2),
-            [n](Graph &g, const std::vector<int> &s) {
-                int join = g.obj("snake~ in 2");
-                auto a = channels_of(g, s[0], n);
-                for (int k = 0; k < 2 && k < n; k++)
-                {
-                    Port acc = a(k);
-                    for (int c = k + 2; c < n; c += 2)
-                    {
-                        int p = g.obj("+~");
-                        g.connect(acc.box, acc.outlet, p, 0);
-                        g.connect(a(c).box, a(c).outlet, p, 1);
-                        acc = Port{p, 0};
-                    }
-                    g.connect(acc.box, acc.outlet, join, k);
-                }
-                g.sink(join, 0, 2);
-            }});
-        // the rest pass one channel straight through at n = 1: no reference there
-        auto when_many = [one](Builder b) { return one ? Builder() : b; };
-        add({"sum~" + ch, one ? "-" : "snake~ out, " + std::to_string(n - 1) + " x +~", "sum~",
-            "sum~", n, {{n, AUDIO}}, one_in("sum~", 1),
-            when_many([n](Graph &g, const std::vector<int> &s) {
-                auto a = channels_of(g, s[0], n);
-                Port acc = a(0);
-                for (int c = 1; c < n; c++)
-                {
-                    int p = g.obj("+~");
-                    g.connect(acc.box, acc.outlet, p, 0);
-                    g.connect(a(c).box, a(c).outlet, p, 1);
-                    acc = Port{p, 0};
-                }
-                g.sink(acc.box, acc.outlet, 1);
-            })});
-        add({"pick~ -1" + ch, one ? "-" : "snake~ out (last outlet)", "pick~", "pick~", n,
-            {{n, AUDIO}}, one_in("pick~ -1", 1),
-            when_many([n](Graph &g, const std::vector<int> &s) {
-                Port p = channels_of(g, s[0], n)(n - 1);
-                g.sink(p.box, p.outlet, 1);
-            })});
-        // get~ with every channel, last first
-        std::string rev = "get~";
-        for (int c = n; c >= 1; c--) rev += " " + std::to_string(c);
-        add({(one ? rev : "get~ " + N + " ... 1") + ch, one ? "-" : "snake~ out, snake~ in reversed",
-            "get~", "get~", n, {{n, AUDIO}}, one_in(rev, n),
-            when_many([n](Graph &g, const std::vector<int> &s) {
-                auto a = channels_of(g, s[0], n);
-                int join = g.obj("snake~ in " + std::to_string(n));
-                for (int c = 0; c < n; c++) g.connect(a(c).box, a(c).outlet, join, n - 1 - c);
-                g.sink(join, 0, n);
-            })});
-        // halves: unmerge~ 2 n/2, slice~ n/2, delace~ 2 (at one channel the
-        // second part is empty and gets no sink)
-        auto halves = [n](const std::string &box) {
-            return [n, box](Graph &g, const std::vector<int> &s) {
-                int o = g.obj(box);
-                g.connect(s[0], 0, o, 0);
-                int m = std::max(1, n / 2);
-                g.sink(o, 0, m);
-                if (n > 1) g.sink(o, 1, n - m);
-            };
-        };
-        auto host_halves = [n](bool interleaved) {
-            return [n, interleaved](Graph &g, const std::vector<int> &s) {
-                auto a = channels_of(g, s[0], n);
-                int m = n / 2;
-                int l = g.obj("snake~ in " + std::to_string(m));
-                int r = g.obj("snake~ in " + std::to_string(n - m));
-                for (int c = 0; c < n; c++)
-                {
-                    bool left = interleaved ? c % 2 == 0 : c < m;
-                    int k = interleaved ? c / 2 : (left ? c : c - m);
-                    g.connect(a(c).box, a(c).outlet, left ? l : r, k);
-                }
-                g.sink(l, 0, m);
-                g.sink(r, 0, n - m);
-            };
-        };
-        add({"unmerge~ 2 " + h + ch, one ? "-" : "snake~ out, 2 x snake~ in", "unmerge~",
-            "unmerge~", n, {{n, AUDIO}}, halves("unmerge~ 2 " + h),
-            when_many(host_halves(false))});
-        add({"slice~ " + h + ch, one ? "-" : "snake~ out, 2 x snake~ in", "slice~", "slice~", n,
-            {{n, AUDIO}}, halves("slice~ " + h), when_many(host_halves(false))});
-        add({"delace~ 2" + ch, one ? "-" : "snake~ out, 2 x snake~ in (interleaved)", "delace~",
-            "delace~", n, {{n, AUDIO}}, halves("delace~ 2"), when_many(host_halves(true))});
-    }
-    // add~ is one channel: a running sum, as rpole~ 1
-    add({"add~", "rpole~ 1", "add~", "", 1, {{1, AUDIO}}, one_in("add~"), one_in("rpole~ 1")});
-}
-
+// Every cases_*.cpp file's cases, in the order of the families (a family's
+// topic files after its own, by name), so that the table reads family by family.
 std::vector<Case> make_cases()
 {
+    static const char *const order[] = {"filters", "oscillators", "random", "delays",
+        "smoothing", "analysis", "multichannel", "shaping", "messages", "midi", "patch", "math"};
+    auto rank = [](const std::string &key) {
+        std::string family = key.substr(0, key.find('_'));
+        int n = (int)(sizeof order / sizeof order[0]);
+        for (int i = 0; i < n; i++)
+            if (family == order[i]) return i;
+        return n;
+    };
+    std::vector<CaseFile> files = case_files();
+    std::stable_sort(files.begin(), files.end(), [&](const CaseFile &a, const CaseFile &b) {
+        int ra = rank(a.key), rb = rank(b.key);
+        return ra != rb ? ra < rb : std::string(a.key) < std::string(b.key);
+    });
     std::vector<Case> cases;
-    auto add = [&](Case c) { cases.push_back(std::move(c)); };
-
-    // Two-pole filters: constant parameters against biquad~ running the same
-    // coefficients, audio-rate frequency against vcf~.
-    struct Band
-    {
-        const char *name;
-        BandType type;
-        double freq, q;
-    };
-    const Band bands[] = {{"resonant~", RESONANT, 1000, 5}, {"bandpass~", BANDPASS, 1000, 2},
-        {"bandstop~", BANDSTOP, 1000, 2}, {"allpass.2nd~", ALLPASS, 1000, 2}};
-    for (const Band &b : bands)
-    {
-        char box[64];
-        snprintf(box, sizeof box, "%s %g %g", b.name, b.freq, b.q);
-        add({box, "biquad~ (same coefficients)", b.name, "", 1, {{1, AUDIO}},
-            one_in(box), one_in(biquad_box(band_coefs(b.type, b.freq, b.q)))});
-    }
-    add({"lowshelf~ 200 0.7 6", "biquad~ (same coefficients)", "lowshelf~", "", 1,
-        {{1, AUDIO}}, one_in("lowshelf~ 200 0.7 6"), one_in(biquad_box(shelf_coefs(200, 0.7, 6)))});
-    for (const Band &b : bands)
-    {
-        char box[64], ref[64];
-        snprintf(box, sizeof box, "%s %g %g", b.name, b.freq, b.q);
-        snprintf(ref, sizeof ref, "vcf~ %g", b.q);
-        add({std::string(box) + ", f~ sweep", std::string(ref) + ", f~ sweep", b.name, "", 1,
-            {{1, AUDIO}, {1, FREQ}}, two_in(box), two_in(ref)});
-    }
-    add({"resonant~ -bw 1000 1, f~ sweep", "vcf~ 1.41, f~ sweep", "resonant~", "", 1,
-        {{1, AUDIO}, {1, FREQ}}, two_in("resonant~ -bw 1000 1"), two_in("vcf~ 1.41")});
-    add({"lowshelf~ 200 0.7 6, f~ sweep", "vcf~ 0.7, f~ sweep", "lowshelf~", "", 1,
-        {{1, AUDIO}, {1, FREQ}}, two_in("lowshelf~ 200 0.7 6"), two_in("vcf~ 0.7")});
-
-    add({"lop2~ 1000", "lop~ 1000", "lop2~", "", 1, {{1, AUDIO}}, one_in("lop2~ 1000"),
-        one_in("lop~ 1000")});
-    add({"lop2~ 1000, f~ sweep", "lop~ 1000, f~ sweep", "lop2~", "", 1,
-        {{1, AUDIO}, {1, FREQ}}, two_in("lop2~ 1000"), two_in("lop~ 1000")});
-
-    // Multichannel objects at 1, 8 and 64 channels.
-    for (int n : {1, 8, 64})
-    {
-        std::string ch = channels_label(n);
-        add({"sin~" + ch, "cos~" + ch, "sin~", "sin~", n, {{n, PHASE}}, one_in("sin~", n),
-            one_in("cos~", n)});
-
-        // fm~: carrier f, modulator at 2f, deviation 3 x 2f. The host's osc~
-        // and phasor~ take one channel only, so above one channel the
-        // reference is one chain per channel between snake~ out and snake~ in.
-        std::string per = n == 1 ? "" : std::to_string(n) + " x ";
-        auto chains = [n, per](const std::string &objs) {
-            return n == 1 ? objs : per + "(" + objs + "), snake~";
-        };
-        add({"fm~ 440 2 3" + ch, chains("osc~ *~ +~ osc~"), "fm~", "fm~", n,
-            {{n, CARRIER}}, one_in("fm~ 440 2 3", n),
-            per_channel(n, [](Graph &g, Port f) {
-                int mf = g.obj("*~ 2"), mod = g.obj("osc~"), dev = g.obj("*~ 3");
-                int mul = g.obj("*~"), add = g.obj("+~"), car = g.obj("osc~");
-                g.connect(f.box, f.outlet, mf, 0);
-                g.connect(mf, 0, mod, 0);
-                g.connect(mf, 0, dev, 0);
-                g.connect(mod, 0, mul, 0);
-                g.connect(dev, 0, mul, 1);
-                g.connect(mul, 0, add, 0);
-                g.connect(f.box, f.outlet, add, 1);
-                g.connect(add, 0, car, 0);
-                return Port{car, 0};
-            })});
-
-        // pm~: carrier phase f, modulator at 2f, phase deviation 0.5 cycle.
-        add({"pm~ 440 2 0.5" + ch, chains("phasor~ osc~ *~ +~ cos~"), "pm~", "pm~", n,
-            {{n, CARRIER}}, one_in("pm~ 440 2 0.5", n),
-            per_channel(n, [](Graph &g, Port f) {
-                int ph = g.obj("phasor~"), mf = g.obj("*~ 2"), mod = g.obj("osc~");
-                int idx = g.obj("*~ 0.5"), add = g.obj("+~"), out = g.obj("cos~");
-                g.connect(f.box, f.outlet, ph, 0);
-                g.connect(f.box, f.outlet, mf, 0);
-                g.connect(mf, 0, mod, 0);
-                g.connect(mod, 0, idx, 0);
-                g.connect(idx, 0, add, 0);
-                g.connect(ph, 0, add, 1);
-                g.connect(add, 0, out, 0);
-                return Port{out, 0};
-            })});
-
-        // white~ -ch n against n noise~ (which makes one channel only),
-        // joined by snake~ in.
-        std::string wbox = n == 1 ? "white~" : "white~ -ch " + std::to_string(n);
-        add({wbox, n == 1 ? "noise~" : per + "noise~, snake~ in", "white~", "white~", n, {},
-            [wbox, n](Graph &g, const std::vector<int> &) { g.sink(g.obj(wbox), 0, n); },
-            [n](Graph &g, const std::vector<int> &) {
-                if (n == 1)
-                {
-                    g.sink(g.obj("noise~"), 0, 1);
-                    return;
-                }
-                int in = g.obj("snake~ in " + std::to_string(n));
-                for (int c = 0; c < n; c++) g.connect(g.obj("noise~"), 0, in, c);
-                g.sink(in, 0, n);
-            }});
-
-        // pan2~ with an audio-rate position against the same equal-power
-        // law built from cos~: q = (p + 1) / 8, left cos(2 pi q), right
-        // sin(2 pi q) = cos(2 pi (q - 1/4)).
-        add({"pan2~, pan~ sine" + ch, "+~ *~ cos~ -~ cos~ *~ *~" + ch, "pan2~", "pan2~", n,
-            {{n, AUDIO}, {1, PAN}},
-            [n](Graph &g, const std::vector<int> &s) {
-                int p = g.obj("pan2~");
-                g.connect(s[0], 0, p, 0);
-                g.connect(s[1], 0, p, 1);
-                g.sink(p, 0, n);
-                g.sink(p, 1, n);
-            },
-            [n](Graph &g, const std::vector<int> &s) {
-                Port lr[2];
-                equal_power(g, Port{s[1], 0}, lr);
-                int l = g.obj("*~"), r = g.obj("*~");
-                g.connect(s[0], 0, l, 0);
-                g.connect(lr[0].box, 0, l, 1);
-                g.connect(s[0], 0, r, 0);
-                g.connect(lr[1].box, 0, r, 1);
-                g.sink(l, 0, n);
-                g.sink(r, 0, n);
-            }});
-    }
-    // pan2~ with a float position: the per-channel list path.
-    add({"pan2~ 0.3 (float) [8 ch]", "sig~ 0.3 +~ *~ cos~ -~ cos~ *~ *~ [8 ch]", "pan2~",
-        "", 8, {{8, AUDIO}},
-        [](Graph &g, const std::vector<int> &s) {
-            int p = g.obj("pan2~ 0.3");
-            g.connect(s[0], 0, p, 0);
-            g.sink(p, 0, 8);
-            g.sink(p, 1, 8);
-        },
-        [](Graph &g, const std::vector<int> &s) {
-            int pos = g.obj("sig~ 0.3");
-            Port lr[2];
-            equal_power(g, Port{pos, 0}, lr);
-            int l = g.obj("*~"), r = g.obj("*~");
-            g.connect(s[0], 0, l, 0);
-            g.connect(lr[0].box, 0, l, 1);
-            g.connect(s[0], 0, r, 0);
-            g.connect(lr[1].box, 0, r, 1);
-            g.sink(l, 0, 8);
-            g.sink(r, 0, 8);
-        }});
-
-    // ---- the rest of the oscillators --------------------------------------------------
-    //
-    // The host forbids signal loops, so the reference feeds oscillator 2
-    // back to oscillator 1 one block late, through s~ and r~.
-    auto cross_fm = [](Graph &g, const std::vector<int> &) {
-        int back = g.obj("r~ $0-fb"), d1 = g.obj("*~ 50"), f1 = g.obj("+~ 200");
-        int o1 = g.obj("osc~"), d2 = g.obj("*~ 50"), f2 = g.obj("+~ 300");
-        int o2 = g.obj("osc~"), send = g.obj("s~ $0-fb");
-        g.connect(back, 0, d1, 0);
-        g.connect(d1, 0, f1, 0);
-        g.connect(f1, 0, o1, 0);
-        g.connect(o1, 0, d2, 0);
-        g.connect(d2, 0, f2, 0);
-        g.connect(f2, 0, o2, 0);
-        g.connect(o2, 0, send, 0);
-        g.sink(o1, 0, 1);
-        g.sink(o2, 0, 1);
-    };
-    auto two_out = [](const std::string &box) {
-        return [box](Graph &g, const std::vector<int> &) {
-            int o = g.obj(box);
-            g.sink(o, 0, 1);
-            g.sink(o, 1, 1);
-        };
-    };
-    add({"xmod~ 200 50 300 50", "osc~ pair, feedback by s~ r~", "xmod~", "", 1, {},
-        two_out("xmod~ 200 50 300 50"), cross_fm});
-    add({"xmod~ -pm 200 0.2 300 0.2", "phasor~ cos~ pair, feedback by s~ r~", "xmod~", "", 1, {},
-        two_out("xmod~ -pm 200 0.2 300 0.2"), [](Graph &g, const std::vector<int> &) {
-            int back = g.obj("r~ $0-fb"), d1 = g.obj("*~ 0.2"), p1 = g.obj("phasor~ 200");
-            int a1 = g.obj("+~"), o1 = g.obj("cos~"), d2 = g.obj("*~ 0.2");
-            int p2 = g.obj("phasor~ 300"), a2 = g.obj("+~"), o2 = g.obj("cos~");
-            int send = g.obj("s~ $0-fb");
-            g.connect(back, 0, d1, 0);
-            g.connect(p1, 0, a1, 0);
-            g.connect(d1, 0, a1, 1);
-            g.connect(a1, 0, o1, 0);
-            g.connect(o1, 0, d2, 0);
-            g.connect(p2, 0, a2, 0);
-            g.connect(d2, 0, a2, 1);
-            g.connect(a2, 0, o2, 0);
-            g.connect(o2, 0, send, 0);
-            g.sink(o1, 0, 1);
-            g.sink(o2, 0, 1);
-        }});
-    add({"xmod2~ 200 50 300 50", "osc~ pair, feedback by s~ r~", "xmod2~", "", 1, {},
-        two_out("xmod2~ 200 50 300 50"), cross_fm});
-
-    // ---- the rest of the random generators ---------------------------------------------
-    add({"brown~", "noise~ *~ rpole~ clip~", "brown~", "", 1, {},
-        [](Graph &g, const std::vector<int> &) { g.sink(g.obj("brown~"), 0, 1); },
-        [](Graph &g, const std::vector<int> &) {
-            int nz = g.obj("noise~"), st = g.obj("*~ 0.125"), rp = g.obj("rpole~ 1");
-            int cl = g.obj("clip~ -1 1");
-            g.connect(nz, 0, st, 0);
-            g.connect(st, 0, rp, 0);
-            g.connect(rp, 0, cl, 0);
-            g.sink(cl, 0, 1);
-        }});
-    add({"lfnoise~ 100", "noise~ phasor~ samphold~", "lfnoise~", "", 1, {},
-        [](Graph &g, const std::vector<int> &) { g.sink(g.obj("lfnoise~ 100"), 0, 1); },
-        [](Graph &g, const std::vector<int> &) {
-            int nz = g.obj("noise~"), ph = g.obj("phasor~ 100"), sh = g.obj("samphold~");
-            g.connect(nz, 0, sh, 0);
-            g.connect(ph, 0, sh, 1);
-            g.sink(sh, 0, 1);
-        }});
-    add({"lfnoise~ 100 1 (interpolated)", "noise~ phasor~ samphold~ lop~", "lfnoise~", "", 1, {},
-        [](Graph &g, const std::vector<int> &) { g.sink(g.obj("lfnoise~ 100 1"), 0, 1); },
-        [](Graph &g, const std::vector<int> &) {
-            int nz = g.obj("noise~"), ph = g.obj("phasor~ 100"), sh = g.obj("samphold~");
-            int lp = g.obj("lop~ 100");
-            g.connect(nz, 0, sh, 0);
-            g.connect(ph, 0, sh, 1);
-            g.connect(sh, 0, lp, 0);
-            g.sink(lp, 0, 1);
-        }});
-    for (int n : {1, 8, 64})
-    {
-        std::string ch = channels_label(n), N = std::to_string(n);
-        std::string per = n == 1 ? "" : N + " x ";
-        auto chains = [n, per](const std::string &objs) {
-            return n == 1 ? objs : per + "(" + objs + "), snake~";
-        };
-        // impulses at 100 per second: a threshold on noise~
-        auto impulses = [n](Graph &g, const std::vector<int> &) {
-            auto one = [&g]() {
-                int nz = g.obj("noise~");
-                int th = g.obj("expr~ if($v1 > 0.995833, $v1, 0)");
-                g.connect(nz, 0, th, 0);
-                return th;
-            };
-            if (n == 1)
-            {
-                g.sink(one(), 0, 1);
-                return;
-            }
-            int join = g.obj("snake~ in " + std::to_string(n));
-            for (int c = 0; c < n; c++) g.connect(one(), 0, join, c);
-            g.sink(join, 0, n);
-        };
-        for (const char *dust : {"dust~", "dust2~"})
-        {
-            // seeded, so that the check of the first blocks sees the same
-            // impulses in every run
-            std::string box = std::string(dust) + " -seed 1" + (n == 1 ? "" : " -ch " + N) + " 100";
-            add({box, chains("noise~ expr~"), dust, dust, n, {},
-                [box, n](Graph &g, const std::vector<int> &) { g.sink(g.obj(box), 0, n); },
-                impulses});
-        }
-        // sample and hold of noise at the trigger's edges
-        for (const char *rnd : {"rand.f~ -1 1", "rand.i~ 0 10"})
-        {
-            std::string name(rnd, strchr(rnd, ' '));
-            add({std::string(rnd) + ", trigger" + ch, chains("noise~ samphold~"), name, name, n,
-                {{n, TRIG}}, one_in(rnd, n), per_channel(n, [](Graph &g, Port t) {
-                    int nz = g.obj("noise~"), sh = g.obj("samphold~");
-                    g.connect(nz, 0, sh, 0);
-                    g.connect(t.box, t.outlet, sh, 1);
-                    return Port{sh, 0};
-                })});
-        }
-    }
-
-    // ---- the rest of the panners --------------------------------------------------------
-    add({"pan4~, x and y moving", "2 x (+~ *~ cos~ -~ cos~), 8 x *~", "pan4~", "", 1,
-        {{1, AUDIO}, {1, PAN}, {1, SWAY}},
-        [](Graph &g, const std::vector<int> &s) {
-            int p = g.obj("pan4~");
-            g.connect(s[0], 0, p, 0);
-            g.connect(s[1], 0, p, 1);
-            g.connect(s[2], 0, p, 2);
-            for (int k = 0; k < 4; k++) g.sink(p, k, 1);
-        },
-        [](Graph &g, const std::vector<int> &s) {
-            Port gx[2], gy[2];
-            equal_power(g, Port{s[1], 0}, gx);
-            equal_power(g, Port{s[2], 0}, gy);
-            // corners: cy cx, sy cx, sy sx, cy sx
-            const int pick[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (auto &pk : pick)
-            {
-                int m = g.obj("*~"), o = g.obj("*~");
-                g.connect(gy[pk[0]].box, 0, m, 0);
-                g.connect(gx[pk[1]].box, 0, m, 1);
-                g.connect(s[0], 0, o, 0);
-                g.connect(m, 0, o, 1);
-                g.sink(o, 0, 1);
-            }
-        }});
-    for (int n : {1, 8, 64})
-    {
-        std::string ch = channels_label(n);
-        add({"pan.stereo~, pan~ sine" + ch, "+~ *~ cos~ -~ cos~, 4 x *~, 2 x +~" + ch,
-            "pan.stereo~", "pan.stereo~", n, {{n, AUDIO}, {n, AUDIO}, {1, PAN}},
-            [n](Graph &g, const std::vector<int> &s) {
-                int p = g.obj("pan.stereo~");
-                g.connect(s[0], 0, p, 0);
-                g.connect(s[1], 0, p, 1);
-                g.connect(s[2], 0, p, 2);
-                g.sink(p, 0, n);
-                g.sink(p, 1, n);
-            },
-            [n](Graph &g, const std::vector<int> &s) {
-                Port gp[2];
-                equal_power(g, Port{s[2], 0}, gp);
-                int ll = g.obj("*~"), rl = g.obj("*~"), lr = g.obj("*~"), rr = g.obj("*~");
-                int ol = g.obj("+~"), orr = g.obj("+~");
-                g.connect(s[0], 0, ll, 0);
-                g.connect(gp[0].box, 0, ll, 1);
-                g.connect(s[1], 0, rl, 0);
-                g.connect(gp[1].box, 0, rl, 1);
-                g.connect(s[0], 0, lr, 0);
-                g.connect(gp[1].box, 0, lr, 1);
-                g.connect(s[1], 0, rr, 0);
-                g.connect(gp[0].box, 0, rr, 1);
-                g.connect(ll, 0, ol, 0);
-                g.connect(rl, 0, ol, 1);
-                g.connect(lr, 0, orr, 0);
-                g.connect(rr, 0, orr, 1);
-                g.sink(ol, 0, n);
-                g.sink(orr, 0, n);
-            }});
-        add({"width~, width~ sine" + ch, "+~ -~ *~ *~ *~ +~ -~" + ch, "width~", "width~", n,
-            {{n, AUDIO}, {n, AUDIO}, {1, PAN}},
-            [n](Graph &g, const std::vector<int> &s) {
-                int p = g.obj("width~");
-                g.connect(s[0], 0, p, 0);
-                g.connect(s[1], 0, p, 1);
-                g.connect(s[2], 0, p, 2);
-                g.sink(p, 0, n);
-                g.sink(p, 1, n);
-            },
-            [n](Graph &g, const std::vector<int> &s) {
-                int sum = g.obj("+~"), dif = g.obj("-~"), mid = g.obj("*~ 0.5");
-                int hs = g.obj("*~ 0.5"), side = g.obj("*~"), ol = g.obj("+~"), orr = g.obj("-~");
-                g.connect(s[0], 0, sum, 0);
-                g.connect(s[1], 0, sum, 1);
-                g.connect(s[0], 0, dif, 0);
-                g.connect(s[1], 0, dif, 1);
-                g.connect(sum, 0, mid, 0);
-                g.connect(dif, 0, hs, 0);
-                g.connect(hs, 0, side, 0);
-                g.connect(s[2], 0, side, 1);
-                g.connect(mid, 0, ol, 0);
-                g.connect(side, 0, ol, 1);
-                g.connect(mid, 0, orr, 0);
-                g.connect(side, 0, orr, 1);
-                g.sink(ol, 0, n);
-                g.sink(orr, 0, n);
-            }});
-    }
-    for (int n : {8, 64})
-    {
-        std::string ch = channels_label(n), N = std::to_string(n);
-        // pan.mc~ n 1: a half-sine lobe two channels wide, moving round the
-        // ring; the reference builds each channel's lobe from cos~.
-        add({"pan.mc~ " + N + " 1, position moving" + ch,
-            N + " x (-~ wrap~ *~ clip~ *~ -~ cos~ *~), snake~", "pan.mc~", "pan.mc~", n,
-            {{1, AUDIO}, {1, TURN}},
-            [n, N](Graph &g, const std::vector<int> &s) {
-                int p = g.obj("pan.mc~ " + N + " 1");
-                g.connect(s[0], 0, p, 0);
-                g.connect(s[1], 0, p, 2);
-                g.sink(p, 0, n);
-            },
-            [n](Graph &g, const std::vector<int> &s) {
-                int join = g.obj("snake~ in " + std::to_string(n));
-                char box[64];
-                for (int k = 0; k < n; k++)
-                {
-                    // t = (n pos + 1 - k) / 2 wrapped to [0, n/2); gain sin(pi t) for t < 1
-                    snprintf(box, sizeof box, "-~ %.9g", (k - 1.0) / n);
-                    int off = g.obj(box), wr = g.obj("wrap~");
-                    int sc = g.obj("*~ " + std::to_string(n / 2)), cl = g.obj("clip~ 0 1");
-                    int half = g.obj("*~ 0.5"), q = g.obj("-~ 0.25"), cs = g.obj("cos~");
-                    int out = g.obj("*~");
-                    g.connect(s[1], 0, off, 0);
-                    g.connect(off, 0, wr, 0);
-                    g.connect(wr, 0, sc, 0);
-                    g.connect(sc, 0, cl, 0);
-                    g.connect(cl, 0, half, 0);
-                    g.connect(half, 0, q, 0);
-                    g.connect(q, 0, cs, 0);
-                    g.connect(s[0], 0, out, 0);
-                    g.connect(cs, 0, out, 1);
-                    g.connect(out, 0, join, k);
-                }
-                g.sink(join, 0, n);
-            }});
-        // No host patch does what these do in a reasonable number of boxes:
-        // their own cost only.
-        add({"rotate.mc~, position moving" + ch, "-", "rotate.mc~", "rotate.mc~", n,
-            {{n, AUDIO}, {1, TURN}}, two_in("rotate.mc~", n), nullptr});
-        add({"spread.mc~ " + N + " 1.5, 4 inputs" + ch, "-", "spread.mc~", "spread.mc~", n,
-            {{4, AUDIO}}, one_in("spread.mc~ " + N + " 1.5", n), nullptr});
-    }
-    add({"rotate~ 8, position moving [8 ch]", "-", "rotate~", "", 8,
-        {{1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO},
-            {1, AUDIO}, {1, TURN}},
-        [](Graph &g, const std::vector<int> &s) {
-            int r = g.obj("rotate~ 8");
-            for (int k = 0; k < 9; k++) g.connect(s[k], 0, r, k);
-            for (int k = 0; k < 8; k++) g.sink(r, k, 1);
-        },
-        nullptr});
-    add({"spread~ 4 8 1.5 [8 ch]", "-", "spread~", "", 8,
-        {{1, AUDIO}, {1, AUDIO}, {1, AUDIO}, {1, AUDIO}},
-        [](Graph &g, const std::vector<int> &s) {
-            int r = g.obj("spread~ 4 8 1.5");
-            for (int k = 0; k < 4; k++) g.connect(s[k], 0, r, k);
-            for (int k = 0; k < 8; k++) g.sink(r, k, 1);
-        },
-        nullptr});
-    add_later_families(cases);
+    for (const CaseFile &f : files) f.add(cases);
     return cases;
 }
 
@@ -1495,13 +614,13 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
     for (const Case &c : cases)
         if (g_results.count(&c))
             wo = std::max(wo, c.object.size()), wr = std::max(wr, c.reference.size());
-    printf("%s  %s  %s  %s  %s\n", pad("object", wo).c_str(), pad("ns/sample", 9, true).c_str(),
+    printf("%s  %s  %s  %s  %s  %s\n", pad("object", wo).c_str(), pad("ns/sample", 9, true).c_str(),
         pad("reference", wr).c_str(), pad("ns/sample", 9, true).c_str(),
-        pad("ratio", 7, true).c_str());
-    printf("%s\n", std::string(wo + wr + 9 + 9 + 7 + 8, '-').c_str());
+        pad("ratio", 7, true).c_str(), pad("goal", 5, true).c_str());
+    printf("%s\n", std::string(wo + wr + 9 + 9 + 7 + 5 + 12, '-').c_str());
     int failures = 0;
     double emin = 1e30, emax = 0;
-    bool slow = false;
+    bool slow = false, over_goal = false;
     for (const Case &c : cases)
     {
         auto it = g_results.find(&c);
@@ -1516,13 +635,16 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
         emin = std::min(emin, r.empty_ns), emax = std::max(emax, r.empty_ns);
         // a case without a reference: the object's own cost only
         bool noref = !c.build_reference;
-        std::string ratio = !noref && r.reference_ns > 0.005 ? fmt(r.object_ns / r.reference_ns) : "-";
-        bool flag = !noref && r.reference_ns > 0.005 && r.object_ns > 1.5 * r.reference_ns;
-        slow |= flag;
-        printf("%s  %s  %s  %s  %s%s\n", pad(c.object, wo).c_str(),
+        bool has_ratio = !noref && r.reference_ns > 0.005;
+        std::string ratio = has_ratio ? fmt(r.object_ns / r.reference_ns) : "-";
+        // a case with a goal is marked above it; one without, above 1.5
+        bool flag = has_ratio && r.object_ns > (c.goal > 0 ? c.goal : 1.5) * r.reference_ns;
+        (c.goal > 0 ? over_goal : slow) |= flag;
+        printf("%s  %s  %s  %s  %s  %s%s\n", pad(c.object, wo).c_str(),
             pad(fmt(r.object_ns), 9, true).c_str(), pad(c.reference, wr).c_str(),
             pad(noref ? "-" : fmt(r.reference_ns), 9, true).c_str(), pad(ratio, 7, true).c_str(),
-            flag ? " *" : "");
+            pad(c.goal > 0 ? fmt(c.goal, 1) : "-", 5, true).c_str(),
+            !flag ? "" : c.goal > 0 ? " *" : " +");
     }
     printf("\nns per sample and per channel, 48 kHz, 64-sample blocks, the cost of the empty\n"
            "patch (same sources and sinks");
@@ -1532,34 +654,38 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
         printf("Figures brought to one clock: a fixed workload (cos~) measured in every case took\n"
                "%s to %s ns/sample, median %s; each case is scaled to the median.\n",
             fmt(clock[0], 3).c_str(), fmt(clock[1], 3).c_str(), fmt(clock[2], 3).c_str());
-    if (slow) printf("* more than 1.5 times the reference's cost.\n");
+    if (over_goal) printf("* above its goal (the ratio the case should stay at or below).\n");
+    if (slow) printf("+ no goal set and more than 1.5 times the reference's cost.\n");
 
     // per-channel cost across channel counts
     std::map<std::string, std::vector<const Case *>> groups;
     for (const Case &c : cases)
         if (!c.group.empty() && g_results.count(&c) && g_results[&c].error.empty())
             groups[c.group].push_back(&c);
+    // The goal: at the most channels no more than kGroupGoal times the
+    // per-channel cost at the fewest. At 64 channels the signal vectors
+    // outgrow the first-level cache and the host's own objects slow down per
+    // channel too; the reference's growth is printed beside the object's.
+    const double kGroupGoal = 1.1;
+    bool group_head = false;
     for (auto &[name, list] : groups)
     {
         if (list.size() < 2) continue;
-        // The largest count against the cheapest one. At 64 channels the
-        // signal vectors outgrow the first-level cache and the host's own
-        // objects slow down per channel too, so growth counts only where it
-        // exceeds the reference's.
-        double lo = 1e30, rlo = 1e30;
-        for (const Case *c : list)
-            lo = std::min(lo, g_results[c].object_ns), rlo = std::min(rlo, g_results[c].reference_ns);
-        const Case *last = list.back();
-        const Result &rl = g_results[last];
-        double grow = rl.object_ns / lo;
-        double rgrow = last->build_reference && rlo > 0.005 ? rl.reference_ns / rlo : 1.0;
-        if (grow > 1.25 && rl.object_ns > lo + 0.3 && grow > 1.15 * rgrow)
-        {
-            printf("per-channel cost of %s grows with the channel count:", name.c_str());
-            for (const Case *c : list)
-                printf(" %d ch %s", c->nch, fmt(g_results[c].object_ns).c_str());
-            printf(" ns/sample (reference x%s)\n", fmt(rgrow).c_str());
-        }
+        const Case *first = list.front(), *last = list.back();
+        const Result &rf = g_results[first], &rl = g_results[last];
+        if (!(rf.object_ns > 0.005)) continue;
+        double grow = rl.object_ns / rf.object_ns;
+        if (grow <= kGroupGoal) continue;
+        if (!group_head)
+            printf("per-channel cost at the most channels above %s times the cost at the fewest:\n",
+                fmt(kGroupGoal, 1).c_str());
+        group_head = true;
+        bool ref = last->build_reference && first->build_reference && rf.reference_ns > 0.005;
+        printf("  %s:", name.c_str());
+        for (const Case *c : list) printf(" %d ch %s", c->nch, fmt(g_results[c].object_ns).c_str());
+        printf(" ns/sample, x%s", fmt(grow).c_str());
+        if (ref) printf(" (reference x%s)", fmt(rl.reference_ns / rf.reference_ns).c_str());
+        printf("\n");
     }
     if (!not_built.empty())
     {
@@ -1593,6 +719,9 @@ void pin_to_cpu()
 }
 
 } // namespace
+} // namespace orvex_bench
+
+using namespace orvex_bench;
 
 int main(int argc, char **argv)
 {

@@ -90,6 +90,11 @@ inline t_inlet *signal_inlet(t_object *x, t_float v)
 // cannot allocate the signal vectors anyway.
 constexpr int kMaxChannels = 65536;
 
+// Inlets or outlets a creation argument may ask for. The host's cost of
+// making one grows with the number already made, so a count far above this
+// would freeze the host for minutes; larger counts are held here quietly.
+constexpr int kMaxPorts = 4096;
+
 // Resizes a per-channel array with the host allocator: channels that remain
 // keep their values, added ones start at zero. Returns false (and leaves the
 // array as it was) when the memory cannot be had.
@@ -168,8 +173,9 @@ inline bool channels_match(void *x, const char *name, int nmain, const int *coun
 
 // Values whose two highest exponent bits (29 and 30) are equal are flushed to
 // zero: magnitudes below 2^-63 (zeros and subnormals) and of 2^65 or more
-// (infinities and NaN included).
-inline t_sample flush(t_sample f)
+// (infinities and NaN included). The test reads a 32-bit float's bits, also in
+// a build for a double-precision host.
+inline float flush(float f)
 {
     uint32_t v;
     memcpy(&v, &f, sizeof(v));
@@ -179,7 +185,7 @@ inline t_sample flush(t_sample f)
 // The same test applied to a double state after rounding it to float.
 inline double flush(double d)
 {
-    return flush((t_sample)d) == 0.0f ? 0.0 : d;
+    return flush((float)d) == 0.0f ? 0.0 : d;
 }
 
 } // namespace orvex

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "orvex.h"
+#include "orvex_shared.h"
 
 namespace orvex {
 
@@ -36,7 +37,10 @@ inline double clip_freq(double f, double lo, double hi)
 
 // Runs one block. update(i, c) sees sample i before the recursion and may
 // rewrite the coefficients c[0..4] = b0, b1, b2, a1, a2 when a parameter
-// sample differs from the cached one. in and out may be the same vector.
+// sample differs from the cached one. in and out may be the same vector. The
+// a1 y1 term, the only one on the path from one output to the next, is added
+// last, so that a sample waits for one multiply-add of the one before (with
+// FMA, one fused operation) rather than a chain of sums.
 template <class Update>
 inline void biquad_run(biquad *q, int n, const t_sample *in, t_sample *out, Update update)
 {
@@ -46,7 +50,7 @@ inline void biquad_run(biquad *q, int n, const t_sample *in, t_sample *out, Upda
     {
         update(i, c);
         double x = in[i];
-        double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
+        double y = (c[0] * x + c[1] * x1 + c[2] * x2 + c[4] * y2) + c[3] * y1;
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -58,11 +62,22 @@ inline void biquad_run(biquad *q, int n, const t_sample *in, t_sample *out, Upda
 }
 
 // The recursion with the stored coefficients, for blocks whose parameters
-// hold still: no per-sample parameter test, which would keep the loop from
-// the recursion's own speed.
+// hold still: no per-sample parameter test, coefficients in registers.
 inline void biquad_run_fixed(biquad *q, int n, const t_sample *in, t_sample *out)
 {
-    biquad_run(q, n, in, out, [](int, double *) {});
+    double x1 = q->x1, x2 = q->x2, y1 = q->y1, y2 = q->y2;
+    const double b0 = q->b0, b1 = q->b1, b2 = q->b2, a1 = q->a1, a2 = q->a2;
+    for (int i = 0; i < n; i++)
+    {
+        double x = in[i];
+        double y = (b0 * x + b1 * x1 + b2 * x2 + a2 * y2) + a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        out[i] = (t_sample)y;
+    }
+    q->x1 = x1, q->x2 = x2, q->y1 = y1, q->y2 = y2;
 }
 
 // True when every sample of v equals v[0] (a NaN never does): an unconnected
@@ -103,18 +118,25 @@ struct band_filter
     double freq, reso;      // cached frequency (Hz) and resonance value
     t_float nyq;            // half the sample rate
     double pi_over_nyq;
+    double cycles_per_hz;   // 0.5 / nyq: a frequency in cycles per sample
     int mode;               // 0 Q, 1 bandwidth, 2 decay time
     int bypass;
 };
 
 // A band filter's own numerator for w and a Q of at least 1e-6, given the
-// shared pole part: alpha = sin w / (2Q), cos w and 1 + alpha.
-typedef void (*band_numerator)(double *c, double q, double alpha, double cosw, double onealpha);
+// shared pole part: alpha = sin w / (2Q), cos w and inv = 1 / (1 + alpha).
+typedef void (*band_numerator)(double *c, double q, double alpha, double cosw, double inv);
 
+// sin w and cos w come from one evaluation of the frame's sine (w in cycles
+// is freq / sample rate), and the five divisions by 1 + alpha are one
+// reciprocal and five products: an audio-rate frequency costs a few dozen
+// arithmetic operations per sample and no library call (outside the
+// bandwidth mode's sinh).
 template <band_numerator Num>
 inline void band_coefs(band_filter *b, double *c, double freq, double reso)
 {
-    double w = freq * b->pi_over_nyq, sinw = sin(w);
+    double w = freq * b->pi_over_nyq, sinw, cosw;
+    orvex_sincos2pi(freq * b->cycles_per_hz, &sinw, &cosw);
     double q = band_q(reso, w, sinw, freq, b->mode);
     if (q < 1e-6)
     {
@@ -122,10 +144,10 @@ inline void band_coefs(band_filter *b, double *c, double freq, double reso)
         c[1] = c[2] = c[3] = c[4] = 0.0;
         return;
     }
-    double alpha = sinw / (2.0 * q), cosw = cos(w), onealpha = 1.0 + alpha;
-    c[3] = 2.0 * cosw / onealpha;
-    c[4] = (alpha - 1.0) / onealpha;
-    Num(c, q, alpha, cosw, onealpha);
+    double alpha = sinw / (2.0 * q), inv = 1.0 / (1.0 + alpha);
+    c[3] = 2.0 * cosw * inv;
+    c[4] = (alpha - 1.0) * inv;
+    Num(c, q, alpha, cosw, inv);
 }
 
 // Recomputes the stored coefficients from the cached parameters (after a
@@ -142,10 +164,79 @@ inline void band_set_rate(band_filter *b, t_float sr)
 {
     b->nyq = sr * 0.5f;
     b->pi_over_nyq = M_PI / (double)b->nyq;
+    b->cycles_per_hz = 0.5 / (double)b->nyq;
 }
 
-// One block: frequency clipped to [1e-6, Nyquist - 1e-6], resonance unclipped,
-// coefficients recomputed where either differs from its cached value.
+// Coefficients of a band filter over a run of samples, one set per sample,
+// into c[0..4][i]: a vector loop (sine, reciprocal and selects, no branch)
+// outside the bandwidth mode, whose sinh is a library call. The coefficients
+// are a function of the clipped frequency and the resonance alone, so
+// computing them where neither changed gives what the cache held.
+constexpr int kBandChunk = 64;
+
+template <band_numerator Num>
+inline void band_coefs_run(const band_filter *b, int len, const t_sample *fin,
+    const t_sample *rin, double lo, double hi, double (*c)[kBandChunk])
+{
+    const double cph = b->cycles_per_hz;
+    if (b->mode == 1)
+    {
+        band_filter tmp = *b;
+        for (int i = 0; i < len; i++)
+        {
+            double k[5];
+            band_coefs<Num>(&tmp, k, clip_freq(fin[i], lo, hi), rin[i]);
+            for (int m = 0; m < 5; m++) c[m][i] = k[m];
+        }
+        return;
+    }
+    const double t60 = b->mode == 2 ? M_PI / 6907.755278982137 : 0.0;
+    const int mode = b->mode;
+    for (int i = 0; i < len; i++)
+    {
+        double freq = clip_freq(fin[i], lo, hi), r = rin[i];
+        double sinw, cosw;
+        orvex_sincos2pi(freq * cph, &sinw, &cosw);
+        double q = mode == 2 ? r * freq * t60 : r;
+        double alpha = sinw / (2.0 * q), inv = 1.0 / (1.0 + alpha);
+        double k[5];
+        k[3] = 2.0 * cosw * inv;
+        k[4] = (alpha - 1.0) * inv;
+        Num(k, q, alpha, cosw, inv);
+        // below a Q of 1e-6 the filter passes its input
+        bool pass = q < 1e-6;
+        c[0][i] = pass ? 1.0 : k[0];
+        c[1][i] = pass ? 0.0 : k[1];
+        c[2][i] = pass ? 0.0 : k[2];
+        c[3][i] = pass ? 0.0 : k[3];
+        c[4][i] = pass ? 0.0 : k[4];
+    }
+}
+
+// The recursion over per-sample coefficients.
+inline void biquad_run_coefs(biquad *q, int n, const t_sample *in, t_sample *out,
+    const double (*c)[kBandChunk])
+{
+    double x1 = q->x1, x2 = q->x2, y1 = q->y1, y2 = q->y2;
+    for (int i = 0; i < n; i++)
+    {
+        double x = in[i];
+        double y = (c[0][i] * x + c[1][i] * x1 + c[2][i] * x2 + c[4][i] * y2) + c[3][i] * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        out[i] = (t_sample)y;
+    }
+    q->x1 = x1, q->x2 = x2, q->y1 = y1, q->y2 = y2;
+    if (n > 0)
+        q->b0 = c[0][n - 1], q->b1 = c[1][n - 1], q->b2 = c[2][n - 1], q->a1 = c[3][n - 1],
+        q->a2 = c[4][n - 1];
+}
+
+// One block: frequency clipped to [1e-6, Nyquist - 1e-6], resonance unclipped.
+// Parameters held at their cached values all block long run the bare
+// recursion; otherwise each chunk gets its coefficients first, then runs.
 template <band_numerator Num>
 inline void band_block(band_filter *b, int n, const t_sample *in, const t_sample *fin,
     const t_sample *rin, t_sample *out)
@@ -156,25 +247,24 @@ inline void band_block(band_filter *b, int n, const t_sample *in, const t_sample
         return;
     }
     const double lo = 1e-6, hi = (double)b->nyq - 1e-6;
-    double freq = b->freq, reso = b->reso;
-    // parameters held at their cached values all block long: the bare recursion
     if (n > 0 && block_constant(fin, n) && block_constant(rin, n) &&
-        clip_freq(fin[0], lo, hi) == freq && (double)rin[0] == reso)
+        clip_freq(fin[0], lo, hi) == b->freq && (double)rin[0] == b->reso)
     {
         biquad_run_fixed(&b->q, n, in, out);
         return;
     }
-    biquad_run(&b->q, n, in, out, [&](int i, double *c) {
-        double f = clip_freq(fin[i], lo, hi), r = rin[i];
-        if (f != freq || r != reso)
-        {
-            freq = f;
-            reso = r;
-            band_coefs<Num>(b, c, f, r);
-        }
-    });
-    b->freq = freq;
-    b->reso = reso;
+    double c[5][kBandChunk];
+    for (int c0 = 0; c0 < n; c0 += kBandChunk)
+    {
+        const int len = n - c0 < kBandChunk ? n - c0 : kBandChunk;
+        band_coefs_run<Num>(b, len, fin + c0, rin + c0, lo, hi, c);
+        biquad_run_coefs(&b->q, len, in + c0, out + c0, c);
+    }
+    if (n > 0)
+    {
+        b->freq = clip_freq(fin[n - 1], lo, hi);
+        b->reso = rin[n - 1];
+    }
 }
 
 // Creation arguments: "-bw" (and "-t60" where allowed) before any number, then
@@ -210,8 +300,10 @@ struct band_object
     band_filter x_f;
 };
 
+// The perform body, compiled into each filter's perform variants
+// (ORVEX_PERFORM_VARIANTS).
 template <band_numerator Num>
-inline t_int *band_perform(t_int *w)
+__attribute__((always_inline)) inline t_int *band_perform(t_int *w)
 {
     band_object *x = (band_object *)w[1];
     band_block<Num>(&x->x_f, (int)w[2], (t_sample *)w[3], (t_sample *)w[4],

@@ -48,6 +48,99 @@ static inline double orvex_sintab_at(const double *t, double p)
         c * d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0)));
 }
 
+// ---- fast sine ---------------------------------------------------------------
+// sin(2 pi x) for a phase x in cycles, without a table: the phase is split
+// into the nearest quarter point k (k = round(4x)) and a remainder r in
+// [-1/2, 1/2] quarter cycles, both exact; then sin(pi r / 2) or cos(pi r / 2),
+// chosen and signed by k mod 4, comes from a short polynomial. Within 2e-9 of
+// sin(2 pi x); exact at the quarter points (r = 0 there); no wrap is needed.
+// A NaN, an infinity or |x| >= 2^49 (where a float phase has no fraction
+// left) gives 0. Free of branches and calls, so a loop over a block of them
+// vectorises (with -fno-trapping-math, which lets the range test become a
+// vector select; the values are the same either way); the polynomial
+// coefficients are near-minimax fits.
+#define ORVEX_SIN_S1 1.57079630508467
+#define ORVEX_SIN_S3 (-0.6459629381438935)
+#define ORVEX_SIN_S5 0.07967590278992456
+#define ORVEX_SIN_S7 (-0.004592288674692243)
+#define ORVEX_SIN_C2 (-1.2337005433563133)
+#define ORVEX_SIN_C4 0.25366924409650615
+#define ORVEX_SIN_C6 (-0.02086028895846847)
+#define ORVEX_SIN_C8 0.0009040225954516628
+
+static inline uint64_t orvex_bits_(double d)
+{
+    return __builtin_bit_cast(uint64_t, d);
+}
+
+static inline double orvex_double_(uint64_t u)
+{
+    return __builtin_bit_cast(double, u);
+}
+
+// Splits y = 4x into the quarter index's low bits and the remainder r.
+static inline double orvex_quarter_(double x, uint64_t *q)
+{
+    const double shift = 6755399441055744.0;   /* 1.5 * 2^52: rounds to an integer */
+    double y = 4.0 * x;
+    y = __builtin_fabs(y) < 2251799813685248.0 ? y : 0.0;   /* 2^51; NaN gives 0 */
+    double t = y + shift;
+    *q = orvex_bits_(t);        /* low mantissa bits: k mod 4 */
+    return y - (t - shift);
+}
+
+// Picks sin (k even) or cos (k odd) and negates for k mod 4 in {2, 3}; the
+// final + 0.0 turns the -0 of k = 2, r = 0 into +0.
+static inline double orvex_quadrant_(uint64_t q, double s, double c)
+{
+    uint64_t odd = (uint64_t)0 - (q & 1);
+    uint64_t v = (orvex_bits_(s) & ~odd) | (orvex_bits_(c) & odd);
+    return orvex_double_(v ^ ((q & 2) << 62)) + 0.0;
+}
+
+static inline double orvex_sin2pi(double x)
+{
+    uint64_t q;
+    double r = orvex_quarter_(x, &q), r2 = r * r;
+    double s = r * (ORVEX_SIN_S1 + r2 * (ORVEX_SIN_S3 + r2 * (ORVEX_SIN_S5 + r2 * ORVEX_SIN_S7)));
+    double c = 1.0 + r2 * (ORVEX_SIN_C2 + r2 * (ORVEX_SIN_C4 + r2 * (ORVEX_SIN_C6 + r2 * ORVEX_SIN_C8)));
+    return orvex_quadrant_(q, s, c);
+}
+
+// x - floor(x) without a branch or a call, so that it vectorises with the
+// sine: [0, 1) for |x| < 2^51, except that a tiny negative x rounds up to
+// exactly 1.0 (as x - floor(x) does in double). Outside that range (and for
+// NaN) the result is no phase; orvex_sin2pi then gives 0.
+static inline double orvex_wrap_phase(double x)
+{
+    const double shift = 6755399441055744.0;
+    double k = (x + shift) - shift;     /* x rounded to an integer */
+    k = k > x ? k - 1.0 : k;
+    return x - k;
+}
+
+// The same over a block (in and out may be the same array).
+static inline void orvex_sin2pi_block(const double *in, double *out, int n)
+{
+    for (int i = 0; i < n; i++) out[i] = orvex_sin2pi(in[i]);
+}
+
+// Sine and cosine of one angle from one evaluation, with longer polynomials
+// (within 3e-12, and the sine's leading term exactly pi/2, so that small
+// angles keep their relative precision): for coefficients computed from an
+// audio-rate parameter. Angle in cycles.
+static inline void orvex_sincos2pi(double x, double *sinv, double *cosv)
+{
+    uint64_t q;
+    double r = orvex_quarter_(x, &q), r2 = r * r;
+    double s = r * (1.5707963267948966 + r2 * (-0.6459640960039481 + r2 * (0.07969257745059447 +
+        r2 * (-0.004681228401390699 + r2 * 0.00015812786076306013))));
+    double c = 1.0 + r2 * (-1.2337005501223015 + r2 * (0.2536695070948528 +
+        r2 * (-0.020863466511125243 + r2 * (0.000919152343892518 + r2 * -2.483290145775609e-05))));
+    *sinv = orvex_quadrant_(q, s, c);
+    *cosv = orvex_quadrant_(q + 1, s, c);   /* cos(2 pi x) = sin(2 pi (x + 1/4)) */
+}
+
 // ---- random numbers -------------------------------------------------------
 // The state is three 32-bit words owned by the object.
 typedef struct _random_state
@@ -67,6 +160,29 @@ ORVEX_SHARED_API void random_init(t_random_state *rstate, uint32_t seed);
 ORVEX_SHARED_API t_float random_frand(uint32_t *s1, uint32_t *s2, uint32_t *s3);
 // Uniform 32-bit unsigned integer.
 ORVEX_SHARED_API uint32_t random_trand(uint32_t *s1, uint32_t *s2, uint32_t *s3);
+
+// The library's generator (a three-word Tausworthe combination, taus88)
+// inlined, for perform routines that draw every sample: the same words, the
+// same sequence and the same values as random_frand and random_trand, without
+// a call per draw. Keep the state in a local copy over a block.
+static inline uint32_t orvex_random_next(t_random_state *st)
+{
+    uint32_t b;
+    b = ((st->s1 << 13) ^ st->s1) >> 19;
+    st->s1 = ((st->s1 & 0xFFFFFFFEU) << 12) ^ b;
+    b = ((st->s2 << 2) ^ st->s2) >> 25;
+    st->s2 = ((st->s2 & 0xFFFFFFF8U) << 4) ^ b;
+    b = ((st->s3 << 3) ^ st->s3) >> 11;
+    st->s3 = ((st->s3 & 0xFFFFFFF0U) << 17) ^ b;
+    return st->s1 ^ st->s2 ^ st->s3;
+}
+
+// random_frand inlined: uniform in [-1, 1) with 24 significant bits.
+static inline t_float orvex_random_frand(t_random_state *st)
+{
+    int32_t v = (int32_t)(orvex_random_next(st) & 0xFFFFFF00U);
+    return (t_float)v * (t_float)(1.0 / 2147483648.0);
+}
 
 // ---- fade and pan curves --------------------------------------------------
 enum

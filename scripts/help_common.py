@@ -5,10 +5,27 @@ Each data file calls obj(...) once per object. Read by make-help.py.
 Fields: name, family, desc (one line), box (the object box shown), example
 (boxes 'label kind x y text', connections '> a.0>b.1'; {box} stands for the
 box), dsp (add DSP switches), inlets, outlets, args, flags, messages,
-multichannel, notes, errors (console texts, quoted as printed).
+multichannel, notes, errors (console texts, quoted as printed); optional:
+see_also (names, or boxes with arguments; default: the family's neighbours)
+and aliases (other class names that share this help patch).
+
+Example lines: 'label obj|msg x y text', 'label atom x y [width] [=value]
+[label]' (a number box; without a value or label, those of the inlet it feeds
+and of the matching creation argument are used), 'label sym|list x y
+[width]', 'label text x y [f=chars] text', 'label array x y NAME SIZE [W H
+[LOW HIGH]]' (a graph of an array). A dac~ becomes [pd output], which sits
+behind the patch's volume slider.
+
+An inlet or outlet item is a text, or (count, text) for one that stands for
+several inlets or outlets of the box shown (the reference numbers them, and
+a test compares the total with the instance).
 """
 
 OBJECTS = []
+
+LIBRARY = 'orvex'
+LICENSE = 'BSD-3-Clause'
+AUTHOR = 'the orvex developers'
 
 
 def obj(**kw):
@@ -25,42 +42,46 @@ def inlet_x(x, text, n_in, k):
 
 def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='dac',
           extra='', src2=None):
-    """A signal example: messages on top, a source, number boxes over the
-    inlets they feed, the object, and its outlets through [*~ 0.1] to dac~."""
+    """A signal example: a source top left with the messages in one row to its
+    right, number boxes for the other inlets below that row and to its right
+    (one row each, stepping right, the leftmost inlet's first), so that no wire
+    runs through a box; the object, and its outlets through [*~ 0.1] to dac~."""
     lines, conns = [], []
-    # the source (or the left number box) top left, the messages in rows to
-    # its right, so that no connection runs through a box
     if src:
         lines.append('s obj 20 0 %s' % src)
         conns.append('s.0>o.%d' % src_in)
-        x0 = 20 + len(src) * 7 + 24
-    elif 0 in atoms:
-        lines.append('a0 atom 20 0 6')
-        conns.append('a0.0>o.0')
-        x0 = 90
+        x0 = 20 + len(src) * 7 + 30
     else:
         x0 = 20
-    x, y = x0, 0
+    x = x0
     for i, m in enumerate(msgs):
         text, inl = (m, 0) if isinstance(m, str) else m
-        w = len(text) * 7 + 20
-        if x + w > 330:
-            x, y = x0, y + 30
-        lines.append('m%d msg %d %d %s' % (i, x, y, text))
+        lines.append('m%d msg %d 0 %s' % (i, x, text))
         conns.append('m%d.0>o.%d' % (i, inl))
-        x += w + 8
-    base = y
+        x += len(text) * 7 + 24
+    row = 35 if (src or msgs) else 0
+    feeds = [(k, 'a%d' % k) for k in atoms]
     if src2:
-        text, inl = src2
-        lines.append('s2 obj %d %d %s' % (inlet_x(20, box, n_in, inl), base + 35, text))
-        conns.append('s2.0>o.%d' % inl)
-    for k in atoms:
+        feeds.append((src2[1], 's2'))
+    ax = 20 if not (src or msgs) else max(x, 20 + len(box) * 7 + 20)
+    for k, label in sorted(feeds):
         if k == 0:
-            continue
-        ax = inlet_x(20, box, n_in, k)
-        lines.append('a%d atom %d %d 6' % (k, ax, base + 40))
-        conns.append('a%d.0>o.%d' % (k, k))
-    oy = base + 80
+            kx = 20
+        else:
+            ax = max(ax, inlet_x(20, box, n_in, k))
+            kx = ax
+        if label == 's2':
+            lines.append('s2 obj %d %d %s' % (kx, row, src2[0]))
+            conns.append('s2.0>o.%d' % k)
+            w = len(src2[0]) * 7 + 8
+        else:
+            lines.append('%s atom %d %d 6' % (label, kx, row))
+            conns.append('%s.0>o.%d' % (label, k))
+            w = 6 * 7 + 6
+        if k:
+            ax = kx + w + 12
+        row += 30
+    oy = row + 15
     lines.append('o obj 20 %d {box}' % oy)
     if out == 'dac':
         if n_out == 1:
@@ -82,24 +103,24 @@ MISMATCH = ('carry one channel (shared by all channels) or as many channels as t
 
 
 def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns=''):
-    """A control example: message boxes in rows (each to inlet 0 or a given
-    inlet), the object, a [print] under every outlet."""
+    """A control example: message boxes in one row (each to inlet 0 or a given
+    inlet), the object, and under every outlet a [print] (the console shows
+    the exact message) beside a [list] into a list box that shows it here."""
     lines, conns = [], []
-    x, y = 20, 0
+    x = 20
     for i, m in enumerate(msgs):
         text, inl = (m, 0) if isinstance(m, str) else m
-        w = len(text) * 7 + 20
-        if x + w > 330:
-            x, y = 20, y + 30
-        lines.append('m%d msg %d %d %s' % (i, x, y, text))
+        lines.append('m%d msg %d 0 %s' % (i, x, text))
         conns.append('m%d.0>o.%d' % (i, inl))
-        x += w + 8
-    oy = y + 60
+        x += len(text) * 7 + 24
+    oy = 60
     lines.append('o obj 20 %d {box}' % oy)
     names = prints or ['out%d' % (k + 1) for k in range(n_out)]
     px = 20
     for k in range(n_out):
-        lines.append('p%d obj %d %d print %s' % (k, px, oy + 40 + 30 * (k % 2), names[k]))
-        conns.append('o.%d>p%d.0' % (k, k))
-        px += max(len('print ' + names[k]) * 7 + 14, 70)
+        lines.append('l%d obj %d %d list' % (k, px, oy + 50))
+        lines.append('v%d list %d %d 12' % (k, px, oy + 85))
+        lines.append('p%d obj %d %d print %s' % (k, px + 50, oy + 50, names[k]))
+        conns += ['o.%d>l%d.0' % (k, k), 'l%d.0>v%d.0' % (k, k), 'o.%d>p%d.0' % (k, k)]
+        px += max(50 + len('print ' + names[k]) * 7 + 24, 12 * 7 + 30)
     return '\n'.join(lines) + '\n' + extra + '\n> ' + ' '.join(conns) + ' ' + extra_conns

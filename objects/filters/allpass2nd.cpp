@@ -1,6 +1,7 @@
 // allpass.2nd~: second-order all-pass; resonance as Q or as a bandwidth in octaves
 // ("-bw").
 #include "orvex_biquad.h"
+#include "orvex_simd.h"
 
 static t_class *allpass2nd_class;
 
@@ -8,22 +9,19 @@ typedef orvex::band_object t_allpass2nd;
 
 // b0 = (1 - alpha) / (1 + alpha), b1 = -2 cos w / (1 + alpha) and x2 with
 // weight 1 (held as b2 so that the pass-through state drops it too).
-static void allpass2nd_numerator(double *c, double q, double alpha, double cosw, double onealpha)
+static void allpass2nd_numerator(double *c, double q, double alpha, double cosw, double inv)
 {
     (void)q;
-    c[0] = (1.0 - alpha) / onealpha;
-    c[1] = -2.0 * cosw / onealpha;
+    c[0] = (1.0 - alpha) * inv;
+    c[1] = -2.0 * cosw * inv;
     c[2] = 1.0;
 }
 
-static t_int *allpass2nd_perform(t_int *w)
-{
-    return orvex::band_perform<allpass2nd_numerator>(w);
-}
+ORVEX_PERFORM_VARIANTS(allpass2nd_perform, orvex::band_perform<allpass2nd_numerator>)
 
 static void allpass2nd_dsp(t_allpass2nd *x, t_signal **sp)
 {
-    orvex::band_dsp<allpass2nd_numerator>(x, sp, allpass2nd_perform);
+    orvex::band_dsp<allpass2nd_numerator>(x, sp, ORVEX_PERFORM(allpass2nd_perform));
 }
 
 static void allpass2nd_clear(t_allpass2nd *x) { orvex::band_clear(x); }

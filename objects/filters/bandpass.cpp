@@ -1,28 +1,26 @@
 // bandpass~: two-pole band-pass with 0 dB peak gain; resonance as Q or as a
 // bandwidth in octaves ("-bw").
 #include "orvex_biquad.h"
+#include "orvex_simd.h"
 
 static t_class *bandpass_class;
 
 typedef orvex::band_object t_bandpass;
 
 // b0 = alpha / (1 + alpha), b2 = -b0; there is no x1 term.
-static void bandpass_numerator(double *c, double q, double alpha, double cosw, double onealpha)
+static void bandpass_numerator(double *c, double q, double alpha, double cosw, double inv)
 {
     (void)q, (void)cosw;
-    c[0] = alpha / onealpha;
+    c[0] = alpha * inv;
     c[1] = 0.0;
     c[2] = -c[0];
 }
 
-static t_int *bandpass_perform(t_int *w)
-{
-    return orvex::band_perform<bandpass_numerator>(w);
-}
+ORVEX_PERFORM_VARIANTS(bandpass_perform, orvex::band_perform<bandpass_numerator>)
 
 static void bandpass_dsp(t_bandpass *x, t_signal **sp)
 {
-    orvex::band_dsp<bandpass_numerator>(x, sp, bandpass_perform);
+    orvex::band_dsp<bandpass_numerator>(x, sp, ORVEX_PERFORM(bandpass_perform));
 }
 
 static void bandpass_clear(t_bandpass *x) { orvex::band_clear(x); }

@@ -1,27 +1,25 @@
 // bandstop~: two-pole notch; resonance as Q or as a bandwidth in octaves ("-bw").
 #include "orvex_biquad.h"
+#include "orvex_simd.h"
 
 static t_class *bandstop_class;
 
 typedef orvex::band_object t_bandstop;
 
 // b0 = b2 = 1 / (1 + alpha), b1 = -2 cos w / (1 + alpha).
-static void bandstop_numerator(double *c, double q, double alpha, double cosw, double onealpha)
+static void bandstop_numerator(double *c, double q, double alpha, double cosw, double inv)
 {
     (void)q, (void)alpha;
-    c[0] = 1.0 / onealpha;
-    c[1] = -2.0 * cosw / onealpha;
+    c[0] = inv;
+    c[1] = -2.0 * cosw * inv;
     c[2] = c[0];
 }
 
-static t_int *bandstop_perform(t_int *w)
-{
-    return orvex::band_perform<bandstop_numerator>(w);
-}
+ORVEX_PERFORM_VARIANTS(bandstop_perform, orvex::band_perform<bandstop_numerator>)
 
 static void bandstop_dsp(t_bandstop *x, t_signal **sp)
 {
-    orvex::band_dsp<bandstop_numerator>(x, sp, bandstop_perform);
+    orvex::band_dsp<bandstop_numerator>(x, sp, ORVEX_PERFORM(bandstop_perform));
 }
 
 static void bandstop_clear(t_bandstop *x) { orvex::band_clear(x); }

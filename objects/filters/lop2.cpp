@@ -1,6 +1,7 @@
 // lop2~: one-pole low-pass with an added zero at the Nyquist frequency,
 // cutoff at audio rate.
-#include "orvex.h"
+#include "orvex_biquad.h"
+#include "orvex_simd.h"
 
 static t_class *lop2_class;
 
@@ -10,6 +11,7 @@ struct t_lop2
     t_inlet *x_freq_in;
     t_outlet *x_out;
     t_float x_nyq;
+    double x_pi_over_nyq;
     double x_freq;          // cutoff the coefficients were computed from
     double x_a0, x_a1, x_b1;
     double x_x1, x_y1;
@@ -17,53 +19,79 @@ struct t_lop2
 
 // y = a0 x + a1 x1 + b1 y1. Below w = 0 the output holds (a cutoff sample
 // below zero holds the output too, like 0 Hz); above w = 2 the input passes.
-static inline void lop2_coefs(double freq, t_float nyq, double *a0, double *a1, double *b1)
+// Branch-free, so that a block of them vectorises.
+static inline void lop2_coefs(double freq, double pi_over_nyq, double *a0, double *a1, double *b1)
 {
-    double w = freq * M_PI / (double)nyq;
-    if (w < 0)
-        *a0 = *a1 = 0.0, *b1 = 1.0;
-    else if (w > 2)
-        *a0 = 1.0, *a1 = 0.0, *b1 = 0.0;
-    else
-        *b1 = 1.0 - w, *a0 = *a1 = w * 0.5;
+    double w = freq * pi_over_nyq;
+    double h = w < 0 ? 0.0 : (w > 2 ? 1.0 : w * 0.5);
+    *a0 = h;
+    *a1 = w > 2 ? 0.0 : h;
+    *b1 = w < 0 ? 1.0 : (w > 2 ? 0.0 : 1.0 - w);
 }
 
-static t_int *lop2_perform(t_int *w)
+constexpr int kLop2Chunk = 64;
+
+// A block whose cutoff holds at the cached value runs the bare recursion.
+// Otherwise each chunk first computes every sample's coefficients (a vector
+// loop; the coefficients are a function of the cutoff alone, so computing
+// them where the cutoff did not change gives what the cache held), then runs
+// the recursion over them.
+ORVEX_BODY t_int *lop2_body(t_int *w)
 {
     t_lop2 *x = (t_lop2 *)w[1];
     int n = (int)w[2];
     const t_sample *in = (t_sample *)w[3], *fin = (t_sample *)w[4];
     t_sample *out = (t_sample *)w[5];
-    const t_float nyq = x->x_nyq;
+    const double pon = x->x_pi_over_nyq;
     double freq = x->x_freq, a0 = x->x_a0, a1 = x->x_a1, b1 = x->x_b1;
     double x1 = x->x_x1, y1 = x->x_y1;
-    for (int i = 0; i < n; i++)
+    if (n > 0 && orvex::block_constant(fin, n) && (double)fin[0] == freq)
     {
-        double f = fin[i];
-        if (f != freq)
+        for (int i = 0; i < n; i++)
         {
-            freq = f;
-            lop2_coefs(f, nyq, &a0, &a1, &b1);
+            double xi = in[i];
+            double y = (a0 * xi + a1 * x1) + b1 * y1;
+            x1 = xi;
+            y1 = y;
+            out[i] = (t_sample)y;
         }
-        double xi = in[i];
-        double y = a0 * xi + a1 * x1 + b1 * y1;
-        x1 = xi;
-        y1 = y;
-        out[i] = (t_sample)y;
+    }
+    else
+    {
+        double ca0[kLop2Chunk], ca1[kLop2Chunk], cb1[kLop2Chunk];
+        for (int c0 = 0; c0 < n; c0 += kLop2Chunk)
+        {
+            const int len = n - c0 < kLop2Chunk ? n - c0 : kLop2Chunk;
+            for (int i = 0; i < len; i++)
+                lop2_coefs(fin[c0 + i], pon, ca0 + i, ca1 + i, cb1 + i);
+            for (int i = 0; i < len; i++)
+            {
+                double xi = in[c0 + i];
+                double y = (ca0[i] * xi + ca1[i] * x1) + cb1[i] * y1;
+                x1 = xi;
+                y1 = y;
+                out[c0 + i] = (t_sample)y;
+            }
+            a0 = ca0[len - 1], a1 = ca1[len - 1], b1 = cb1[len - 1];
+        }
+        if (n > 0) freq = fin[n - 1];
     }
     x->x_freq = freq, x->x_a0 = a0, x->x_a1 = a1, x->x_b1 = b1;
     x->x_x1 = x1, x->x_y1 = y1;
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS(lop2_perform, lop2_body)
+
 static void lop2_dsp(t_lop2 *x, t_signal **sp)
 {
     if (sp[0]->s_sr * 0.5f != x->x_nyq)
     {
         x->x_nyq = sp[0]->s_sr * 0.5f;
-        lop2_coefs(x->x_freq, x->x_nyq, &x->x_a0, &x->x_a1, &x->x_b1);
+        x->x_pi_over_nyq = M_PI / (double)x->x_nyq;
+        lop2_coefs(x->x_freq, x->x_pi_over_nyq, &x->x_a0, &x->x_a1, &x->x_b1);
     }
-    dsp_add(lop2_perform, 5, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec);
+    dsp_add(ORVEX_PERFORM(lop2_perform), 5, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec);
 }
 
 static void lop2_clear(t_lop2 *x)
@@ -79,7 +107,8 @@ static void *lop2_new(t_symbol *, int argc, t_atom *argv)
     if (!(f >= 0)) f = 0;
     x->x_freq = f;
     x->x_nyq = sys_getsr() * 0.5f;
-    lop2_coefs(f, x->x_nyq, &x->x_a0, &x->x_a1, &x->x_b1);
+    x->x_pi_over_nyq = M_PI / (double)x->x_nyq;
+    lop2_coefs(f, x->x_pi_over_nyq, &x->x_a0, &x->x_a1, &x->x_b1);
     x->x_freq_in = orvex::signal_inlet(&x->x_obj, f);
     x->x_out = outlet_new(&x->x_obj, &s_signal);
     return x;

@@ -1,6 +1,7 @@
 // lowshelf~: second-order low shelf (the audio-EQ shelf with slope S) with
 // frequency, shelf slope and gain in dB, all at audio rate.
 #include "orvex_biquad.h"
+#include "orvex_simd.h"
 
 static t_class *lowshelf_class;
 
@@ -24,17 +25,19 @@ static inline double lowshelf_amp(double gain)
     return pow(10.0, gain / 40.0);
 }
 
+// sin w and cos w from one evaluation of the frame's sine (w in cycles is
+// freq / (2 nyq)), the divisions by a0 as one reciprocal.
 static void lowshelf_coefs(double *c, double freq, double slope, double a, t_float nyq)
 {
-    double w = freq * M_PI / (double)nyq;
-    double cosw = cos(w);
-    double beta = sin(w) * sqrt((a * a + 1.0) * (1.0 / slope - 1.0) + 2.0 * a);
-    double a0 = (a + 1.0) + (a - 1.0) * cosw + beta;
-    c[0] = a * ((a + 1.0) - (a - 1.0) * cosw + beta) / a0;
-    c[1] = 2.0 * a * ((a - 1.0) - (a + 1.0) * cosw) / a0;
-    c[2] = a * ((a + 1.0) - (a - 1.0) * cosw - beta) / a0;
-    c[3] = 2.0 * ((a - 1.0) + (a + 1.0) * cosw) / a0;
-    c[4] = -((a + 1.0) + (a - 1.0) * cosw - beta) / a0;
+    double sinw, cosw;
+    orvex_sincos2pi(freq * 0.5 / (double)nyq, &sinw, &cosw);
+    double beta = sinw * sqrt((a * a + 1.0) * (1.0 / slope - 1.0) + 2.0 * a);
+    double inv = 1.0 / ((a + 1.0) + (a - 1.0) * cosw + beta);
+    c[0] = a * ((a + 1.0) - (a - 1.0) * cosw + beta) * inv;
+    c[1] = 2.0 * a * ((a - 1.0) - (a + 1.0) * cosw) * inv;
+    c[2] = a * ((a + 1.0) - (a - 1.0) * cosw - beta) * inv;
+    c[3] = 2.0 * ((a - 1.0) + (a + 1.0) * cosw) * inv;
+    c[4] = -((a + 1.0) + (a - 1.0) * cosw - beta) * inv;
 }
 
 // The slope is raised to 1e-6 and lowered to 1.
@@ -53,7 +56,7 @@ static void lowshelf_update(t_lowshelf *x)
     x->x_q.b0 = c[0], x->x_q.b1 = c[1], x->x_q.b2 = c[2], x->x_q.a1 = c[3], x->x_q.a2 = c[4];
 }
 
-static t_int *lowshelf_perform(t_int *w)
+ORVEX_BODY t_int *lowshelf_body(t_int *w)
 {
     t_lowshelf *x = (t_lowshelf *)w[1];
     int n = (int)w[2];
@@ -92,6 +95,8 @@ static t_int *lowshelf_perform(t_int *w)
     return w + 8;
 }
 
+ORVEX_PERFORM_VARIANTS(lowshelf_perform, lowshelf_body)
+
 static void lowshelf_dsp(t_lowshelf *x, t_signal **sp)
 {
     if (sp[0]->s_sr * 0.5f != x->x_nyq)
@@ -99,7 +104,7 @@ static void lowshelf_dsp(t_lowshelf *x, t_signal **sp)
         x->x_nyq = sp[0]->s_sr * 0.5f;
         lowshelf_update(x);
     }
-    dsp_add(lowshelf_perform, 7, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
+    dsp_add(ORVEX_PERFORM(lowshelf_perform), 7, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
         sp[2]->s_vec, sp[3]->s_vec, sp[4]->s_vec);
 }
 

@@ -2,28 +2,26 @@
 // gain). The resonance is a Q, a bandwidth in octaves ("-bw") or a decay time
 // in ms to fall by 60 dB ("-t60").
 #include "orvex_biquad.h"
+#include "orvex_simd.h"
 
 static t_class *resonant_class;
 
 typedef orvex::band_object t_resonant;
 
 // b0 = Q alpha / (1 + alpha), b2 = -b0; there is no x1 term.
-static void resonant_numerator(double *c, double q, double alpha, double cosw, double onealpha)
+static void resonant_numerator(double *c, double q, double alpha, double cosw, double inv)
 {
     (void)cosw;
-    c[0] = q * alpha / onealpha;
+    c[0] = q * alpha * inv;
     c[1] = 0.0;
     c[2] = -c[0];
 }
 
-static t_int *resonant_perform(t_int *w)
-{
-    return orvex::band_perform<resonant_numerator>(w);
-}
+ORVEX_PERFORM_VARIANTS(resonant_perform, orvex::band_perform<resonant_numerator>)
 
 static void resonant_dsp(t_resonant *x, t_signal **sp)
 {
-    orvex::band_dsp<resonant_numerator>(x, sp, resonant_perform);
+    orvex::band_dsp<resonant_numerator>(x, sp, ORVEX_PERFORM(resonant_perform));
 }
 
 static void resonant_clear(t_resonant *x) { orvex::band_clear(x); }

@@ -3,6 +3,7 @@
 // connected to the right inlet, or from floats and the "pan" list (one value
 // per channel) while nothing is connected there.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "panner_common.h"
 
 static t_class *pan2_class;
@@ -16,95 +17,88 @@ typedef struct _pan2
 } t_pan2;
 
 // Gains of a position: q = (p + 1) / 8 (in float), left sin(2 pi (q + 1/4)),
-// right sin(2 pi q). A NaN position reads the table at NaN, which gives 0 on
-// both sides. tab is the sine table, fetched once per block.
-static inline void pan2_gains(const double *tab, t_float p, double *gl, double *gr)
+// right sin(2 pi q), from the frame's branch-free sine. A NaN position gives
+// 0 on both sides.
+static inline void pan2_gains(t_float p, double *gl, double *gr)
 {
-    if (p < -1) p = -1;
-    else if (p > 1) p = 1;
+    p = p < -1 ? -1 : p;
+    p = p > 1 ? 1 : p;
     t_float q = (p + 1.0f) * 0.125f;
-    *gl = orvex_sintab_at(tab, 0.25 + q);
-    *gr = orvex_sintab_at(tab, q);
+    *gl = orvex_sin2pi(0.25 + q);
+    *gr = orvex_sin2pi(q);
 }
 
-// Position from a connected signal, one channel per input channel; gains are
-// recomputed only where the position changes.
-static t_int *pan2_perform_signal(t_int *w)
+// Samples whose gains are found before they are applied.
+constexpr int kPan2Chunk = 64;
+
+// The gains of a chunk of positions (a vector loop).
+static inline void pan2_gain_run(const t_sample *p, int len, double *gl, double *gr)
+{
+    for (int j = 0; j < len; j++) pan2_gains(p[j], gl + j, gr + j);
+}
+
+// One channel's chunk with per-sample gains. The input is read before the
+// outputs of the same index are written (an outlet may share its memory).
+static inline void pan2_apply(const t_sample *a, t_sample *l, t_sample *r, int len,
+    const double *gl, const double *gr)
+{
+#pragma GCC ivdep
+    for (int j = 0; j < len; j++)
+    {
+        double v = a[j];
+        l[j] = (t_sample)(v * gl[j]);
+        r[j] = (t_sample)(v * gr[j]);
+    }
+}
+
+// Position from a connected signal, one channel per input channel: each
+// chunk's gains first (its positions are read before any output of it is
+// written), then the products.
+ORVEX_BODY t_int *pan2_signal_body(t_int *w)
 {
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
     const t_sample *ctl = (const t_sample *)w[5];
     t_sample *outl = (t_sample *)w[6], *outr = (t_sample *)w[7];
-    const double *tab = orvex_sine_table();
+    double gl[kPan2Chunk], gr[kPan2Chunk];
     for (int i = 0; i < nch; i++)
-    {
-        const t_sample *a = in + (size_t)i * n, *p = ctl + (size_t)i * n;
-        t_sample *l = outl + (size_t)i * n, *r = outr + (size_t)i * n;
-        t_float last = p[0];
-        double gl, gr;
-        pan2_gains(tab, last, &gl, &gr);
-        for (int j = 0; j < n; j++)
+        for (int c0 = 0; c0 < n; c0 += kPan2Chunk)
         {
-            t_float pj = p[j];
-            double v = a[j];
-            if (pj != last)
-            {
-                last = pj;
-                pan2_gains(tab, pj, &gl, &gr);
-            }
-            l[j] = (t_sample)(v * gl);
-            r[j] = (t_sample)(v * gr);
+            int len = n - c0 < kPan2Chunk ? n - c0 : kPan2Chunk;
+            size_t at = (size_t)i * n + c0;
+            pan2_gain_run(ctl + at, len, gl, gr);
+            pan2_apply(in + at, outl + at, outr + at, len, gl, gr);
         }
-    }
     return w + 8;
 }
 
-// Samples whose gains the shared-position routine finds before applying them.
-constexpr int kPan2Chunk = 64;
+ORVEX_PERFORM_VARIANTS(pan2_perform_signal, pan2_signal_body)
 
 // Position from a connected one-channel signal shared by every input channel:
 // the gains of each sample are found once, a chunk at a time, and applied to
 // every channel. A chunk of the position is read before any output of it is
 // written (with one input channel an outlet may share the position's memory).
-static t_int *pan2_perform_shared(t_int *w)
+ORVEX_BODY t_int *pan2_shared_body(t_int *w)
 {
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
     const t_sample *ctl = (const t_sample *)w[5];
     t_sample *outl = (t_sample *)w[6], *outr = (t_sample *)w[7];
-    const double *tab = orvex_sine_table();
     double gl[kPan2Chunk], gr[kPan2Chunk];
-    t_float last = ctl[0];
-    double cl, cr;
-    pan2_gains(tab, last, &cl, &cr);
     for (int c0 = 0; c0 < n; c0 += kPan2Chunk)
     {
         int len = n - c0 < kPan2Chunk ? n - c0 : kPan2Chunk;
-        for (int j = 0; j < len; j++)
-        {
-            t_float pj = ctl[c0 + j];
-            if (pj != last)
-            {
-                last = pj;
-                pan2_gains(tab, pj, &cl, &cr);
-            }
-            gl[j] = cl;
-            gr[j] = cr;
-        }
+        pan2_gain_run(ctl + c0, len, gl, gr);
         for (int i = 0; i < nch; i++)
         {
-            const t_sample *a = in + (size_t)i * n + c0;
-            t_sample *l = outl + (size_t)i * n + c0, *r = outr + (size_t)i * n + c0;
-            for (int j = 0; j < len; j++)
-            {
-                double v = a[j];
-                l[j] = (t_sample)(v * gl[j]);
-                r[j] = (t_sample)(v * gr[j]);
-            }
+            size_t at = (size_t)i * n + c0;
+            pan2_apply(in + at, outl + at, outr + at, len, gl, gr);
         }
     }
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS(pan2_perform_shared, pan2_shared_body)
 
 // Position from floats and the list: constant over the block per channel.
 static t_int *pan2_perform_list(t_int *w)
@@ -113,14 +107,13 @@ static t_int *pan2_perform_list(t_int *w)
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
     t_sample *outl = (t_sample *)w[5], *outr = (t_sample *)w[6];
-    const double *tab = orvex_sine_table();
     panner::control_poll(&x->x_ctl, nch);
     const t_float *list = x->x_ctl.list;
     int perchannel = x->x_ctl.count > 1;
     for (int i = 0; i < nch; i++)
     {
         double gl, gr;
-        pan2_gains(tab, list[perchannel ? i : 0], &gl, &gr);
+        pan2_gains(list[perchannel ? i : 0], &gl, &gr);
         const t_sample *a = in + (size_t)i * n;
         t_sample *l = outl + (size_t)i * n, *r = outr + (size_t)i * n;
         for (int j = 0; j < n; j++)
@@ -148,7 +141,7 @@ static void pan2_dsp(t_pan2 *x, t_signal **sp)
         return;
     }
     if (x->x_ctl.connected)
-        dsp_add(ctlchans > 1 ? pan2_perform_signal : pan2_perform_shared, 7, x, (t_int)n,
+        dsp_add(ctlchans > 1 ? ORVEX_PERFORM(pan2_perform_signal) : ORVEX_PERFORM(pan2_perform_shared), 7, x, (t_int)n,
             (t_int)nch, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
     else
         dsp_add(pan2_perform_list, 6, x, (t_int)n, (t_int)nch, sp[0]->s_vec, sp[2]->s_vec,

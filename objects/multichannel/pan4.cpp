@@ -3,6 +3,7 @@
 // (x -1, y -1), (x -1, y 1), (x 1, y 1), (x 1, y -1); with "-mc" they are the
 // four channels of one outlet.
 #include "orvex.h"
+#include "orvex_simd.h"
 
 static t_class *pan4_class;
 
@@ -16,49 +17,50 @@ typedef struct _pan4
 } t_pan4;
 
 // One axis: q = (1 + v) / 8 held in [0, 1/4]; the closed side gets
-// sin(2 pi (q + 1/4)), the open side sin(2 pi q). tab is the sine table.
-static inline void pan4_axis(const double *tab, t_float v, double *c, double *s)
+// sin(2 pi (q + 1/4)), the open side sin(2 pi q), from the frame's
+// branch-free sine (a NaN position gives 0 on both).
+static inline void pan4_axis(t_float v, double *c, double *s)
 {
     t_float q = (1.0f + v) * 0.125f;
-    if (q < 0) q = 0;
-    if (q > 0.25f) q = 0.25f;
-    *c = orvex_sintab_at(tab, 0.25 + q);
-    *s = orvex_sintab_at(tab, q);
+    q = q < 0 ? 0 : q;
+    q = q > 0.25f ? 0.25f : q;
+    *c = orvex_sin2pi(0.25 + q);
+    *s = orvex_sin2pi(q);
 }
 
-static t_int *pan4_perform(t_int *w)
+constexpr int kPan4Chunk = 64;
+
+// Each chunk: both axes' gains for every sample (a vector loop; the inputs of
+// the chunk are read before any output of it is written), then the products.
+ORVEX_BODY t_int *pan4_body(t_int *w)
 {
     int n = (int)w[2];
     const t_sample *in = (const t_sample *)w[3];
     const t_sample *xs = (const t_sample *)w[4], *ys = (const t_sample *)w[5];
     t_sample *o1 = (t_sample *)w[6], *o2 = (t_sample *)w[7];
     t_sample *o3 = (t_sample *)w[8], *o4 = (t_sample *)w[9];
-    const double *tab = orvex_sine_table();
-    t_float lastx = xs[0], lasty = ys[0];
-    double cx, sx, cy, sy;
-    pan4_axis(tab, lastx, &cx, &sx);
-    pan4_axis(tab, lasty, &cy, &sy);
-    for (int j = 0; j < n; j++)
+    double cx[kPan4Chunk], sx[kPan4Chunk], cy[kPan4Chunk], sy[kPan4Chunk], v[kPan4Chunk];
+    for (int c0 = 0; c0 < n; c0 += kPan4Chunk)
     {
-        t_float xj = xs[j], yj = ys[j];
-        double v = in[j];
-        if (xj != lastx)
+        int len = n - c0 < kPan4Chunk ? n - c0 : kPan4Chunk;
+        for (int j = 0; j < len; j++)
         {
-            lastx = xj;
-            pan4_axis(tab, xj, &cx, &sx);
+            pan4_axis(xs[c0 + j], cx + j, sx + j);
+            pan4_axis(ys[c0 + j], cy + j, sy + j);
+            v[j] = in[c0 + j];
         }
-        if (yj != lasty)
+        for (int j = 0; j < len; j++)
         {
-            lasty = yj;
-            pan4_axis(tab, yj, &cy, &sy);
+            o1[c0 + j] = (t_sample)(v[j] * cy[j] * cx[j]);
+            o2[c0 + j] = (t_sample)(v[j] * sy[j] * cx[j]);
+            o3[c0 + j] = (t_sample)(v[j] * sy[j] * sx[j]);
+            o4[c0 + j] = (t_sample)(v[j] * cy[j] * sx[j]);
         }
-        o1[j] = (t_sample)(v * cy * cx);
-        o2[j] = (t_sample)(v * sy * cx);
-        o3[j] = (t_sample)(v * sy * sx);
-        o4[j] = (t_sample)(v * cy * sx);
     }
     return w + 10;
 }
+
+ORVEX_PERFORM_VARIANTS(pan4_perform, pan4_body)
 
 // Only the first channel of each input is read; every input is read at a
 // sample index before any output is written at it.
@@ -77,7 +79,7 @@ static void pan4_dsp(t_pan4 *x, t_signal **sp)
         orvex::set_multiout(sp, 3, 4, 1);
         for (int k = 0; k < 4; k++) o[k] = sp[3 + k]->s_vec;
     }
-    dsp_add(pan4_perform, 9, x, (t_int)n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, o[0], o[1],
+    dsp_add(ORVEX_PERFORM(pan4_perform), 9, x, (t_int)n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, o[0], o[1],
         o[2], o[3]);
 }
 

@@ -5,6 +5,7 @@
 // Multichannel: one carrier and one modulator phase per channel of the left
 // input.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "oscillators_common.h"
 
 static t_class *fm_class;
@@ -30,9 +31,14 @@ ORVEX_EXPORT double fm_wrap_phase(double x)
     return osc::wrap_phase(x);
 }
 
-static t_int *fm_perform(t_int *w)
+// Each channel runs in chunks of osc::kChunk samples and four passes: the
+// modulator's phase recursion (serial), the modulator's sines and the
+// carrier's increments (a vector loop), the carrier's phase recursion
+// (serial), the carrier's sines (a vector loop). The sums are the ones of the
+// per-sample rule, in its order and in double; all inputs of a chunk are read
+// before its output, which may share its vector with an input, is written.
+ORVEX_BODY t_int *fm_body(t_int *w)
 {
-    const double *tab = orvex_sine_table();
     t_fm *x = (t_fm *)w[1];
     const t_sample *fin = (t_sample *)w[2];
     const t_sample *rin = (t_sample *)w[3];
@@ -42,27 +48,39 @@ static t_int *fm_perform(t_int *w)
     const int rstep = x->x_ratio_ch == 1 ? 0 : n, istep = x->x_index_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
     double *carrier = x->x_ph.carrier, *modulator = x->x_ph.modulator;
+    double ph[osc::kChunk], inc[osc::kChunk];
     for (int j = 0; j < nch; j++)
     {
-        const t_sample *f = fin + j * n, *r = rin + j * rstep, *idx = iin + j * istep;
-        t_sample *o = out + j * n;
         double cp = carrier[j], mp = modulator[j];
-        for (int i = 0; i < n; i++)
+        for (int c0 = 0; c0 < n; c0 += osc::kChunk)
         {
-            // every input of this sample is read before the output, which
-            // may share its vector with an input
-            double fr = f[i];
-            double mf = r[i] * fr;
-            double d = idx[i] * mf;
-            double m = orvex_sintab_at(tab, osc::wrap_phase(mp));
-            o[i] = (t_sample)orvex_sintab_at(tab, osc::wrap_phase(cp));
-            cp = osc::wrap_phase((m * d + fr) * T + cp);
-            mp = osc::wrap_phase(mf * T + mp);
+            const int len = n - c0 < osc::kChunk ? n - c0 : osc::kChunk;
+            const t_sample *f = fin + j * n + c0, *r = rin + j * rstep + c0;
+            const t_sample *idx = iin + j * istep + c0;
+            t_sample *o = out + j * n + c0;
+            for (int i = 0; i < len; i++)
+            {
+                ph[i] = mp;
+                mp = osc::wrap_phase((double)r[i] * (double)f[i] * T + mp);
+            }
+            for (int i = 0; i < len; i++)
+            {
+                double fr = f[i], mf = r[i] * fr, d = idx[i] * mf;
+                inc[i] = (orvex_sin2pi(ph[i]) * d + fr) * T;
+            }
+            for (int i = 0; i < len; i++)
+            {
+                ph[i] = cp;
+                cp = osc::wrap_phase(inc[i] + cp);
+            }
+            for (int i = 0; i < len; i++) o[i] = (t_sample)orvex_sin2pi(ph[i]);
         }
         carrier[j] = cp, modulator[j] = mp;
     }
     return w + 6;
 }
+
+ORVEX_PERFORM_VARIANTS(fm_perform, fm_body)
 
 static void fm_dsp(t_fm *x, t_signal **sp)
 {
@@ -85,7 +103,7 @@ static void fm_dsp(t_fm *x, t_signal **sp)
     }
     x->x_ratio_ch = counts[0];
     x->x_index_ch = counts[1];
-    dsp_add(fm_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
+    dsp_add(ORVEX_PERFORM(fm_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
 }
 
 // Carrier frequency, ratio and index; the first atom that is not a float ends

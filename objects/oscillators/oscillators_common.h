@@ -19,6 +19,10 @@ static inline double wrap_phase(double x)
     return x - floor(x);
 }
 
+// fm~ and pm~ run each channel in chunks of this many samples, through
+// buffers on the stack, so that the sines of a chunk form one vector loop.
+constexpr int kChunk = 64;
+
 // Carrier and modulator phases of every output channel.
 struct phases
 {

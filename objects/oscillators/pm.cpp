@@ -4,6 +4,7 @@
 // carrier). Multichannel: one carrier and one modulator phase per channel of
 // the left input.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "oscillators_common.h"
 
 static t_class *pm_class;
@@ -31,9 +32,13 @@ ORVEX_EXPORT double pm_wrap_phase(double x)
     return osc::wrap_phase(x);
 }
 
-static t_int *pm_perform(t_int *w)
+// Each channel runs in chunks of osc::kChunk samples and two passes: both
+// phase recursions (serial; the sines do not feed them), then the two sines
+// of every sample (a vector loop). The sine's quarter split takes the sums
+// unwrapped. All inputs of a chunk are read before its output, which may
+// share its vector with an input, is written.
+ORVEX_BODY t_int *pm_body(t_int *w)
 {
-    const double *tab = orvex_sine_table();
     t_pm *x = (t_pm *)w[1];
     const t_sample *fin = (t_sample *)w[2];
     const t_sample *rin = (t_sample *)w[3];
@@ -45,26 +50,37 @@ static t_int *pm_perform(t_int *w)
     const int pstep = x->x_phase_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
     double *carrier = x->x_ph.carrier, *modulator = x->x_ph.modulator;
+    double cph[osc::kChunk], mph[osc::kChunk];
     for (int j = 0; j < nch; j++)
     {
-        const t_sample *f = fin + j * n, *r = rin + j * rstep, *idx = iin + j * istep;
-        const t_sample *ph = pin + j * pstep;
-        t_sample *o = out + j * n;
         double cp = carrier[j], mp = modulator[j];
-        for (int i = 0; i < n; i++)
+        for (int c0 = 0; c0 < n; c0 += osc::kChunk)
         {
-            // every input of this sample is read before the output, which
-            // may share its vector with an input
-            double fr = f[i], ratio = r[i], index = idx[i], offset = ph[i];
-            double m = orvex_sintab_at(tab, osc::wrap_phase(mp + offset));
-            o[i] = (t_sample)orvex_sintab_at(tab, osc::wrap_phase(m * index + cp));
-            cp = osc::wrap_phase(fr * T + cp);
-            mp = osc::wrap_phase(ratio * fr * T + mp);
+            const int len = n - c0 < osc::kChunk ? n - c0 : osc::kChunk;
+            const t_sample *f = fin + j * n + c0, *r = rin + j * rstep + c0;
+            const t_sample *idx = iin + j * istep + c0, *ph = pin + j * pstep + c0;
+            t_sample *o = out + j * n + c0;
+            for (int i = 0; i < len; i++)
+            {
+                double fr = f[i], ratio = r[i];
+                mph[i] = mp + (double)ph[i];
+                cph[i] = cp;
+                cp = osc::wrap_phase(fr * T + cp);
+                mp = osc::wrap_phase(ratio * fr * T + mp);
+            }
+#pragma GCC ivdep
+            for (int i = 0; i < len; i++)
+            {
+                double m = orvex_sin2pi(mph[i]);
+                o[i] = (t_sample)orvex_sin2pi(m * (double)idx[i] + cph[i]);
+            }
         }
         carrier[j] = cp, modulator[j] = mp;
     }
     return w + 7;
 }
+
+ORVEX_PERFORM_VARIANTS(pm_perform, pm_body)
 
 static void pm_dsp(t_pm *x, t_signal **sp)
 {
@@ -88,7 +104,7 @@ static void pm_dsp(t_pm *x, t_signal **sp)
     x->x_ratio_ch = counts[0];
     x->x_index_ch = counts[1];
     x->x_phase_ch = counts[2];
-    dsp_add(pm_perform, 6, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
+    dsp_add(ORVEX_PERFORM(pm_perform), 6, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
         sp[4]->s_vec);
 }
 

@@ -1,7 +1,10 @@
-// sin~: the sine of a phase in cycles, sin(2 pi x), read from the shared
-// sine table. Multichannel; every sample is treated alike, so the block runs
-// as one vector of block size times channels.
+// sin~: the sine of a phase in cycles, sin(2 pi x). Multichannel; every
+// sample is treated alike, so the block runs as one vector of block size
+// times channels, through the frame's branch-free wrap and sine
+// (orvex_wrap_phase, orvex_sin2pi), which the compiler vectorises. A phase
+// with no position in the cycle (NaN, an infinity) gives 0.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "oscillators_common.h"
 
 static t_class *sin_class;
@@ -11,22 +14,24 @@ struct t_sin
     t_object x_obj;
 };
 
-static t_int *sin_perform(t_int *w)
+ORVEX_BODY t_int *sin_body(t_int *w)
 {
-    const double *tab = orvex_sine_table();
     const t_sample *in = (t_sample *)w[1];
     t_sample *out = (t_sample *)w[2];
     const int n = (int)w[3];
-    for (int i = 0; i < n; i++)
-        out[i] = (t_sample)orvex_sintab_at(tab, osc::wrap_phase((double)in[i]));
+    // in and out are the same vector or apart: no dependence between samples
+#pragma GCC ivdep
+    for (int i = 0; i < n; i++) out[i] = (t_sample)orvex_sin2pi(orvex_wrap_phase((double)in[i]));
     return w + 4;
 }
+
+ORVEX_PERFORM_VARIANTS(sin_perform, sin_body)
 
 static void sin_dsp(t_sin *x, t_signal **sp)
 {
     const int nch = sp[0]->s_nchans;
     signal_setmultiout(&sp[1], nch);
-    dsp_add(sin_perform, 3, sp[0]->s_vec, sp[1]->s_vec, (t_int)(sp[0]->s_n * nch));
+    dsp_add(ORVEX_PERFORM(sin_perform), 3, sp[0]->s_vec, sp[1]->s_vec, (t_int)(sp[0]->s_n * nch));
 }
 
 static void *sin_new(void)

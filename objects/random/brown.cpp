@@ -3,6 +3,7 @@
 // samples where that signal is not 0.
 #include "orvex.h"
 #include "random_common.h"
+#include "orvex_simd.h"
 
 static t_class *brown_class;
 
@@ -29,12 +30,17 @@ static inline t_float brown_clip_step(t_float f)
 static inline t_float brown_walk(t_float v, t_float r, t_float step)
 {
     v = v + r * step;
-    if (v > 1) v = 2 - v;
-    if (v < -1) v = -2 - v;
+    if (__builtin_expect(v > 1, 0)) v = 2 - v;
+    if (__builtin_expect(v < -1, 0)) v = -2 - v;
     return v;
 }
 
-static t_int *brown_perform(t_int *w)
+constexpr int kBrownChunk = 256;
+
+// Each chunk's draws are made first in a run (with AVX2 in the V3 variant),
+// then the walk takes them in order.
+template <bool V3>
+ORVEX_BODY t_int *brown_body(t_int *w)
 {
     t_brown *x = (t_brown *)w[1];
     t_sample *out = (t_sample *)w[2];
@@ -42,18 +48,29 @@ static t_int *brown_perform(t_int *w)
     t_random_state st = x->x_rstate;
     t_float v = x->x_value;
     const t_float step = x->x_step;
-    for (int i = 0; i < n; i++)
+    t_float r[kBrownChunk];
+    for (int c0 = 0; c0 < n; c0 += kBrownChunk)
     {
-        v = brown_walk(v, rgen_frand(&st), step);
-        out[i] = v;
+        const int len = n - c0 < kBrownChunk ? n - c0 : kBrownChunk;
+        orvex::random_fill_for<V3>(&st, r, len);
+        for (int i = 0; i < len; i++)
+        {
+            v = brown_walk(v, r[i], step);
+            out[c0 + i] = v;
+        }
     }
     x->x_rstate = st;
     x->x_value = v;
     return w + 4;
 }
 
-// Triggered: a step (and a draw) only where the input is not 0.
-static t_int *brown_perform_trig(t_int *w)
+ORVEX_PERFORM_VARIANTS_T(brown_perform, brown_body)
+
+// Triggered: a step (and a draw) only where the input is not 0. Each chunk
+// counts its steps, draws that many in a run, then walks; the input of a
+// chunk is read before its output (which may share its memory) is written.
+template <bool V3>
+ORVEX_BODY t_int *brown_trig_body(t_int *w)
 {
     t_brown *x = (t_brown *)w[1];
     const t_sample *in = (t_sample *)w[2];
@@ -62,23 +79,34 @@ static t_int *brown_perform_trig(t_int *w)
     t_random_state st = x->x_rstate;
     t_float v = x->x_value;
     const t_float step = x->x_step;
-    for (int i = 0; i < n; i++)
+    t_float r[kBrownChunk];
+    unsigned char go[kBrownChunk];
+    for (int c0 = 0; c0 < n; c0 += kBrownChunk)
     {
-        if (in[i] != 0) v = brown_walk(v, rgen_frand(&st), step);
-        out[i] = v;
+        const int len = n - c0 < kBrownChunk ? n - c0 : kBrownChunk;
+        int steps = 0;
+        for (int i = 0; i < len; i++) steps += go[i] = in[c0 + i] != 0;
+        orvex::random_fill_for<V3>(&st, r, steps);
+        for (int i = 0, k = 0; i < len; i++)
+        {
+            if (go[i]) v = brown_walk(v, r[k++], step);
+            out[c0 + i] = v;
+        }
     }
     x->x_rstate = st;
     x->x_value = v;
     return w + 5;
 }
 
+ORVEX_PERFORM_VARIANTS_T(brown_perform_trig, brown_trig_body)
+
 static void brown_dsp(t_brown *x, t_signal **sp)
 {
     x->x_connected = orvex_magic_inlet_connection(&x->x_obj, x->x_glist, 0, &s_signal);
     if (x->x_connected)
-        dsp_add(brown_perform_trig, 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
+        dsp_add(ORVEX_PERFORM(brown_perform_trig), 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
     else
-        dsp_add(brown_perform, 3, x, sp[1]->s_vec, (t_int)sp[0]->s_n);
+        dsp_add(ORVEX_PERFORM(brown_perform), 3, x, sp[1]->s_vec, (t_int)sp[0]->s_n);
 }
 
 static void brown_float(t_brown *x, t_floatarg f)

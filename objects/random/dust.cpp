@@ -39,30 +39,36 @@ static inline t_sample dust_impulse(t_float density, t_float sr_rec, t_float u)
 // Densities from the connected signal: channel j of the input, or its single
 // channel for every output channel. A draw happens at every sample of every
 // channel whatever the density.
-static t_int *dust_perform_signal(t_int *w)
+template <bool V3>
+ORVEX_BODY t_int *dust_signal_body(t_int *w)
 {
     t_dust *x = (t_dust *)w[1];
-    rgen_impulses_from_signal<dust_impulse>(&x->x_rstate, x->x_sr_rec, (t_sample *)w[2],
+    rgen_impulses_from_signal<V3, dust_impulse>(&x->x_rstate, x->x_sr_rec, (t_sample *)w[2],
         (t_sample *)w[3], (int)w[4], (int)w[5], (int)w[6]);
     return w + 7;
 }
 
+ORVEX_PERFORM_VARIANTS_T(dust_perform_signal, dust_signal_body)
+
 // Densities from the list: entry j for channel j when the list holds several
 // entries, entry 0 on every channel when it holds one.
-static t_int *dust_perform_list(t_int *w)
+template <bool V3>
+ORVEX_BODY t_int *dust_list_body(t_int *w)
 {
     t_dust *x = (t_dust *)w[1];
     t_sample *out = (t_sample *)w[2];
     const int n = (int)w[3], outchans = (int)w[4], single = (int)w[5];
-    t_random_state st = x->x_rstate;
-    const t_float sr_rec = x->x_sr_rec;
     const t_float *dens = x->x_density;
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < outchans; j++)
-            out[j * n + i] = dust_impulse(dens[single ? 0 : j], sr_rec, rgen_unit(&st));
-    x->x_rstate = st;
+    if (single)
+        rgen_impulses<V3, dust_impulse>(&x->x_rstate, x->x_sr_rec, out, n, outchans,
+            [dens](int, int) { return dens[0]; });
+    else
+        rgen_impulses<V3, dust_impulse>(&x->x_rstate, x->x_sr_rec, out, n, outchans,
+            [dens](int j, int) { return dens[j]; });
     return w + 6;
 }
+
+ORVEX_PERFORM_VARIANTS_T(dust_perform_list, dust_list_body)
 
 static void dust_dsp(t_dust *x, t_signal **sp)
 {
@@ -75,12 +81,12 @@ static void dust_dsp(t_dust *x, t_signal **sp)
     x->x_outchans = outchans;
     signal_setmultiout(&sp[1], outchans);
     if (x->x_connected)
-        dsp_add(dust_perform_signal, 6, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)x->x_n,
+        dsp_add(ORVEX_PERFORM(dust_perform_signal), 6, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)x->x_n,
             (t_int)inchans, (t_int)outchans);
     else
         // list mode never reads past kDustMaxDensities: several entries give
         // exactly x_count channels, one entry reads entry 0 only
-        dsp_add(dust_perform_list, 5, x, sp[1]->s_vec, (t_int)x->x_n, (t_int)outchans,
+        dsp_add(ORVEX_PERFORM(dust_perform_list), 5, x, sp[1]->s_vec, (t_int)x->x_n, (t_int)outchans,
             (t_int)(x->x_count == 1));
 }
 

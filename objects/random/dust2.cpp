@@ -28,13 +28,16 @@ static inline t_sample dust2_impulse(t_float density, t_float sr_rec, t_float u)
 
 // Channel j takes the density of input channel j, or of the single input
 // channel; a draw happens at every sample of every channel.
-static t_int *dust2_perform(t_int *w)
+template <bool V3>
+ORVEX_BODY t_int *dust2_body(t_int *w)
 {
     t_dust2 *x = (t_dust2 *)w[1];
-    rgen_impulses_from_signal<dust2_impulse>(&x->x_rstate, x->x_sr_rec, (t_sample *)w[2],
+    rgen_impulses_from_signal<V3, dust2_impulse>(&x->x_rstate, x->x_sr_rec, (t_sample *)w[2],
         (t_sample *)w[3], (int)w[4], (int)w[5], (int)w[6]);
     return w + 7;
 }
+
+ORVEX_PERFORM_VARIANTS_T(dust2_perform, dust2_body)
 
 static void dust2_dsp(t_dust2 *x, t_signal **sp)
 {
@@ -43,7 +46,7 @@ static void dust2_dsp(t_dust2 *x, t_signal **sp)
     const int inchans = sp[0]->s_nchans;
     x->x_outchans = inchans == 1 ? x->x_nchans : inchans;
     signal_setmultiout(&sp[1], x->x_outchans);
-    dsp_add(dust2_perform, 6, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)x->x_n, (t_int)inchans,
+    dsp_add(ORVEX_PERFORM(dust2_perform), 6, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)x->x_n, (t_int)inchans,
         (t_int)x->x_outchans);
 }
 

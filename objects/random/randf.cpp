@@ -2,6 +2,7 @@
 // drawn per channel on each edge of the trigger signal and on every channel
 // at the start of the next block after a bang (randhold.h).
 #include "randhold.h"
+#include "orvex_simd.h"
 
 static t_class *randf_class;
 
@@ -26,14 +27,16 @@ struct randf_ops
     }
 };
 
-static t_int *randf_perform(t_int *w)
+ORVEX_BODY t_int *randf_body(t_int *w)
 {
     return randhold_perform<t_float, randf_ops>(w);
 }
 
+ORVEX_PERFORM_VARIANTS(randf_perform, randf_body)
+
 static void randf_dsp(t_randf *x, t_signal **sp)
 {
-    randhold_dsp(x, sp, "rand.f~", randf_perform);
+    randhold_dsp(x, sp, "rand.f~", ORVEX_PERFORM(randf_perform));
 }
 
 static void randf_bang(t_randf *x)

@@ -71,8 +71,57 @@ static inline void randhold_channels(t_randhold<V> *x, const t_sample *trig, t_s
     }
 }
 
+// The held range of a still block (not empty): the trigger's edges are
+// marked first in a vector loop, then the output is filled run by run
+// between them, with a draw at each edge (and at sample 0 after a bang), the
+// same draws in the same order as sample by sample. Chunks of kEdgeChunk
+// samples; the trigger of a chunk is read before its output (which may share
+// its memory) is written.
+constexpr int kEdgeChunk = 64;
+
 template <class V, class Ops>
-static t_int *randhold_perform(t_int *w)
+static inline void randhold_still_channels(t_randhold<V> *x, const t_sample *trig, t_sample *out,
+    int n, int trigchans, int outchans, V l, V r, t_random_state *st)
+{
+    const int bang = x->x_bang;
+    randhold_chan<V> *chan = x->x_chan;
+    unsigned char edge[kEdgeChunk + 8];
+    for (int j = 0; j < outchans; j++)
+    {
+        const t_sample *t = trig + (trigchans == 1 ? 0 : j * n);
+        t_sample *o = out + j * n;
+        V held = chan[j].held;
+        t_float last = chan[j].lasttrig;
+        for (int c0 = 0; c0 < n; c0 += kEdgeChunk)
+        {
+            const int len = n - c0 < kEdgeChunk ? n - c0 : kEdgeChunk;
+            const t_sample *tc = t + c0;
+            edge[0] = randhold_edge(tc[0], last) || (bang && c0 == 0);
+            for (int i = 1; i < len; i++) edge[i] = randhold_edge(tc[i], tc[i - 1]);
+            for (int i = len; i < len + 8; i++) edge[i] = 1;   // stops the scan
+            last = tc[len - 1];
+            int i = 0;
+            while (i < len)
+            {
+                int e = i;
+                uint64_t word;
+                while (memcpy(&word, edge + e, 8), word == 0) e += 8;
+                while (!edge[e]) e++;
+                if (e > len) e = len;
+                const t_sample h = (t_sample)held;
+                for (int k = i; k < e; k++) o[c0 + k] = h;
+                if (e == len) break;
+                held = Ops::draw(l, r, rgen_unit(st));
+                o[c0 + e] = (t_sample)held;
+                i = e + 1;
+            }
+        }
+        chan[j].held = held, chan[j].lasttrig = last;
+    }
+}
+
+template <class V, class Ops>
+__attribute__((always_inline)) static inline t_int *randhold_perform(t_int *w)
 {
     t_randhold<V> *x = (t_randhold<V> *)w[1];
     const t_sample *trig = (t_sample *)w[2];
@@ -84,7 +133,11 @@ static t_int *randhold_perform(t_int *w)
     if (rgen_still(mins, n) && rgen_still(maxs, n))
     {
         Ops::range(mins[0], maxs[0], lo, range);
-        randhold_channels<V, Ops, true>(x, trig, out, n, trigchans, outchans, lo, range, &st);
+        if (range[0] != 0)
+            randhold_still_channels<V, Ops>(x, trig, out, n, trigchans, outchans, lo[0], range[0],
+                &st);
+        else
+            randhold_channels<V, Ops, true>(x, trig, out, n, trigchans, outchans, lo, range, &st);
     }
     else
     {

@@ -3,6 +3,7 @@
 // and on every channel at the start of the next block after a bang
 // (randhold.h).
 #include "randhold.h"
+#include "orvex_simd.h"
 
 static t_class *randi_class;
 
@@ -43,14 +44,16 @@ struct randi_ops
     }
 };
 
-static t_int *randi_perform(t_int *w)
+ORVEX_BODY t_int *randi_body(t_int *w)
 {
     return randhold_perform<int64_t, randi_ops>(w);
 }
 
+ORVEX_PERFORM_VARIANTS(randi_perform, randi_body)
+
 static void randi_dsp(t_randi *x, t_signal **sp)
 {
-    randhold_dsp(x, sp, "rand.i~", randi_perform);
+    randhold_dsp(x, sp, "rand.i~", ORVEX_PERFORM(randi_perform));
 }
 
 static void randi_bang(t_randi *x)

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "orvex.h"
+#include "orvex_simd.h"
 
-// A draw r in [-1, 1) from the support library's generator.
+// A draw r in [-1, 1) from the support library's generator, inlined (the
+// same words, sequence and values as random_frand, without a call per draw).
 static inline t_float rgen_frand(t_random_state *st)
 {
-    return random_frand(&st->s1, &st->s2, &st->s3);
+    return orvex_random_frand(st);
 }
 
 // u = 0.5 r + 0.5, computed in double and rounded: uniform in [0, 1).
@@ -75,30 +77,96 @@ static inline bool rgen_range_buffer(T **buf, int *size, int n)
 // and a range found from v[0] is the range of every sample).
 static inline bool rgen_still(const t_sample *v, int n)
 {
+    // the bits as integers, and no early exit: a vector loop
+    uint32_t first, diff = 0;
+    memcpy(&first, v, sizeof first);
     for (int i = 1; i < n; i++)
-        if (memcmp(v + i, v, sizeof(t_sample)) != 0) return false;
-    return true;
+    {
+        uint32_t b;
+        memcpy(&b, v + i, sizeof b);
+        diff |= b ^ first;
+    }
+    return diff == 0;
 }
 
-// The impulse generators' block with densities from a signal: channel j of
-// the input, or its single channel for every output channel; a draw at every
-// sample of every channel whatever the density. Impulse(density, 1/sr, u)
-// gives the output sample.
-template <t_sample (*Impulse)(t_float, t_float, t_float)>
+// count unipolar draws u = 0.5 r + 0.5 into buf, in order: the generator
+// in a run (with AVX2 in the V3 variant), then the mapping in a vector loop.
+template <bool V3>
+static inline void rgen_units(t_random_state *st, t_float *buf, int count)
+{
+    orvex::random_fill_for<V3>(st, buf, count);
+    for (int i = 0; i < count; i++) buf[i] = (t_float)(0.5 * (double)buf[i] + 0.5);
+}
+
+// Draws made per run into a buffer on the stack.
+constexpr int kRgenRun = 256;
+
+// The impulse generators' block: a draw at every sample of every channel,
+// the channels interleaved sample by sample (draw i * outchans + j for
+// channel j at index i), whatever the density. Density(j, i) gives channel
+// j's density at index i and is read for an index before any output of that
+// index is written (the host may hand out the input's memory as the output);
+// Impulse(density, 1/sr, u) gives the output sample.
+template <bool V3, t_sample (*Impulse)(t_float, t_float, t_float), class Density>
+static inline void rgen_impulses(t_random_state *state, t_float sr_rec, t_sample *out, int n,
+    int outchans, Density density)
+{
+    t_random_state st = *state;
+    t_float u[kRgenRun];
+    if (outchans == 1)
+    {
+        t_float d[kRgenRun];
+        for (int i0 = 0; i0 < n; i0 += kRgenRun)
+        {
+            const int len = n - i0 < kRgenRun ? n - i0 : kRgenRun;
+            rgen_units<V3>(&st, u, len);
+            for (int i = 0; i < len; i++) d[i] = density(0, i0 + i);
+            for (int i = 0; i < len; i++) out[i0 + i] = Impulse(d[i], sr_rec, u[i]);
+        }
+    }
+    else if (outchans <= kRgenRun)
+    {
+        const int rows = kRgenRun / outchans;
+        t_float d[kRgenRun];
+        for (int i0 = 0; i0 < n; i0 += rows)
+        {
+            const int rr = n - i0 < rows ? n - i0 : rows;
+            rgen_units<V3>(&st, u, rr * outchans);
+            for (int r = 0; r < rr; r++)
+                for (int j = 0; j < outchans; j++) d[r * outchans + j] = density(j, i0 + r);
+            for (int r = 0; r < rr; r++)
+                for (int j = 0; j < outchans; j++)
+                    out[(size_t)j * n + i0 + r] =
+                        Impulse(d[r * outchans + j], sr_rec, u[r * outchans + j]);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; i++)
+            for (int j0 = 0; j0 < outchans; j0 += kRgenRun)
+            {
+                const int len = outchans - j0 < kRgenRun ? outchans - j0 : kRgenRun;
+                rgen_units<V3>(&st, u, len);
+                // one index: all densities of it are read before it is written
+                t_float d[kRgenRun];
+                for (int j = 0; j < len; j++) d[j] = density(j0 + j, i);
+                for (int j = 0; j < len; j++)
+                    out[(size_t)(j0 + j) * n + i] = Impulse(d[j], sr_rec, u[j]);
+            }
+    }
+    *state = st;
+}
+
+// Densities from a signal: channel j of the input, or its single channel for
+// every output channel.
+template <bool V3, t_sample (*Impulse)(t_float, t_float, t_float)>
 static inline void rgen_impulses_from_signal(t_random_state *state, t_float sr_rec,
     const t_sample *in, t_sample *out, int n, int inchans, int outchans)
 {
-    t_random_state st = *state;
-    for (int i = 0; i < n; i++)
-    {
-        // read before any output sample of this index is written: the host
-        // may hand out the input's memory as the output
-        const t_float d0 = in[i];
-        for (int j = 0; j < outchans; j++)
-        {
-            t_float d = inchans == 1 ? d0 : in[j * n + i];
-            out[j * n + i] = Impulse(d, sr_rec, rgen_unit(&st));
-        }
-    }
-    *state = st;
+    if (inchans == 1)
+        rgen_impulses<V3, Impulse>(state, sr_rec, out, n, outchans,
+            [in](int, int i) { return (t_float)in[i]; });
+    else
+        rgen_impulses<V3, Impulse>(state, sr_rec, out, n, outchans,
+            [in, n](int j, int i) { return (t_float)in[(size_t)j * n + i]; });
 }

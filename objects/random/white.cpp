@@ -1,6 +1,7 @@
 // white~: seeded white noise in [-1, 1) on any number of channels, optionally
 // reduced to its sign (+1 / -1).
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "random_common.h"
 
 static t_class *white_class;
@@ -17,35 +18,67 @@ struct t_white
 };
 
 // The draws interleave the channels sample by sample: channel j at index i
-// gets draw i * nchans + j. In clip mode a draw of exactly 0 gives -1. The
-// mode is read once per block, so "clip" needs no rebuild of the graph.
-static t_int *white_perform(t_int *w)
+// gets draw i * nchans + j. They are made in runs into a buffer (one channel:
+// straight into the output) and dealt out to the channels. In clip mode a
+// draw of exactly 0 gives -1. The mode is read once per block, so "clip"
+// needs no rebuild of the graph.
+static inline void white_clip_run(t_sample *v, int len)
+{
+    for (int i = 0; i < len; i++) v[i] = v[i] > 0 ? 1.0f : -1.0f;
+}
+
+constexpr int kWhiteBuf = 1024;
+
+template <bool V3>
+ORVEX_BODY t_int *white_body(t_int *w)
 {
     t_white *x = (t_white *)w[1];
     t_sample *out = (t_sample *)w[2];
     const int n = (int)w[3], nch = (int)w[4];
+    const int clip = x->x_clip;
     t_random_state st = x->x_rstate;
-    if (x->x_clip)
+    if (nch == 1)
     {
-        for (int i = 0; i < n; i++)
-            for (int j = 0; j < nch; j++)
-                out[j * n + i] = rgen_frand(&st) > 0 ? 1.0f : -1.0f;
+        orvex::random_fill_for<V3>(&st, out, n);
+        if (clip) white_clip_run(out, n);
+    }
+    else if (nch <= kWhiteBuf)
+    {
+        // whole rows (one index, every channel) at a time
+        t_sample buf[kWhiteBuf];
+        const int rows = kWhiteBuf / nch;
+        for (int i0 = 0; i0 < n; i0 += rows)
+        {
+            const int rr = n - i0 < rows ? n - i0 : rows;
+            orvex::random_fill_for<V3>(&st, buf, rr * nch);
+            if (clip) white_clip_run(buf, rr * nch);
+            for (int r = 0; r < rr; r++)
+                for (int j = 0; j < nch; j++) out[(size_t)j * n + i0 + r] = buf[r * nch + j];
+        }
     }
     else
     {
+        t_sample buf[kWhiteBuf];
         for (int i = 0; i < n; i++)
-            for (int j = 0; j < nch; j++)
-                out[j * n + i] = rgen_frand(&st);
+            for (int j0 = 0; j0 < nch; j0 += kWhiteBuf)
+            {
+                const int len = nch - j0 < kWhiteBuf ? nch - j0 : kWhiteBuf;
+                orvex::random_fill_for<V3>(&st, buf, len);
+                if (clip) white_clip_run(buf, len);
+                for (int j = 0; j < len; j++) out[(size_t)(j0 + j) * n + i] = buf[j];
+            }
     }
     x->x_rstate = st;
     return w + 5;
 }
 
+ORVEX_PERFORM_VARIANTS_T(white_perform, white_body)
+
 static void white_dsp(t_white *x, t_signal **sp)
 {
     x->x_n = sp[0]->s_n;
     signal_setmultiout(&sp[0], x->x_nchans);
-    dsp_add(white_perform, 4, x, sp[0]->s_vec, (t_int)x->x_n, (t_int)x->x_nchans);
+    dsp_add(ORVEX_PERFORM(white_perform), 4, x, sp[0]->s_vec, (t_int)x->x_n, (t_int)x->x_nchans);
 }
 
 static void white_seed(t_white *x, t_symbol *s, int ac, t_atom *av)

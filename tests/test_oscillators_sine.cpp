@@ -1,0 +1,154 @@
+// The frame's fast paths that the oscillators, panners and filters run on:
+// the branch-free sine of a phase in cycles, its sine-and-cosine pair and
+// phase wrap, and the inlined random generator (which must give the support
+// library's sequence exactly).
+#include "orvex_host.h"
+#include "orvex_shared.h"
+#include "orvex_simd.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+double ref_sin(double p)
+{
+    return std::sin(2.0 * M_PI * p);
+}
+
+} // namespace
+
+TEST(FastSine, CloseToTheSineOverADenseGrid)
+{
+    // one cycle densely, and phases of several cycles either side of it
+    double worst = 0, worst_at = 0;
+    const int N = 2000003;
+    for (int i = 0; i <= N; i++)
+    {
+        double p = (double)i / N;
+        double e = std::fabs(orvex_sin2pi(p) - ref_sin(p));
+        if (e > worst) worst = e, worst_at = p;
+    }
+    for (int i = 0; i <= N; i++)
+    {
+        double p = -5.0 + 10.0 * i / N;
+        double e = std::fabs(orvex_sin2pi(p) - ref_sin(p));
+        if (e > worst) worst = e, worst_at = p;
+    }
+    EXPECT_LT(worst, 2e-8) << "at phase " << worst_at;
+}
+
+TEST(FastSine, QuarterPointsAreExact)
+{
+    // k / 4 cycles for k over several turns: 0, 1, 0, -1, ... exactly, and
+    // the zeros are +0
+    const double want[4] = {0.0, 1.0, 0.0, -1.0};
+    for (int k = -40; k <= 40; k++)
+    {
+        double v = orvex_sin2pi(k / 4.0);
+        EXPECT_EQ(v, want[((k % 4) + 4) % 4]) << k << "/4";
+        if (v == 0.0) EXPECT_FALSE(std::signbit(v)) << k << "/4 gives -0";
+        double s, c;
+        orvex_sincos2pi(k / 4.0, &s, &c);
+        EXPECT_EQ(s, want[((k % 4) + 4) % 4]) << k << "/4";
+        EXPECT_EQ(c, want[((k % 4) + 5) % 4]) << k << "/4";
+    }
+}
+
+TEST(FastSine, PhasesWithoutAPlaceInTheCycleGiveZero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double p : {std::nan(""), inf, -inf, 1e300, -1e300, 0x1p60, -0x1p49})
+    {
+        EXPECT_EQ(orvex_sin2pi(p), 0.0) << p;
+        EXPECT_EQ(orvex_sin2pi(orvex_wrap_phase(p)), 0.0) << p;
+    }
+}
+
+TEST(FastSine, SineAndCosineFromOneEvaluation)
+{
+    double worst_s = 0, worst_c = 0;
+    const int N = 1000003;
+    for (int i = 0; i <= N; i++)
+    {
+        double p = -1.5 + 3.0 * i / N;
+        double s, c;
+        orvex_sincos2pi(p, &s, &c);
+        worst_s = std::max(worst_s, std::fabs(s - ref_sin(p)));
+        worst_c = std::max(worst_c, std::fabs(c - std::cos(2.0 * M_PI * p)));
+    }
+    EXPECT_LT(worst_s, 1e-11);
+    EXPECT_LT(worst_c, 1e-11);
+    // small angles (low filter frequencies) keep their relative precision
+    for (double p : {1e-12, 3e-9, 2.5e-6, 1e-4})
+    {
+        double s, c;
+        orvex_sincos2pi(p, &s, &c);
+        EXPECT_NEAR(s / ref_sin(p), 1.0, 1e-12) << p;
+    }
+}
+
+TEST(FastSine, WrapIsThePhaseMinusItsFloor)
+{
+    // float phases, as sin~ gets them: x - floor(x) in double, exactly,
+    // including a tiny negative phase that rounds up to 1.0
+    std::vector<float> xs = {0.0f, -0.0f, 0.25f, 0.999999f, 1.0f, 1.25f, -0.25f, -0.75f,
+        -1e-20f, -1e-7f, 123.456f, -98765.4321f, 16777215.0f, 3e7f, -3e7f};
+    for (int i = 0; i < 20000; i++) xs.push_back((float)(std::sin(i * 1.7) * std::pow(10.0, i % 9 - 3)));
+    for (float f : xs)
+    {
+        double x = f;
+        EXPECT_EQ(orvex_wrap_phase(x), x - std::floor(x)) << f;
+    }
+    EXPECT_EQ(orvex_wrap_phase(-1e-20), 1.0);
+}
+
+namespace {
+
+typedef t_float (*frand_fn)(uint32_t *, uint32_t *, uint32_t *);
+
+frand_fn library_frand()
+{
+    std::string path = orvex_test::Host::module_dir() + "/liborvex_shared.so";
+    void *h = dlopen(path.c_str(), RTLD_NOW);
+    return h ? (frand_fn)dlsym(h, "random_frand") : nullptr;
+}
+
+} // namespace
+
+TEST(InlineRandom, SameSequenceAsTheLibrary)
+{
+    frand_fn frand = library_frand();
+    ASSERT_NE(frand, nullptr);
+    for (uint32_t seed : {2u, 12345u, 0xdeadbeefu})
+    {
+        t_random_state lib = {seed | 2u, seed * 7u | 8u, seed * 13u | 16u};
+        t_random_state one = lib, run = lib, run3 = lib;
+        std::vector<float> want(5000), fill(5000), fill3(5000);
+        for (float &v : want) v = frand(&lib.s1, &lib.s2, &lib.s3);
+        for (int i = 0; i < 5000; i++) EXPECT_EQ(orvex_random_frand(&one), want[i]) << i;
+        // in runs of uneven lengths, as the perform routines draw them
+        for (int i = 0, len = 1; i < 5000; i += len, len = len % 97 + 1)
+            orvex::random_fill(&run, fill.data() + i, std::min(len, 5000 - i));
+        EXPECT_EQ(fill, want);
+#if ORVEX_HAVE_V3
+        if (orvex::cpu_has_v3())
+        {
+            for (int i = 0, len = 3; i < 5000; i += len, len = len % 89 + 1)
+                orvex::random_fill_v3(&run3, fill3.data() + i, std::min(len, 5000 - i));
+            EXPECT_EQ(fill3, want);
+            EXPECT_EQ(run3.s1, lib.s1);
+            EXPECT_EQ(run3.s2, lib.s2);
+            EXPECT_EQ(run3.s3, lib.s3);
+        }
+#endif
+        EXPECT_EQ(one.s1, lib.s1);
+        EXPECT_EQ(run.s3, lib.s3);
+    }
+}
