@@ -430,6 +430,32 @@ TEST(Retrieve, FeedbackIntoItself)
     EXPECT_EQ(seen(), (Lines{"f: float 9", "ret: float 9"}));
 }
 
+// A receiver unbound while an earlier one is visited is passed over.
+TEST(Retrieve, ReceiverUnboundDuringTheBang)
+{
+    Patch p;
+    int a = p.obj("receiver orvex_ret_u"); // bound first: visited last
+    int fa = p.obj("f 2");
+    int b = p.obj("receiver orvex_ret_u");
+    int fb = p.obj("f 1");
+    int ret = p.obj("retrieve orvex_ret_u");
+    int sel = p.obj("sel 1");
+    int clear = p.msg("clear");
+    p.connect(a, 0, fa, 0);
+    p.connect(b, 0, fb, 0);
+    p.connect(ret, 0, sel, 0);
+    p.connect(sel, 0, clear, 0);
+    p.connect(clear, 0, a, 0);
+    p.sink(ret, 0, "ret");
+    std::string in = p.inlet(ret, 0);
+    p.open();
+    reset();
+    p.send(in, "bang");
+    EXPECT_EQ(seen(), Lines{"ret: float 1"});
+    p.send(in, "bang");
+    EXPECT_EQ(seen(), (Lines{"ret: float 1", "ret: float 1"}));
+}
+
 // ---- var -----------------------------------------------------------------------------------------
 
 TEST(Var, SharedWithTheHostsValue)
