@@ -21,7 +21,7 @@ typedef struct _xfade
 // Gains of a mix value: q = (m + 1) / 2 linear, (m + 1) / 8 equal power
 // (A gets S(1/4 + q), B gets S(q)). The mix is held to -1..1; NaN reads as
 // -1 (set A).
-static inline void xfade_gains(const double *tab, t_float m, int lin, double *ga, double *gb)
+static inline void xfade_gains(t_float m, int lin, double *ga, double *gb)
 {
     if (!(m >= -1)) m = -1;
     else if (m > 1) m = 1;
@@ -34,8 +34,8 @@ static inline void xfade_gains(const double *tab, t_float m, int lin, double *ga
     else
     {
         t_float q = (m + 1.0f) * 0.125f;
-        *ga = orvex_sintab_at(tab, 0.25 + q);
-        *gb = orvex_sintab_at(tab, q);
+        *ga = orvex_sin2pi(0.25 + q);
+        *gb = orvex_sin2pi(q);
     }
 }
 
@@ -50,10 +50,9 @@ static t_int *xfade_perform(t_int *w)
     t_sample *const *in = x->x_in;
     t_sample *const *out = x->x_out;
     t_sample *cur = x->x_cur;
-    const double *tab = orvex_sine_table();
     t_float last = mix[0];
     double ga, gb;
-    xfade_gains(tab, last, lin, &ga, &gb);
+    xfade_gains(last, lin, &ga, &gb);
     for (int i = 0; i < n; i++)
     {
         t_float m = mix[i];
@@ -61,7 +60,7 @@ static t_int *xfade_perform(t_int *w)
         if (m != last)
         {
             last = m;
-            xfade_gains(tab, m, lin, &ga, &gb);
+            xfade_gains(m, lin, &ga, &gb);
         }
         for (int c = 0; c < k; c++) out[c][i] = (t_sample)(cur[c] * ga + cur[k + c] * gb);
     }

@@ -129,9 +129,9 @@ static inline bool fade_step(const int *active, int *counter, int k, double len)
 // The candidate's gain: a quarter sine from 0 (counter 0) to 1 (counter at
 // or past L). Past L the gain holds 1 (a fade length that is not a whole
 // number of samples ends one step beyond it).
-static inline double fade_gain(const double *tab, int c, double len, double quarter)
+static inline double fade_gain(int c, double len, double quarter)
 {
-    return c >= len ? 1.0 : orvex_sintab_at(tab, c * quarter);
+    return c >= len ? 1.0 : orvex_sin2pi(c * quarter);
 }
 
 // The candidates that can sound or move in a block: active, or still
@@ -197,7 +197,7 @@ static inline void window_free(window *w)
 
 // Candidate j at distance (P + s - j) / 2s into the window: the gain is
 // S(g / 2) for 0 <= g < 1 (on a ring, g taken modulo N / 2s first).
-static inline void window_compute(window *w, const double *tab, t_float p, t_float sp, int n,
+static inline void window_compute(window *w, t_float p, t_float sp, int n,
     int index, int circular)
 {
     w->lastp = p;
@@ -224,7 +224,7 @@ static inline void window_compute(window *w, const double *tab, t_float p, t_flo
             if (q >= 0 && q < 1)
             {
                 idx[m] = j;
-                g[m++] = orvex_sintab_at(tab, q * 0.5);
+                g[m++] = orvex_sin2pi(q * 0.5);
             }
         }
         w->count = m;
@@ -244,7 +244,7 @@ static inline void window_compute(window *w, const double *tab, t_float p, t_flo
         if (q < 1)
         {
             idx[m] = j;
-            g[m++] = orvex_sintab_at(tab, q * 0.5);
+            g[m++] = orvex_sin2pi(q * 0.5);
         }
     }
     w->count = m;
@@ -252,11 +252,11 @@ static inline void window_compute(window *w, const double *tab, t_float p, t_flo
 
 // The window for this sample, found again only when position or spread
 // changed.
-static inline void window_at(window *w, const double *tab, t_float p, t_float s, int n,
+static inline void window_at(window *w, t_float p, t_float s, int n,
     int index, int circular)
 {
     if (!w->valid || p != w->lastp || s != w->lasts)
-        window_compute(w, tab, p, s, n, index, circular);
+        window_compute(w, p, s, n, index, circular);
 }
 
 // Creation arguments of the positional objects: flags (any order, before the

@@ -15,7 +15,7 @@ typedef struct _xfademc
 } t_xfademc;
 
 // As xfade~: q = (m + 1) / 2 linear, (m + 1) / 8 equal power; NaN reads as -1.
-static inline void xfademc_gains(const double *tab, t_float m, int lin, double *ga, double *gb)
+static inline void xfademc_gains(t_float m, int lin, double *ga, double *gb)
 {
     if (!(m >= -1)) m = -1;
     else if (m > 1) m = 1;
@@ -28,8 +28,8 @@ static inline void xfademc_gains(const double *tab, t_float m, int lin, double *
     else
     {
         t_float q = (m + 1.0f) * 0.125f;
-        *ga = orvex_sintab_at(tab, 0.25 + q);
-        *gb = orvex_sintab_at(tab, q);
+        *ga = orvex_sin2pi(0.25 + q);
+        *gb = orvex_sin2pi(q);
     }
 }
 
@@ -47,11 +47,10 @@ static t_int *xfademc_perform(t_int *w)
     const t_sample *mix = (const t_sample *)w[6];
     t_sample *out = (t_sample *)w[7];
     const int lin = x->x_lin;
-    const double *tab = orvex_sine_table();
     double ga[kChunk], gb[kChunk];
     t_float last = mix[0];
     double ca, cb;
-    xfademc_gains(tab, last, lin, &ca, &cb);
+    xfademc_gains(last, lin, &ca, &cb);
     for (int c0 = 0; c0 < n; c0 += kChunk)
     {
         const int len = n - c0 < kChunk ? n - c0 : kChunk;
@@ -61,7 +60,7 @@ static t_int *xfademc_perform(t_int *w)
             if (m != last)
             {
                 last = m;
-                xfademc_gains(tab, m, lin, &ca, &cb);
+                xfademc_gains(m, lin, &ca, &cb);
             }
             ga[j] = ca;
             gb[j] = cb;

@@ -43,7 +43,6 @@ static t_int *xgate_perform(t_int *w)
     }
     else if (nlive > 0)
     {
-        const double *tab = orvex_sine_table();
         const int *active = f->active;
         int *counter = f->counter;
         const double flen = f->len, quarter = f->quarter;
@@ -55,7 +54,7 @@ static t_int *xgate_perform(t_int *w)
                 const int k = live[m];
                 if (xfade::fade_step(active, counter, k, flen))
                     xfade::fades_done(x->x_list, k + 1);
-                out[k][i] = (t_sample)(v * xfade::fade_gain(tab, counter[k], flen, quarter));
+                out[k][i] = (t_sample)(v * xfade::fade_gain(counter[k], flen, quarter));
             }
         }
     }

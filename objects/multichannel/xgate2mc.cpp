@@ -30,7 +30,6 @@ static t_int *xgate2mc_perform(t_int *w)
     t_sample *out = (t_sample *)w[7];
     const int index = x->x_index;
     xfade::window *win = &x->x_win;
-    const double *tab = orvex_sine_table();
     t_sample cin[kChunk], cpos[kChunk], cspr[kChunk];
     for (int c0 = 0; c0 < n; c0 += kChunk)
     {
@@ -41,7 +40,7 @@ static t_int *xgate2mc_perform(t_int *w)
         for (int k = 0; k < nout; k++) memset(out + (size_t)k * n + c0, 0, len * sizeof(t_sample));
         for (int i = 0; i < len; i++)
         {
-            xfade::window_at(win, tab, cpos[i], cspr[i], nout, index, 0);
+            xfade::window_at(win, cpos[i], cspr[i], nout, index, 0);
             const int cnt = win->count;
             const int *idx = win->idx;
             const double *g = win->gain;

@@ -46,7 +46,6 @@ static t_int *xgatemc_perform(t_int *w)
     memcpy(buf, in, block * sizeof(t_sample));
     memset(out, 0, block * ngates * sizeof(t_sample));
     if (nlive == 0) return w + 7;
-    const double *tab = orvex_sine_table();
     const int *active = f->active;
     int *counter = f->counter;
     const double len = f->len, quarter = f->quarter;
@@ -59,7 +58,7 @@ static t_int *xgatemc_perform(t_int *w)
                 const int k = live[m];
                 xfade::fade_step(active, counter, k, len);
                 out[((size_t)k * h + d) * n + i] =
-                    (t_sample)(v * xfade::fade_gain(tab, counter[k], len, quarter));
+                    (t_sample)(v * xfade::fade_gain(counter[k], len, quarter));
             }
         }
     return w + 7;

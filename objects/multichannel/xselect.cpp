@@ -43,7 +43,6 @@ static t_int *xselect_perform(t_int *w)
         if (src != out) memcpy(out, src, (size_t)n * sizeof(t_sample));
         return w + 4;
     }
-    const double *tab = orvex_sine_table();
     const int *active = f->active;
     int *counter = f->counter;
     const double len = f->len, quarter = f->quarter;
@@ -54,7 +53,7 @@ static t_int *xselect_perform(t_int *w)
         {
             const int k = live[m];
             if (xfade::fade_step(active, counter, k, len)) xfade::fades_done(x->x_list, k + 1);
-            sum += (t_sample)(in[k][i] * xfade::fade_gain(tab, counter[k], len, quarter));
+            sum += (t_sample)(in[k][i] * xfade::fade_gain(counter[k], len, quarter));
         }
         out[i] = sum;
     }

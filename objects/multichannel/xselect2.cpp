@@ -32,10 +32,9 @@ static t_int *xselect2_perform(t_int *w)
     const int nin = x->x_nin, index = x->x_index, circular = x->x_circular;
     t_sample *const *in = x->x_in;
     xfade::window *win = &x->x_win;
-    const double *tab = orvex_sine_table();
     for (int i = 0; i < n; i++)
     {
-        xfade::window_at(win, tab, pos[i], spr[i], nin, index, circular);
+        xfade::window_at(win, pos[i], spr[i], nin, index, circular);
         const int cnt = win->count;
         const int *idx = win->idx;
         const double *g = win->gain;

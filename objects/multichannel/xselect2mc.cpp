@@ -24,10 +24,9 @@ static t_int *xsel2mc_perform(t_int *w)
     t_sample *out = (t_sample *)w[7];
     const int index = x->x_index, circular = x->x_circular;
     xfade::window *win = &x->x_win;
-    const double *tab = orvex_sine_table();
     for (int i = 0; i < n; i++)
     {
-        xfade::window_at(win, tab, pos[i], spr[i], nin, index, circular);
+        xfade::window_at(win, pos[i], spr[i], nin, index, circular);
         const int cnt = win->count;
         const int *idx = win->idx;
         const double *g = win->gain;

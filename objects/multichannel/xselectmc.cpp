@@ -51,7 +51,6 @@ static t_int *xselectmc_perform(t_int *w)
         memset(out, 0, (size_t)n * g * sizeof(t_sample));
         return w + 7;
     }
-    const double *tab = orvex_sine_table();
     const int *active = f->active;
     int *counter = f->counter;
     const double len = f->len, quarter = f->quarter;
@@ -66,7 +65,7 @@ static t_int *xselectmc_perform(t_int *w)
                 const int c = counter[k];
                 if (c != 0 && i + k < nin)
                     sum += (t_sample)(in[(size_t)(i + k) * n + j] *
-                                      xfade::fade_gain(tab, c, len, quarter));
+                                      xfade::fade_gain(c, len, quarter));
             }
             out[(size_t)i * n + j] = sum;
         }
