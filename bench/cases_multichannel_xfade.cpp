@@ -27,9 +27,9 @@ Port centre_of(Graph &g, int pos, int n)
     return Port{c, 0};
 }
 
-// A quarter-sine fade that takes the whole run (so every sample pays for the
+// A quarter-sine fade far longer than the run (so every sample pays for the
 // fading) against the host's cos~ of a slow ramp.
-const char *kLongFade = "100000";
+const char *kLongFade = "1e+09";
 
 } // namespace
 

@@ -134,6 +134,69 @@ static inline double fade_gain(int c, double len, double quarter)
     return c >= len ? 1.0 : orvex_sin2pi(c * quarter);
 }
 
+// Steps per stretch for which fade_run finds the gains at once.
+constexpr int kRun = 256;
+
+// Steps candidate k `steps` times (at most kRun) and writes the gain after
+// each step to g[]: the counters of the candidates move independently of
+// each other, so each one's stretch of gains can be found on its own, in a
+// loop without branches over the sine. Returns the step at which a fading
+// candidate reached 0, or -1.
+static inline int fade_run(fades *f, int k, int steps, double *g)
+{
+    const double len = f->len, quarter = f->quarter;
+    int c = f->counter[k], done = -1, m;
+    if (f->active[k])
+    {
+        // up to the first whole number at or past L
+        const int top = c < len ? (int)ceil(len) : c;
+        m = top - c < steps ? top - c : steps;
+        for (int s = 0; s < m; s++)
+        {
+            const double v = c + s + 1;
+            g[s] = v >= len ? 1.0 : orvex_sin2pi(v * quarter);
+        }
+        c += m;
+    }
+    else
+    {
+        m = c < steps ? c : steps;
+        for (int s = 0; s < m; s++)
+        {
+            const double v = c - s - 1;
+            g[s] = v >= len ? 1.0 : orvex_sin2pi(v * quarter);
+        }
+        c -= m;
+        if (m > 0 && c == 0) done = m - 1;
+    }
+    const double rest = c >= len ? 1.0 : orvex_sin2pi(c * quarter);
+    for (int s = m; s < steps; s++) g[s] = rest;
+    f->counter[k] = c;
+    return done;
+}
+
+// Fade-outs that ended within a block, sent once the block is done in the
+// order they ended (ties by candidate): pos[] and who[] hold room for every
+// candidate (each ends at most once per block).
+struct endings
+{
+    int *pos, *who;
+    int count;
+};
+
+static inline void endings_add(endings *e, int pos, int k)
+{
+    int j = e->count++;
+    while (j > 0 && (e->pos[j - 1] > pos || (e->pos[j - 1] == pos && e->who[j - 1] > k)))
+    {
+        e->pos[j] = e->pos[j - 1];
+        e->who[j] = e->who[j - 1];
+        j--;
+    }
+    e->pos[j] = pos;
+    e->who[j] = k;
+}
+
 // The candidates that can sound or move in a block: active, or still
 // fading out. Found at the start of each block (selections only change
 // between blocks); idx must hold `n` entries.
@@ -160,6 +223,14 @@ static inline void fades_done(t_outlet *o, int k)
     SETFLOAT(at, (t_float)k);
     SETFLOAT(at + 1, 0);
     outlet_list(o, &s_list, 2, at);
+}
+
+// Sends the block's fade-outs and empties the list.
+static inline void endings_send(endings *e, t_outlet *o)
+{
+    const int n = e->count;
+    e->count = 0;
+    for (int j = 0; j < n; j++) fades_done(o, e->who[j] + 1);
 }
 
 // ---- positional window ------------------------------------------------------

@@ -45,22 +45,27 @@ static t_int *xgatemc_perform(t_int *w)
     }
     memcpy(buf, in, block * sizeof(t_sample));
     memset(out, 0, block * ngates * sizeof(t_sample));
-    if (nlive == 0) return w + 7;
-    const int *active = f->active;
-    int *counter = f->counter;
-    const double len = f->len, quarter = f->quarter;
-    for (int i = 0; i < n; i++)
-        for (int d = 0; d < h; d++)
+    // gate by gate over stretches of the steps (step s is frame s / h,
+    // input channel s % h)
+    double g[xfade::kRun];
+    const int steps = n * h;
+    for (int m = 0; m < nlive; m++)
+    {
+        const int k = live[m];
+        t_sample *o = out + block * k;
+        for (int s0 = 0; s0 < steps; s0 += xfade::kRun)
         {
-            const t_sample v = buf[(size_t)d * n + i];
-            for (int m = 0; m < nlive; m++)
+            const int l = steps - s0 < xfade::kRun ? steps - s0 : xfade::kRun;
+            xfade::fade_run(f, k, l, g);
+            int i = s0 / h, d = s0 % h;
+            for (int t = 0; t < l; t++)
             {
-                const int k = live[m];
-                xfade::fade_step(active, counter, k, len);
-                out[((size_t)k * h + d) * n + i] =
-                    (t_sample)(v * xfade::fade_gain(counter[k], len, quarter));
+                const size_t at = (size_t)d * n + i;
+                o[at] = (t_sample)(buf[at] * g[t]);
+                if (++d == h) d = 0, i++;
             }
         }
+    }
     return w + 7;
 }
 
