@@ -8,6 +8,34 @@
 
 namespace xfade {
 
+// ---- crossfade law -----------------------------------------------------------
+
+// Gains of A and B for a stretch of mix samples: the mix held to -1..1 (NaN
+// reads as -1, set A alone); q = (m + 1) / 2 linear, A 1 - q and B q; equal
+// power q = (m + 1) / 8, A S(1/4 + q) and B S(q). No branches: the compiler
+// vectorises it.
+__attribute__((always_inline)) static inline void mix_gains(const t_sample *mix, int len, int lin, double *ga, double *gb)
+{
+    if (lin)
+        for (int i = 0; i < len; i++)
+        {
+            t_float m = mix[i];
+            m = m >= -1 ? (m > 1 ? 1 : m) : -1;
+            const double q = (m + 1.0f) * 0.5f;
+            ga[i] = 1.0 - q;
+            gb[i] = q;
+        }
+    else
+        for (int i = 0; i < len; i++)
+        {
+            t_float m = mix[i];
+            m = m >= -1 ? (m > 1 ? 1 : m) : -1;
+            const t_float q = (m + 1.0f) * 0.125f;
+            ga[i] = orvex_sin2pi(0.25 + q);
+            gb[i] = orvex_sin2pi(q);
+        }
+}
+
 // ---- timed fades -------------------------------------------------------------
 
 // Longest fade in samples (about 6 hours at 48 kHz): counters stay far from
@@ -142,7 +170,7 @@ constexpr int kRun = 256;
 // each other, so each one's stretch of gains can be found on its own, in a
 // loop without branches over the sine. Returns the step at which a fading
 // candidate reached 0, or -1.
-static inline int fade_run(fades *f, int k, int steps, double *g)
+__attribute__((always_inline)) static inline int fade_run(fades *f, int k, int steps, double *g)
 {
     const double len = f->len, quarter = f->quarter;
     int c = f->counter[k], done = -1, m;

@@ -7,6 +7,7 @@
 // fades move once per sample of that stretch: with H channels a fade ends
 // after L / H sample frames.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xgate_class;
@@ -28,7 +29,7 @@ typedef struct _xgate
 // the stretch times the input. An outlet sharing the input's memory comes
 // last, once the others have read the input; the silent outlets are cleared
 // after that.
-static t_int *xgate_perform(t_int *w)
+ORVEX_BODY t_int *xgate_body(t_int *w)
 {
     t_xgate *x = (t_xgate *)w[1];
     const int len = (int)w[2];
@@ -81,6 +82,8 @@ static t_int *xgate_perform(t_int *w)
     return w + 4;
 }
 
+ORVEX_PERFORM_VARIANTS(xgate_perform, xgate_body)
+
 static void xgate_dsp(t_xgate *x, t_signal **sp)
 {
     const int n = sp[0]->s_n, nch = sp[0]->s_nchans, nout = x->x_nout;
@@ -91,7 +94,7 @@ static void xgate_dsp(t_xgate *x, t_signal **sp)
         signal_setmultiout(&sp[1 + k], nch);
         x->x_out[k] = sp[1 + k]->s_vec;
     }
-    dsp_add(xgate_perform, 3, x, (t_int)((size_t)n * nch), in);
+    dsp_add(ORVEX_PERFORM(xgate_perform), 3, x, (t_int)((size_t)n * nch), in);
 }
 
 static void xgate_float(t_xgate *x, t_floatarg f)

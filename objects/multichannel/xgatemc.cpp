@@ -3,6 +3,7 @@
 // with the timed quarter-sine fades of xgate~. The fades move once per
 // input channel of every sample frame: a fade ends after L / H frames.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xgatemc_class;
@@ -23,7 +24,7 @@ typedef struct _xgatemc
 // The input is copied first (the outlet may share its memory). Then, frame
 // by frame and input channel by input channel, each live gate steps and
 // writes its share to output channel gate x H + channel.
-static t_int *xgatemc_perform(t_int *w)
+ORVEX_BODY t_int *xgatemc_body(t_int *w)
 {
     t_xgatemc *x = (t_xgatemc *)w[1];
     const int n = (int)w[2], h = (int)w[3], ngates = (int)w[4];
@@ -69,6 +70,8 @@ static t_int *xgatemc_perform(t_int *w)
     return w + 7;
 }
 
+ORVEX_PERFORM_VARIANTS(xgatemc_perform, xgatemc_body)
+
 // Gates whose channels would pass the channel limit are left out.
 static void xgatemc_dsp(t_xgatemc *x, t_signal **sp)
 {
@@ -93,7 +96,7 @@ static void xgatemc_dsp(t_xgatemc *x, t_signal **sp)
     }
     x->x_n = n;
     x->x_nchans = h;
-    dsp_add(xgatemc_perform, 6, x, (t_int)n, (t_int)h, (t_int)ngates, in, sp[1]->s_vec);
+    dsp_add(ORVEX_PERFORM(xgatemc_perform), 6, x, (t_int)n, (t_int)h, (t_int)ngates, in, sp[1]->s_vec);
 }
 
 static void xgatemc_float(t_xgatemc *x, t_floatarg f)

@@ -4,6 +4,7 @@
 // during a fade turns it back from where it is. When an input has faded out,
 // the list [k, 0] leaves the right outlet.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xselect_class;
@@ -27,7 +28,7 @@ typedef struct _xselect
 // has been read (the outlet may share an input's memory). Inputs neither
 // selected nor fading are silent and skipped (an infinite sample there does
 // not reach the output).
-static t_int *xselect_perform(t_int *w)
+ORVEX_BODY t_int *xselect_body(t_int *w)
 {
     t_xselect *x = (t_xselect *)w[1];
     const int n = (int)w[2];
@@ -67,12 +68,14 @@ static t_int *xselect_perform(t_int *w)
     return w + 4;
 }
 
+ORVEX_PERFORM_VARIANTS(xselect_perform, xselect_body)
+
 static void xselect_dsp(t_xselect *x, t_signal **sp)
 {
     const int nin = x->x_nin;
     x->x_fd.khz = (t_float)(sp[0]->s_sr * 0.001);
     for (int k = 0; k < nin; k++) x->x_in[k] = sp[k]->s_vec;
-    dsp_add(xselect_perform, 3, x, (t_int)sp[0]->s_n, sp[nin]->s_vec);
+    dsp_add(ORVEX_PERFORM(xselect_perform), 3, x, (t_int)sp[0]->s_n, sp[nin]->s_vec);
 }
 
 static void xselect_float(t_xselect *x, t_floatarg f)
