@@ -358,6 +358,66 @@ static inline void window_at(window *w, t_float p, t_float s, int n,
         window_compute(w, p, s, n, index, circular);
 }
 
+// ---- the window over few candidates -------------------------------------------
+
+// Up to this many candidates, a moving window is found for every candidate
+// at every sample, in loops the compiler vectorises: cheaper than finding
+// each sample's few candidates one by one. Above it (and while position and
+// spread stay put) the window lists its candidates.
+constexpr int kDenseMax = 16;
+
+// Samples per stretch of the dense path.
+constexpr int kWinChunk = 64;
+
+// The per-sample terms of a stretch: candidate j is at q = a - j x inv into
+// the window (a = (P + s) / 2s, inv = 1 / 2s), P the centre (brought into
+// 0..N on a ring) and s the spread (at least 0.1).
+__attribute__((always_inline)) static inline void window_terms(const t_sample *pos,
+    const t_sample *spr, int len, int n, int index, int circular, double *a, double *inv)
+{
+    const double scale = index ? 1.0 : (circular ? n : n - 1);
+    for (int i = 0; i < len; i++)
+    {
+        double s = spr[i];
+        s = s < 0.1 ? 0.1 : s;
+        double c = (double)pos[i] * scale;
+        if (circular) c -= n * floor(c / n);
+        const double v = 0.5 / s;
+        a[i] = (c + s) * v;
+        inv[i] = v;
+    }
+}
+
+// Candidate j's gains over a stretch: S(q / 2) for 0 <= q < 1 (on a ring, q
+// taken modulo N / 2s first), else 0. A NaN or infinite term gives 0.
+__attribute__((always_inline)) static inline void window_dense(const double *a,
+    const double *inv, int len, int j, int n, int circular, double *g)
+{
+    if (circular)
+        for (int i = 0; i < len; i++)
+        {
+            const double per = n * inv[i];
+            double q = a[i] - j * inv[i];
+            q -= floor(q / per) * per;
+            g[i] = q >= 0 && q < 1 ? orvex_sin2pi(q * 0.5) : 0.0;
+        }
+    else
+        for (int i = 0; i < len; i++)
+        {
+            const double q = a[i] - j * inv[i];
+            g[i] = q >= 0 && q < 1 ? orvex_sin2pi(q * 0.5) : 0.0;
+        }
+}
+
+// Whether position and spread stay put over a stretch.
+static inline bool window_steady(const t_sample *pos, const t_sample *spr, int len)
+{
+    const t_float p = pos[0], s = spr[0];
+    int moved = 0;
+    for (int i = 1; i < len; i++) moved |= (pos[i] != p) | (spr[i] != s);
+    return !moved && p == p && s == s;
+}
+
 // Creation arguments of the positional objects: flags (any order, before the
 // numbers), then up to two floats. False on an unknown symbol, a symbol after
 // a number or an atom of another kind.
