@@ -489,6 +489,8 @@ TEST(XselectMc, GroupsOfChannels)
         {"xselect.mc~ 2 4", 1, 2, 4, {{640, "6"}, {1280, "9"}}},
         {"xselect.mc~ -n 4 1 2", 4, 1, 2, {{640, "1"}}},     // group 2 runs past the input
         {"xselect.mc~ -n 2 3 1", 2, 3, 1, {{640, "2"}, {704, "time 1"}, {1280, "time 6"}}},
+        // as wide as the input: the outlet may get the input's memory
+        {"xselect.mc~ -n 6 1 1", 6, 1, 1, {{640, "0"}, {1280, "1"}}},
     };
     for (const Case &c : cases)
     {
