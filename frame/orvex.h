@@ -90,6 +90,11 @@ inline t_inlet *signal_inlet(t_object *x, t_float v)
 // cannot allocate the signal vectors anyway.
 constexpr int kMaxChannels = 65536;
 
+// Inlets or outlets a creation argument may ask for. The host's cost of
+// making one grows with the number already made, so a count far above this
+// would freeze the host for minutes; larger counts are held here quietly.
+constexpr int kMaxPorts = 4096;
+
 // Resizes a per-channel array with the host allocator: channels that remain
 // keep their values, added ones start at zero. Returns false (and leaves the
 // array as it was) when the memory cannot be had.

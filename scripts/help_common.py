@@ -5,10 +5,27 @@ Each data file calls obj(...) once per object. Read by make-help.py.
 Fields: name, family, desc (one line), box (the object box shown), example
 (boxes 'label kind x y text', connections '> a.0>b.1'; {box} stands for the
 box), dsp (add DSP switches), inlets, outlets, args, flags, messages,
-multichannel, notes, errors (console texts, quoted as printed).
+multichannel, notes, errors (console texts, quoted as printed); optional:
+see_also (names, or boxes with arguments; default: the family's neighbours)
+and aliases (other class names that share this help patch).
+
+Example lines: 'label obj|msg x y text', 'label atom x y [width] [=value]
+[label]' (a number box; without a value or label, those of the inlet it feeds
+and of the matching creation argument are used), 'label sym|list x y
+[width]', 'label text x y [f=chars] text', 'label array x y NAME SIZE [W H
+[LOW HIGH]]' (a graph of an array). A dac~ becomes [pd output], which sits
+behind the patch's volume slider.
+
+An inlet or outlet item is a text, or (count, text) for one that stands for
+several inlets or outlets of the box shown (the reference numbers them, and
+a test compares the total with the instance).
 """
 
 OBJECTS = []
+
+LIBRARY = 'orvex'
+LICENSE = 'BSD-3-Clause'
+AUTHOR = 'the orvex developers'
 
 
 def obj(**kw):
@@ -25,42 +42,40 @@ def inlet_x(x, text, n_in, k):
 
 def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='dac',
           extra='', src2=None):
-    """A signal example: messages on top, a source, number boxes over the
-    inlets they feed, the object, and its outlets through [*~ 0.1] to dac~."""
+    """A signal example: a source top left with the messages in rows to its
+    right, number boxes over the inlets they feed (one row each, the leftmost
+    inlet's highest, so that no wire runs through a box), the object, and its
+    outlets through [*~ 0.1] to dac~."""
     lines, conns = [], []
-    # the source (or the left number box) top left, the messages in rows to
-    # its right, so that no connection runs through a box
     if src:
         lines.append('s obj 20 0 %s' % src)
         conns.append('s.0>o.%d' % src_in)
-        x0 = 20 + len(src) * 7 + 24
-    elif 0 in atoms:
-        lines.append('a0 atom 20 0 6')
-        conns.append('a0.0>o.0')
-        x0 = 90
+        x0 = 20 + len(src) * 7 + 30
     else:
         x0 = 20
     x, y = x0, 0
     for i, m in enumerate(msgs):
         text, inl = (m, 0) if isinstance(m, str) else m
         w = len(text) * 7 + 20
-        if x + w > 330:
+        if x + w > 340 and x > x0:
             x, y = x0, y + 30
         lines.append('m%d msg %d %d %s' % (i, x, y, text))
         conns.append('m%d.0>o.%d' % (i, inl))
-        x += w + 8
-    base = y
+        x += w + 10
+    row = y + 35 if (src or msgs) else 0
+    feeds = [(k, 'a%d' % k) for k in atoms]
     if src2:
-        text, inl = src2
-        lines.append('s2 obj %d %d %s' % (inlet_x(20, box, n_in, inl), base + 35, text))
-        conns.append('s2.0>o.%d' % inl)
-    for k in atoms:
-        if k == 0:
-            continue
+        feeds.append((src2[1], 's2'))
+    for k, label in sorted(feeds):
         ax = inlet_x(20, box, n_in, k)
-        lines.append('a%d atom %d %d 6' % (k, ax, base + 40))
-        conns.append('a%d.0>o.%d' % (k, k))
-    oy = base + 80
+        if label == 's2':
+            lines.append('s2 obj %d %d %s' % (ax, row, src2[0]))
+            conns.append('s2.0>o.%d' % k)
+        else:
+            lines.append('%s atom %d %d 6' % (label, ax, row))
+            conns.append('%s.0>o.%d' % (label, k))
+        row += 30
+    oy = row + 15
     lines.append('o obj 20 %d {box}' % oy)
     if out == 'dac':
         if n_out == 1:

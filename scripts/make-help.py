@@ -1,65 +1,123 @@
 #!/usr/bin/env python3
 """Writes the help patch <name>-help.pd beside every object's source.
 
-Each object is described once in its family's data file
-(objects/<family>/help*.py, built on scripts/help_common.py): a one-line summary, the box to show, a small runnable example and the
-reference text (inlets, outlets, arguments, flags, messages, multichannel
-behaviour, console errors). This script only lays the text out: title on top,
-the example in the left column, inlets, outlets and arguments in the right
-column, messages and the rest below both, at Pd's default font size 12.
+Each object is described once in its family's data files
+(objects/<family>/help*.py, built on scripts/help_common.py): a one-line
+summary, the box to show, a small runnable example and the reference text.
+This script lays it out in the form Pd's own help patches have:
+
+- a header: the object's name, the library's name and the summary;
+- the example on the left, which a user can click through; number boxes
+  carry labels and start at the example's values; a signal example ends in
+  a [pd output] subpatch (dac~ behind a volume slider) with DSP on/off;
+- notes, then [pd reference] (inlets, outlets, arguments, flags, messages,
+  multichannel behaviour and console texts), "see also" boxes and [pd META]
+  (whose DESCRIPTION line feeds the package's object list) on the right.
+
+Comment text is escaped so that Pd's atom parsing gives back exactly the
+words written here (a "0." or "0.000001" would otherwise come back as "0"
+or "1e-06").
 
     scripts/make-help.py            write every help patch
     scripts/make-help.py fm~ pm~    write only these
+    scripts/make-help.py --list     print name TAB help patch TAB description
 """
+import glob
 import os
+import re
+import runpy
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-import glob  # noqa: E402
-import runpy  # noqa: E402
+from help_common import OBJECTS, LIBRARY, LICENSE, AUTHOR  # noqa: E402
 
-from help_common import OBJECTS  # noqa: E402
 
-# every family folder describes its own objects in help*.py files
-for data in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', 'help*.py'))):
-    runpy.run_path(data)
+def load_objects():
+    """Runs every family's help*.py once; returns the objects, checked."""
+    if not OBJECTS:
+        for data in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', 'help*.py'))):
+            runpy.run_path(data)
+    seen = {}
+    for o in OBJECTS:
+        for key in ('name', 'family', 'desc', 'box', 'example'):
+            if key not in o:
+                raise ValueError('%s: help data has no %s' % (o.get('name', '?'), key))
+        if o['box'].split()[0] != o['name']:
+            raise ValueError(o['name'] + ': box does not name the object')
+        if o['name'] in seen:
+            raise ValueError(o['name'] + ': described twice')
+        seen[o['name']] = o
+    return OBJECTS
 
-CHAR_W = 7          # width of one character at font size 12
-LINE_H = 16         # height of one text line at font size 12
+
+# Pd's font metrics at the patches' font size 12 (the host's own table):
+# one character is 7 pixels wide, one line 16 pixels high. Box sizes below are
+# estimates a little larger than the host's; the layout test measures the
+# real ones.
+FONT = 12
+CHAR_W = 7
+LINE_H = 16
 LEFT_X = 20
-RIGHT_X = 360
-RIGHT_CHARS = 40    # wrap width of the right column's comments
-LEFT_CHARS = 44     # wrap width of the messages under the example
-FULL_CHARS = 86     # wrap width of the comments below both columns
-TOP_Y = 14
-GAP = 6
+COL_GAP = 40
+RIGHT_W = 330           # width of the right column
+RIGHT_CHARS = 46        # its comments' wrap width
+TOP_Y = 10
+GAP = 8
+PD_FLOAT = re.compile(r'^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$')
 
 
-def escape_comment(text):
-    """A semicolon in a comment breaks the line in Pd's display; use a comma."""
-    return escape(text.replace(';', ','))
+# ---------------------------------------------------------------- text
+
+def pd_word(word):
+    """One word as Pd file text. A word that Pd would read as a number but
+    print differently ("0.", "1.50", "0.000001", "1e3") is kept a symbol
+    with a backslash, so the reader sees what was written."""
+    if PD_FLOAT.match(word):
+        try:
+            shown = '%g' % float(word)
+        except ValueError:
+            shown = None
+        if shown != word:
+            return '\\' + word
+    return word
 
 
-def escape(text):
-    """Pd file text for a comment or message: commas, semicolons and dollars
-    escaped, words kept apart."""
+def escape(text, comment=False):
+    """Pd file text for a comment, message or object box: commas and
+    semicolons become atoms of their own, dollars are escaped, braces (which
+    the GUI cannot show) become parentheses."""
+    if comment:
+        # a semicolon in a comment would end the line in Pd's display
+        text = text.replace(';', ',')
     out = []
     for word in text.split():
         word = word.replace('\\', '/').replace('{', '(').replace('}', ')')
-        word = word.replace('$', '\\$')
-        # a comma or semicolon is an atom of its own in Pd text
-        word = word.replace(',', ' \\,').replace(';', ' \\;')
-        out.append(word)
+        parts = re.split(r'([,;])', word)
+        for p in parts:
+            if p == ',':
+                out.append('\\,')
+            elif p == ';':
+                out.append('\\;')
+            elif p:
+                p = p.replace('$', '\\$')
+                out.append(pd_word(p) if comment else p)
     return ' '.join(out)
 
 
 def wrapped_lines(text, chars):
+    """Lines a comment of this text takes at a wrap width of chars."""
     lines, cur = 1, 0
     for word in text.split():
-        n = min(len(word), chars)
+        n = len(word)
+        while n > chars:                # Pd breaks words longer than a line
+            if cur:
+                lines += 1
+            n -= chars
+            cur = 0
+            lines += 1
         if cur == 0:
             cur = n
         elif cur + 1 + n <= chars:
@@ -70,148 +128,463 @@ def wrapped_lines(text, chars):
     return lines
 
 
+def label_word(text):
+    """A number box label: what stands before the first colon, comma or
+    parenthesis of an inlet's description, at most three words."""
+    head = re.split(r'[:,(;]', text, 1)[0].strip()
+    words = head.split()
+    if not words or len(words) > 3:
+        words = text.split()[:1]
+    return ' '.join(words)
+
+
+# ---------------------------------------------------------------- canvas
+
 class Canvas:
+    """The boxes of one Pd canvas, in file order, with their estimated
+    rectangles (for placing the right column and sizing the window)."""
+
     def __init__(self):
         self.lines = []
         self.count = 0
         self.labels = {}
         self.connects = []
+        self.rects = []
 
-    def add(self, line, label=None):
+    def add(self, line, label=None, rect=None):
         if label:
             self.labels[label] = self.count
         self.lines.append(line)
+        if rect:
+            self.rects.append(rect)
         self.count += 1
+        return self.count - 1
 
     def text(self, x, y, text, chars):
-        self.add('#X text %d %d %s, f %d;' % (x, y, escape_comment(text), chars))
-        return wrapped_lines(text, chars - 1) * LINE_H + 4
+        """A comment wrapped at chars; returns its height."""
+        h = wrapped_lines(text, chars) * LINE_H + 4
+        self.add('#X text %d %d %s, f %d;' % (x, y, escape(text, True), chars),
+                 rect=(x, y, x + chars * CHAR_W + 4, y + h))
+        return h
+
+    def obj(self, x, y, text, label=None):
+        w = len(text) * CHAR_W + 8
+        return self.add('#X obj %d %d %s;' % (x, y, escape(text)), label,
+                        (x, y, x + w, y + LINE_H + 6))
+
+    def msg(self, x, y, text, label=None):
+        rows = text.split(';')
+        w = max(len(r.strip()) for r in rows) * CHAR_W + 14
+        if len(rows) > 1 and not rows[0].strip():
+            rows = rows[1:] + ['']
+        return self.add('#X msg %d %d %s;' % (x, y, escape(text)), label,
+                        (x, y, x + w, y + LINE_H * len(rows) + 6))
+
+    def sub(self, x, y, name, inner, w, h, label=None, args=''):
+        """A subpatch [pd name args] whose own canvas is inner (w by h)."""
+        text = ('pd %s %s' % (name, args)).strip()
+        lines = ['#N canvas 120 80 %d %d %s %d;' % (w, h, name, FONT)]
+        lines += inner.render()
+        lines.append('#X restore %d %d %s;' % (x, y, escape(text)))
+        bw = len(text) * CHAR_W + 8
+        return self.add('\n'.join(lines), label, (x, y, x + bw, y + LINE_H + 6))
+
+    def connect(self, a, oa, b, ib):
+        self.connects.append((a, oa, b, ib))
+
+    def bottom(self):
+        return max((r[3] for r in self.rects), default=0)
+
+    def right(self):
+        return max((r[2] for r in self.rects), default=0)
+
+    def render(self):
+        out = list(self.lines)
+        for a, oa, b, ib in self.connects:
+            a = self.labels[a] if isinstance(a, str) else a
+            b = self.labels[b] if isinstance(b, str) else b
+            out.append('#X connect %d %d %d %d;' % (a, oa, b, ib))
+        return out
 
 
-def box_height(kind, text):
-    if kind == 'msg':
-        return LINE_H * (1 + text.count(';')) + 4
-    return LINE_H + 5
+# ---------------------------------------------------------------- example
 
-
-def place_example(cv, ex, top):
-    """ex: lines 'label kind x y text...' and '> a.0>b.1 ...' connections.
-    kinds: obj, msg, atom (width in text), list (width in text), text, sym.
-    Returns the bottom y of the example."""
-    bottom = top
-    for raw in ex.strip().splitlines():
+def parse_example(o):
+    """The example's lines 'label kind x y text' and its '> a.0>b.1'
+    connections, {box} replaced by the object's box."""
+    boxes, conns = [], []
+    for raw in o['example'].replace('{box}', o['box']).strip().splitlines():
         raw = raw.strip()
         if not raw:
             continue
         if raw.startswith('>'):
             for c in raw[1:].split():
                 a, b = c.split('>')
-                la, oa = a.split('.')
-                lb, ib = b.split('.')
-                cv.connects.append((la, int(oa), lb, int(ib)))
+                la, oa = a.rsplit('.', 1)
+                lb, ib = b.rsplit('.', 1)
+                conns.append((la, int(oa), lb, int(ib)))
             continue
         parts = raw.split(None, 4)
-        label, kind, x, y = parts[0], parts[1], int(parts[2]), int(parts[3]) + top
-        rest = parts[4] if len(parts) > 4 else ''
+        boxes.append((parts[0], parts[1], int(parts[2]), int(parts[3]),
+                      parts[4] if len(parts) > 4 else ''))
+    return boxes, conns
+
+
+def main_box_label(boxes, o):
+    for label, kind, x, y, rest in boxes:
+        if kind == 'obj' and rest.strip() == o['box'].strip():
+            return label
+    for label, kind, x, y, rest in boxes:
+        if kind == 'obj' and rest.split()[:1] == [o['name']]:
+            return label
+    return None
+
+
+def numeric_args(box):
+    vals = []
+    for w in box.split()[1:]:
+        try:
+            vals.append(float(w))
+        except ValueError:
+            if vals:
+                break       # flags come before the numbers
+    return vals
+
+
+def fmt_num(v):
+    return ('%g' % v)
+
+
+def atom_defaults(boxes, conns, o):
+    """For every number box feeding the object: the label (from the inlet's
+    description) and the start value (from the matching creation argument)
+    that the data did not give itself."""
+    main = main_box_label(boxes, o)
+    inlets = o.get('inlets', [])
+    inlet_texts = []
+    for it in inlets:
+        n, t = item_count(it)
+        inlet_texts += [t] * n
+    args = numeric_args(o['box'])
+    kinds = {b[0]: b[1] for b in boxes}
+    fed = {}
+    for la, oa, lb, ib in conns:
+        if lb == main and kinds.get(la) == 'atom':
+            fed[la] = ib
+    # do the arguments start at inlet 0 or at inlet 1? At inlet 0 when the
+    # left inlet is fed by a number box too (fm~ 220 2 1: frequency at the
+    # left), otherwise arguments count from the second inlet.
+    offset = 0 if 0 in fed.values() else 1
+    out = {}
+    for la, ib in fed.items():
+        label = label_word(inlet_texts[ib]) if ib < len(inlet_texts) else None
+        k = ib - offset
+        value = args[k] if 0 <= k < len(args) else None
+        out[la] = (label, value)
+    return out
+
+
+def place_example(cv, o, top):
+    """Lays the example out from y = top; returns (bottom, main box index,
+    initial values {receive name: value}, dac boxes)."""
+    boxes, conns = parse_example(o)
+    defaults = atom_defaults(boxes, conns, o)
+    fed_atoms = {lb for la, oa, lb, ib in conns}
+    inits = []
+    dacs = []
+    labelled = []
+    for label, kind, x, y, rest in boxes:
+        y += top
         if kind == 'obj':
-            cv.add('#X obj %d %d %s;' % (x, y, escape(rest)), label)
+            words = rest.split()
+            if words and words[0] == 'dac~' and o.get('dsp', True):
+                dacs.append((label, x, y, words[1:]))
+                continue
+            cv.obj(x, y, rest, label)
         elif kind == 'msg':
-            cv.add('#X msg %d %d %s;' % (x, y, escape(rest)), label)
-        elif kind == 'atom':
-            cv.add('#X floatatom %d %d %s 0 0 0 - - - 0;' % (x, y, rest or '5'), label)
-        elif kind == 'sym':
-            cv.add('#X symbolatom %d %d %s 0 0 0 - - - 0;' % (x, y, rest or '10'), label)
-        elif kind == 'list':
-            cv.add('#X listbox %d %d %s 0 0 0 - - - 0;' % (x, y, rest or '16'), label)
+            cv.msg(x, y, rest, label)
+        elif kind in ('atom', 'sym', 'list'):
+            words = rest.split()
+            width = words[0] if words and words[0].isdigit() else \
+                {'atom': '5', 'sym': '10', 'list': '16'}[kind]
+            words = words[1:] if words and words[0].isdigit() else words
+            value = None
+            if words and words[0].startswith('='):
+                value = words[0][1:]
+                words = words[1:]
+            lab = ' '.join(words) if words else None
+            dl, dv = defaults.get(label, (None, None))
+            if lab is None:
+                lab = dl
+            if value is None and dv is not None:
+                value = fmt_num(dv)
+            if value == '0':
+                value = None        # a number box shows 0 by itself
+            recv = '-'
+            if kind == 'atom' and value is not None and label not in fed_atoms:
+                key = 'init-' + re.sub(r'[^A-Za-z0-9]', '_', label)
+                recv = '\\$0-' + key
+                inits.append((key, value))
+            tag = {'atom': 'floatatom', 'sym': 'symbolatom', 'list': 'listbox'}[kind]
+            ltext = lab.replace(' ', '\\ ') if lab else '-'
+            w = int(width) * CHAR_W + 6
+            i = cv.add('#X %s %d %d %s 0 0 {pos} %s %s - 0;' % (tag, x, y, width, ltext, recv),
+                       label, (x, y, x + w, y + LINE_H + 6))
+            if lab:
+                labelled.append((i, len(cv.rects) - 1, lab))
+            else:
+                cv.lines[i] = cv.lines[i].replace('{pos}', '0')
         elif kind == 'text':
             chars = 40
             if rest.startswith('f='):
-                w, rest = rest.split(None, 1)
-                chars = int(w[2:])
-            cv.add('#X text %d %d %s, f %d;' % (x, y, escape_comment(rest), chars), label)
-            bottom = max(bottom, y + wrapped_lines(rest, chars) * LINE_H + 4)
-            continue
+                wd, rest = rest.split(None, 1)
+                chars = int(wd[2:])
+            h = wrapped_lines(rest, chars) * LINE_H + 4
+            cv.add('#X text %d %d %s, f %d;' % (x, y, escape(rest, True), chars), label,
+                   (x, y, x + chars * CHAR_W + 4, y + h))
+        elif kind == 'array':
+            # 'label array x y NAME SIZE [W H [LOW HIGH]]': a graph of an array
+            # that the example writes (tabwrite~, array set)
+            words = rest.split()
+            name, size = words[0], int(words[1])
+            gw = int(words[2]) if len(words) > 2 else 200
+            gh = int(words[3]) if len(words) > 3 else 100
+            lo = words[4] if len(words) > 4 else '-1'
+            hi = words[5] if len(words) > 5 else '1'
+            inner = ['#N canvas 0 50 450 250 (subpatch) 0;',
+                     '#X array %s %d float 0;' % (name.replace('$', '\\$'), size),
+                     '#X coords 0 %s %d %s %d %d 1 0 0;' % (hi, size, lo, gw, gh),
+                     '#X restore %d %d graph;' % (x, y)]
+            cv.add('\n'.join(inner), label, (x, y - LINE_H - 4, x + gw + 4, y + gh + 4))
         else:
-            raise ValueError('unknown box kind ' + kind)
-        bottom = max(bottom, y + box_height(kind, rest))
-    return bottom
+            raise ValueError('%s: unknown box kind %s' % (o['name'], kind))
+    for la, oa, lb, ib in conns:
+        cv.connect(la, oa, lb, ib)
+    place_labels(cv, labelled)
+    main = cv.labels.get(main_box_label(boxes, o))
+    return cv.bottom(), main, inits, dacs
 
 
-def numbered(word, items):
-    return ['%s %d: %s' % (word, i + 1, t) for i, t in enumerate(items)]
+def place_labels(cv, labelled):
+    """Every number box label goes where it covers no other box: to the
+    right, else the left, above or below; where none is free it is dropped
+    (the inlet's name is in the reference)."""
+    def free(r, own):
+        return all(not (r[0] < q[2] and q[0] < r[2] and r[1] < q[3] and q[1] < r[3])
+                   for k, q in enumerate(cv.rects) if k != own)
+    for line, ri, lab in labelled:
+        x1, y1, x2, y2 = cv.rects[ri]
+        lw = len(lab) * CHAR_W + 8
+        tries = [(1, (x2, y1, x2 + lw, y2)), (0, (x1 - lw, y1, x1, y2)),
+                 (2, (x1, y1 - LINE_H - 2, x1 + lw, y1)), (3, (x1, y2, x1 + lw, y2 + LINE_H + 2))]
+        for pos, r in tries:
+            if r[0] >= 0 and free(r, ri):
+                cv.rects.append(r)
+                cv.lines[line] = cv.lines[line].replace('{pos}', str(pos))
+                break
+        else:
+            cv.lines[line] = cv.lines[line].replace('{pos} ' + lab.replace(' ', '\\ '), '0 -')
 
 
-def make_patch(o):
+def output_subpatch(cv, dacs):
+    """Every dac~ of the example becomes [pd output ...]: the same outlets of
+    the sound card behind a volume that the slider below the example sets."""
+    for label, x, y, chans in dacs:
+        n = len(chans) if chans else 2
+        inner = Canvas()
+        for k in range(n):
+            inner.obj(20 + 70 * k, 20, 'inlet~')
+            inner.obj(20 + 70 * k, 100, '*~')
+        r = inner.obj(20 + 70 * n, 20, 'r $0-volume')
+        m = inner.msg(20 + 70 * n, 45, '$1 30')
+        ln = inner.obj(20 + 70 * n, 70, 'line~')
+        d = inner.obj(20, 140, ('dac~ ' + ' '.join(chans)).strip())
+        inner.connect(r, 0, m, 0)
+        inner.connect(m, 0, ln, 0)
+        for k in range(n):
+            inner.connect(2 * k, 0, 2 * k + 1, 0)
+            inner.connect(ln, 0, 2 * k + 1, 1)
+            inner.connect(2 * k + 1, 0, d, k)
+        inner.text(20, 180, 'the volume slider of the help patch sets the gain of every channel',
+                   44)
+        cv.sub(x, y, 'output', inner, 120 + 70 * n + 200, 260, label, ' '.join(chans))
+
+
+def dsp_row(cv, y, volume):
+    """DSP on/off messages and, for patches that sound, the volume slider."""
+    cv.msg(LEFT_X, y, '; pd dsp 1')
+    cv.msg(LEFT_X + 90, y, '; pd dsp 0')
+    h = 2 * LINE_H + 6
+    if volume:
+        # hsl: 128 x 15 pixels, range 0 to 1, init on, sends to $0-volume,
+        # label "volume" to its right, starting at 0.5 (the value is kept in
+        # hundredths of a pixel)
+        sx, sy = LEFT_X + 190, y + 10
+        cv.add('#X obj %d %d hsl 128 15 0 1 0 1 \\$0-volume empty volume 136 8 0 %d '
+               '#fcfcfc #000000 #000000 6350 1;' % (sx, sy, FONT),
+               rect=(sx, sy - 2, sx + 128 + 8 + 6 * CHAR_W + 10, sy + 17))
+    return y + h
+
+
+# ---------------------------------------------------------------- reference
+
+def item_count(item):
+    """An inlet or outlet item is a text (one inlet) or (count, text)."""
+    if isinstance(item, (tuple, list)):
+        return int(item[0]), item[1]
+    return 1, item
+
+
+def numbered_items(word, items):
+    out, k = [], 1
+    for it in items:
+        n, t = item_count(it)
+        if n == 1:
+            out.append('%s %d: %s' % (word, k, t))
+        else:
+            out.append('%ss %d-%d: %s' % (word, k, k + n - 1, t))
+        k += n
+    return out
+
+
+REF_W = 660
+REF_CHARS = 84
+
+
+def reference(o):
+    """The [pd reference] subpatch: everything about the object."""
     cv = Canvas()
-    title = '%s - %s' % (o['name'], o['desc'])
-    y = TOP_Y
-    y += cv.text(LEFT_X, y, title, FULL_CHARS) + 10
+    y = 14
+    y += cv.text(20, y, '%s - reference' % o['name'], REF_CHARS) + GAP
 
-    # left column: the example, with DSP switches for signal objects
-    top = y
-    bottom = place_example(cv, o['example'].replace('{box}', o['box']), top)
-    if o.get('dsp'):
-        by = bottom + 20
-        cv.add('#X msg %d %d \\; pd dsp 1;' % (LEFT_X, by))
-        cv.add('#X msg %d %d \\; pd dsp 0;' % (LEFT_X + 90, by))
-        cv.add('#X text %d %d DSP on / off, f 14;' % (LEFT_X + 180, by + 8))
-        bottom = by + 2 * LINE_H + 6
+    def section(title, items):
+        nonlocal y
+        if not items:
+            return
+        y += cv.text(20, y, title, REF_CHARS)
+        for it in items:
+            y += cv.text(40, y, it, REF_CHARS - 3) + 2
+        y += GAP
 
-    # right column: inlets, outlets, arguments and flags
-    ry = top
-    right = []
-    right += numbered('inlet', o.get('inlets', []))
-    right += numbered('outlet', o.get('outlets', []))
-    args = o.get('args', [])
+    section('inlets:', numbered_items('inlet', o.get('inlets', [])))
+    section('outlets:', numbered_items('outlet', o.get('outlets', [])))
+    args = o.get('args')
     if args:
-        right += numbered('argument', args)
-    elif o.get('args') is not None:
-        right += ['arguments: none']
-    for flag in o.get('flags', []):
-        right.append(('flag ' + flag) if flag.startswith('-') else flag)
-    for item in right:
-        ry += cv.text(RIGHT_X, ry, item, RIGHT_CHARS) + GAP
+        section('arguments:', ['%d: %s' % (i + 1, a) for i, a in enumerate(args)])
+    elif args is not None:
+        section('arguments:', ['none'])
+    section('flags:', list(o.get('flags', [])))
+    section('messages:', list(o.get('messages', [])))
+    section('multichannel:', list(o.get('multichannel', [])))
+    section('console texts:', list(o.get('errors', [])))
+    return cv, y + 20
 
-    # messages in the left column under the example, then multichannel
-    # behaviour, notes and errors below both columns
-    y = bottom + 24
-    msgs = o.get('messages', [])
-    if msgs:
-        y += cv.text(LEFT_X, y, 'messages:', LEFT_CHARS)
-        for m in msgs:
-            y += cv.text(LEFT_X + 10, y, m, LEFT_CHARS - 2) + 2
-        y += GAP
-    y = max(y, ry) + 16
-    for key in ('multichannel', 'notes'):
-        for t in o.get(key, []):
-            y += cv.text(LEFT_X, y, t, FULL_CHARS) + GAP
-    errs = o.get('errors', [])
-    if errs:
-        y += cv.text(LEFT_X, y, 'console errors:', FULL_CHARS)
-        for e in errs:
-            y += cv.text(LEFT_X + 10, y, e, FULL_CHARS - 2) + 2
-        y += GAP
 
-    width = RIGHT_X + RIGHT_CHARS * CHAR_W + 30
-    height = y + 20
-    out = ['#N canvas 80 60 %d %d 12;' % (width, height)]
-    out += cv.lines
-    for la, oa, lb, ib in cv.connects:
-        out.append('#X connect %d %d %d %d;' % (cv.labels[la], oa, cv.labels[lb], ib))
-    return '\n'.join(out) + '\n'
+def meta(o):
+    cv = Canvas()
+    y = 14
+    rows = [('DESCRIPTION', o['desc'])]
+    rows += [('ALIAS', a) for a in o.get('aliases', [])]
+    rows += [('LIBRARY', LIBRARY), ('LICENSE', LICENSE), ('AUTHOR', AUTHOR)]
+    for key, val in rows:
+        y += cv.text(20, y, '%s %s' % (key, val), 70) + 4
+    return cv, y + 20
+
+
+# ---------------------------------------------------------------- patch
+
+def see_also(o, objects):
+    if 'see_also' in o:
+        return list(o['see_also'])
+    fam = [p['name'] for p in objects if p['family'] == o['family']]
+    i = fam.index(o['name'])
+    near = fam[max(0, i - 2):i] + fam[i + 1:i + 3]
+    return near[:4]
+
+
+def make_patch(o, objects):
+    cv = Canvas()
+    names = o['name'] + ''.join(', ' + a for a in o.get('aliases', []))
+    y = TOP_Y
+    y += cv.text(LEFT_X, y, '%s - %s' % (names, o['desc']), 90) + 2
+    y += cv.text(LEFT_X, y, 'from the %s library - open orvex-help.pd for every object'
+                 % LIBRARY, 90) + 16
+    top = y
+    first = len(cv.rects)
+
+    bottom, main, inits, dacs = place_example(cv, o, top)
+    if dacs:
+        output_subpatch(cv, dacs)
+        bottom = max(bottom, cv.bottom())
+    if o.get('dsp'):
+        bottom = dsp_row(cv, bottom + 20, bool(dacs))
+    left_right = max([r[2] for r in cv.rects[first:]] + [340])
+
+    # right column: notes, then reference, see also, meta
+    rx = left_right + COL_GAP
+    ry = top
+    for t in o.get('notes', []):
+        ry += cv.text(rx, ry, t, RIGHT_CHARS) + GAP
+    ry += 10
+    ref, ref_h = reference(o)
+    cv.sub(rx, ry, 'reference', ref, REF_W, min(ref_h, 900))
+    cv.text(rx + 115, ry + 2, 'inlets, outlets, arguments and messages', 30)
+    ry += 40
+    also = see_also(o, objects)
+    if also:
+        cv.text(rx, ry, 'see also:', 12)
+        ry += LINE_H + 8
+        x = rx
+        for name in also:
+            w = len(name) * CHAR_W + 8
+            if x + w > rx + RIGHT_W and x > rx:
+                x, ry = rx, ry + 30
+            cv.obj(x, ry, name)
+            x += w + 12
+        ry += 40
+    mcv, mh = meta(o)
+    cv.sub(rx, ry, 'META', mcv, 560, mh)
+    if inits:
+        init = Canvas()
+        lb = init.obj(20, 20, 'loadbang')
+        f = init.obj(20, 50, 'f $0')
+        m = init.msg(20, 80, ''.join('; $1-%s %s' % (k, v) for k, v in inits))
+        init.connect(lb, 0, f, 0)
+        init.connect(f, 0, m, 0)
+        init.text(20, 100 + LINE_H * (len(inits) + 1),
+                  'sets the number boxes of the example to its start values', 40)
+        cv.sub(rx + 100, ry, 'init', init, 420, 200 + LINE_H * len(inits))
+    ry += 40
+
+    width = rx + RIGHT_W + 20
+    height = max(bottom, ry, cv.bottom()) + 30
+    out = ['#N canvas 60 40 %d %d %d;' % (width, height, FONT)]
+    out += cv.render()
+    return '\n'.join(out) + '\n', main
+
+
+def help_path(o):
+    return os.path.join(ROOT, 'objects', o['family'], o['name'] + '-help.pd')
 
 
 def main():
+    objects = load_objects()
+    if sys.argv[1:] == ['--list']:
+        for o in objects:
+            print('%s\t%s\t%s' % (o['name'], o['family'], o['desc']))
+            for a in o.get('aliases', []):
+                print('%s\t%s\t%s' % (a, o['family'], o['desc']))
+        return
     wanted = set(sys.argv[1:])
-    for o in OBJECTS:
+    for o in objects:
         if wanted and o['name'] not in wanted:
             continue
-        if o['box'].split()[0] != o['name']:
-            raise ValueError(o['name'] + ': box does not name the object')
-        path = os.path.join(ROOT, 'objects', o['family'], o['name'] + '-help.pd')
-        with open(path, 'w') as f:
-            f.write(make_patch(o))
-        print(path)
+        text, main_box = make_patch(o, objects)
+        if main_box is None:
+            raise ValueError(o['name'] + ': the example holds no box of the object')
+        with open(help_path(o), 'w') as f:
+            f.write(text)
+        print(help_path(o))
 
 
 if __name__ == '__main__':

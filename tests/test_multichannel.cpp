@@ -800,10 +800,13 @@ TEST(Rotate, AudioRateLargeBlocksAndRefusedCounts)
     {
         Host::get().clear_console();
         Patch p;
+        // the channel count is held at 4096 quietly
         int f = p.obj("rotate~ 1e9");
         p.open();
-        EXPECT_EQ(p.object(f), nullptr);
-        EXPECT_TRUE(Host::get().console_has("[rotate~]: cannot make 1e+09 channels (at most 65536)"));
+        ASSERT_NE(p.object(f), nullptr);
+        EXPECT_EQ(obj_noutlets(p.object(f)), 4096);
+        EXPECT_EQ(obj_ninlets(p.object(f)), 4097);
+        EXPECT_TRUE(Host::get().console().empty());
     }
 }
 

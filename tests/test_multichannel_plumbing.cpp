@@ -4,6 +4,10 @@
 // channel, a shifted block or a stale copy shows at once.
 #include "orvex_host.h"
 
+extern "C" {
+#include <m_imp.h>
+}
+
 #include <gtest/gtest.h>
 #include <z_libpd.h>
 
@@ -548,17 +552,20 @@ TEST(Repeat, RepeatsTheWholeInput)
     expect_outlet(l.p, l.pr, chans(0, 0, 2), "repeat 0");
 }
 
-TEST(Plumbing, CountsNoHostCanGiveAreRefused)
+// Inlet and outlet counts are held at 4096 quietly: a box asking for more
+// gets 4096 at once instead of freezing the host.
+TEST(Plumbing, InletAndOutletCountsAreHeldAt4096)
 {
     const struct
     {
-        const char *box, *error;
+        const char *box;
+        int ninlets, noutlets;
     } cases[] = {
-        {"merge~ 1e9", "[merge~]: cannot make 1e+09 inputs (at most 65536)"},
-        {"unmerge~ 1e9", "[unmerge~]: cannot make 1e+09 parts (at most 65536)"},
-        {"select~ 1e9", "[select~]: cannot make 1e+09 inputs (at most 65536)"},
-        {"lace~ 1e9", "[lace~]: cannot make 1e+09 inputs (at most 65536)"},
-        {"delace~ -z 1e9", "[delace~]: cannot make 1e+09 outlets (at most 65536)"},
+        {"merge~ 1e9", 4096, 1}, {"merge~ 4097", 4096, 1}, {"merge~ 4096", 4096, 1},
+        {"unmerge~ 1e9", 1, 4097}, {"unmerge~ 4096 2", 1, 4097},
+        {"select~ 1e9", 4096, 1}, {"select~ 4097 3", 4096, 1},
+        {"lace~ 1e9", 4096, 1}, {"lace~ -z 4097", 4096, 1},
+        {"delace~ -z 1e9", 1, 4096}, {"delace~ 4097", 1, 4096},
     };
     for (const auto &c : cases)
     {
@@ -569,8 +576,10 @@ TEST(Plumbing, CountsNoHostCanGiveAreRefused)
         Patch p;
         int f = p.obj(c.box);
         p.open();
-        EXPECT_EQ(p.object(f), nullptr) << c.box;
-        EXPECT_TRUE(Host::get().console_has(c.error)) << c.box;
+        ASSERT_NE(p.object(f), nullptr) << c.box;
+        EXPECT_EQ(obj_ninlets(p.object(f)), c.ninlets) << c.box;
+        EXPECT_EQ(obj_noutlets(p.object(f)), c.noutlets) << c.box;
+        EXPECT_TRUE(Host::get().console().empty()) << c.box;
     }
     if (!built("repeat~")) return;
     // a repeat count too large for the input is cut to what fits

@@ -11,7 +11,28 @@ extern "C" {
 #include <atomic>
 #include <cmath>
 
-#ifndef ORVEX_SANITIZED
+static std::atomic<long> g_allocs{0};
+static std::atomic<bool> g_counting{false};
+
+#ifdef ORVEX_SANITIZED
+
+// Under the sanitizers the allocator is theirs: its hooks see every
+// allocation of the process (malloc, calloc, realloc, new) instead. GCC
+// ships no header for the hook interface; the runtime exports it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void *, size_t), void (*free_hook)(const volatile void *));
+
+static void count_malloc(const volatile void *, size_t)
+{
+    if (g_counting.load(std::memory_order_relaxed)) g_allocs++;
+}
+
+static void ignore_free(const volatile void *) {}
+
+static const bool g_hooked =
+    __sanitizer_install_malloc_and_free_hooks(count_malloc, ignore_free) != 0;
+
+#else
 
 // The allocator of the whole process, counted while a block runs. The test
 // program exports these, so the host and the modules call them too.
@@ -22,8 +43,7 @@ void *__libc_realloc(void *, size_t);
 void __libc_free(void *);
 }
 
-static std::atomic<long> g_allocs{0};
-static std::atomic<bool> g_counting{false};
+static const bool g_hooked = true;
 
 extern "C" void *malloc(size_t n)
 {
@@ -48,6 +68,8 @@ extern "C" void free(void *p)
     __libc_free(p);
 }
 
+#endif
+
 using orvex_test::Host;
 using orvex_test::Patch;
 
@@ -55,9 +77,22 @@ class Realtime : public ::testing::TestWithParam<orvex_test::ObjectInfo>
 {
 };
 
+// The counter itself counts: an allocation while counting is seen.
+TEST(RealtimeCounter, SeesAnAllocation)
+{
+    ASSERT_TRUE(g_hooked) << "the allocator hooks could not be installed";
+    g_allocs = 0;
+    g_counting = true;
+    void *volatile p = malloc(24);
+    g_counting = false;
+    free(p);
+    EXPECT_GE(g_allocs.load(), 1);
+}
+
 TEST_P(Realtime, PerformRoutinesNeitherAllocateNorPost)
 {
     const std::string name = GetParam().name;
+    ASSERT_TRUE(g_hooked) << "the allocator hooks could not be installed";
     for (int nchans : {1, 3})
     {
         Patch p;
@@ -103,5 +138,3 @@ static std::string param_name(const ::testing::TestParamInfo<orvex_test::ObjectI
 INSTANTIATE_TEST_SUITE_P(AllObjects, Realtime, ::testing::ValuesIn(orvex_test::built_objects()),
     param_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Realtime);
-
-#endif

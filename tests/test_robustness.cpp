@@ -1,7 +1,10 @@
 // Every built object against hostile use: odd creation arguments, every
-// message kind on every inlet, every registered method with odd arguments,
-// odd signal content on 1, 3 and 8 channels, small and large blocks, and
-// deletion. Passing means: no crash, no hang, no sanitizer report.
+// message kind on every inlet, every registered method with a symbol or NaN
+// at each argument position, counts at their caps and one above, odd signal
+// content on 1, 3 and 8 channels, block sizes 1 and 4096 with the largest
+// channel counts, methods and messages between the blocks of a running chain,
+// and deletion. Passing means: no crash, no hang, no sanitizer report. The
+// sweep reads the build's object list, so every new class is covered.
 #include "orvex_host.h"
 
 extern "C" {
@@ -10,8 +13,10 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 using orvex_test::Patch;
 
@@ -63,6 +68,34 @@ std::vector<std::vector<t_atom>> hostile_args()
     };
 }
 
+// The caps this library holds counts at (inlets and outlets 4096, channels
+// 65536, the list and group bounds of the control objects), each at the cap
+// and one above (16777218 being the float after 2^24), as a number at each
+// of the first three positions.
+const float kCaps[] = {8, 9, 127, 128, 256, 257, 4096, 4097, 65536, 65537, 16777216, 16777218};
+
+std::vector<std::vector<t_atom>> cap_args()
+{
+    std::vector<std::vector<t_atom>> v;
+    for (float c : kCaps)
+        for (int pos = 0; pos < 3; pos++)
+        {
+            // the largest caps stand once each at the first position: any
+            // count argument clamps them to the same object
+            if (c > 65537 && pos > 0) continue;
+            std::vector<t_atom> av;
+            for (int k = 0; k < pos; k++) av.push_back(f(2));
+            av.push_back(f(c));
+            v.push_back(av);
+        }
+    v.push_back({f(4097), f(4097)});
+    v.push_back({f(65537), f(65537), f(65537)});
+    v.push_back({s("-z"), f(4097)});
+    v.push_back({s("-mc"), f(65537)});
+    v.push_back({s("-ch"), f(65537)});
+    return v;
+}
+
 // Messages for every inlet.
 struct Msg
 {
@@ -103,7 +136,42 @@ std::vector<std::vector<t_atom>> method_args()
     };
 }
 
-std::vector<float> hostile_signal(int n, int ch)
+// A symbol, NaN or infinity at every argument position up to the sixth (the
+// host's most typed arguments), after plausible numbers ({1 foo}, {1 2 foo},
+// {1 nan foo}), and every count cap as the first, second and third argument.
+std::vector<std::vector<t_atom>> positional_args()
+{
+    std::vector<std::vector<t_atom>> v;
+    for (int pos = 0; pos < 6; pos++)
+    {
+        for (const t_atom &odd : {s("foo"), f(kNaN), f(-kInf), s("")})
+        {
+            std::vector<t_atom> av;
+            for (int k = 0; k < pos; k++) av.push_back(f((float)(k + 1)));
+            av.push_back(odd);
+            v.push_back(av);
+            // the odd atom followed by more atoms, so that a method reading
+            // past it finds something
+            av.push_back(f(1));
+            av.push_back(s("bar"));
+            v.push_back(av);
+        }
+    }
+    v.push_back({f(1), f(kNaN), s("foo")});
+    v.push_back({f(kNaN), s("foo"), f(kNaN)});
+    for (float c : kCaps)
+        for (int pos = 0; pos < 3; pos++)
+        {
+            std::vector<t_atom> av;
+            for (int k = 0; k < pos; k++) av.push_back(f(1));
+            av.push_back(f(c));
+            v.push_back(av);
+            if (pos == 0) v.push_back({f(-c)});
+        }
+    return v;
+}
+
+std::vector<float> make_hostile_signal(int n, int ch)
 {
     std::vector<float> v(n);
     for (int i = 0; i < n; i++)
@@ -120,6 +188,17 @@ std::vector<float> hostile_signal(int n, int ch)
         }
     }
     return v;
+}
+
+// The same content made once per length and channel phase (it repeats
+// every 11 channels): the largest runs feed 65536 channels.
+const std::vector<float> &hostile_signal(int n, int ch)
+{
+    static std::map<std::pair<int, int>, std::vector<float>> cache;
+    auto key = std::make_pair(n, ch % 11);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, make_hostile_signal(n, ch % 11)).first;
+    return it->second;
 }
 
 struct Shape
@@ -146,15 +225,21 @@ bool sampled_inlet(int k, int n)
 
 // Sends every message of `msgs` to inlet `inlet` of box `box` through a
 // receive box wired to it.
-void pelt_inlets(Patch &p, int box, const Shape &sh)
+void pelt_inlets(Patch &p, int box, const Shape &sh, bool brief = false)
 {
+    // a few messages stand for the rest on objects with thousands of ports,
+    // where each message that changes a map rebuilds a large DSP graph
+    static const std::vector<Msg> few = {{&s_bang, {}}, {&s_float, {f(kNaN)}},
+        {&s_float, {f(1e9f)}}, {&s_symbol, {s("foo")}}, {&s_list, {s("a"), f(kNaN), s("b")}}};
+    static const std::vector<Msg> all = inlet_messages();
+    const std::vector<Msg> &msgs = brief ? few : all;
     for (int k = 0; k < sh.ninlets; k++)
     {
         if (!sampled_inlet(k, sh.ninlets)) continue;
         std::string name = "orvex_rb_" + std::to_string(k) + "_" + std::to_string(box);
         int r = p.add_live("r", {s(name.c_str())});
         p.connect_live(r, 0, box, k);
-        for (const Msg &m : inlet_messages())
+        for (const Msg &m : msgs)
         {
             if (!p.object(box)) return;
             p.send(name, m.sel, m.av);
@@ -162,7 +247,8 @@ void pelt_inlets(Patch &p, int box, const Shape &sh)
     }
 }
 
-void pelt_methods(Patch &p, int box)
+void pelt_methods(Patch &p, int box,
+    const std::vector<std::vector<t_atom>> &arglists = method_args())
 {
     t_object *o = p.object(box);
     if (!o) return;
@@ -179,7 +265,7 @@ void pelt_methods(Patch &p, int box)
         sels.push_back(m->me_name);
     }
     for (t_symbol *sel : sels)
-        for (const std::vector<t_atom> &av : method_args())
+        for (const std::vector<t_atom> &av : arglists)
         {
             t_object *cur = p.object(box);
             if (!cur) return;
@@ -189,7 +275,10 @@ void pelt_methods(Patch &p, int box)
 }
 
 // Feeds every signal inlet an n-channel hostile signal and runs a few blocks.
-void run_dsp(const std::string &name, const std::vector<t_atom> &args, int nchans, int blocksize)
+// With `between` set, every method and every inlet message is sent between
+// the blocks of the running chain, with a block after each.
+void run_dsp(const std::string &name, const std::vector<t_atom> &args, int nchans, int blocksize,
+    bool between = false, int nblocks = 4)
 {
     Patch p(blocksize);
     p.open();
@@ -201,11 +290,17 @@ void run_dsp(const std::string &name, const std::vector<t_atom> &args, int nchan
     {
         if (!sh.signal_in[k] || !sampled_inlet(k, sh.ninlets)) continue;
         std::vector<std::vector<float>> chans;
-        for (int c = 0; c < nchans; c++) chans.push_back(hostile_signal(blocksize * 4, c + k));
+        for (int c = 0; c < nchans; c++)
+            chans.push_back(hostile_signal(blocksize * nblocks, c + k));
         int src = p.source_live(chans);
         p.connect_live(src, 0, box, k);
     }
-    p.run(blocksize * 4);
+    p.run(blocksize * nblocks);
+    if (!between) return;
+    pelt_methods(p, box, positional_args());
+    pelt_methods(p, box);
+    pelt_inlets(p, box, sh);
+    p.run(blocksize * 2);
 }
 
 // Whether the object's class has an anything method of its own: it then
@@ -257,6 +352,71 @@ TEST_P(Robustness, SurvivesHostileUse)
     run_dsp(name, {}, 2, 1);
     run_dsp(name, {}, 1, 16384);
     run_dsp(name, {f(3), f(2), f(1)}, 3, 64);
+}
+
+// Every method with a symbol, NaN or a count cap at each argument position,
+// on an object that has run and keeps running between the messages.
+TEST_P(Robustness, MethodsTakeOddAtomsAtEveryPosition)
+{
+    const std::string name = GetParam().name;
+    orvex_test::Host::get().clear_console();
+    Patch p;
+    int box = p.obj(name);
+    p.open();
+    ASSERT_NE(p.object(box), nullptr) << name;
+    p.run(128);
+    pelt_methods(p, box, positional_args());
+    p.run(128);
+    orvex_test::Host::get().clear_console();
+}
+
+// Creation arguments at every count cap and one above, at the first three
+// positions; the object (if made) runs, takes every inlet message and is
+// deleted.
+TEST_P(Robustness, CountsAtTheirCapsAndAbove)
+{
+    const std::string name = GetParam().name;
+    orvex_test::Host::get().clear_console();
+    std::vector<std::pair<int, int>> large;   // shapes of the port-heavy objects pelted
+    for (const std::vector<t_atom> &args : cap_args())
+    {
+        Patch p;
+        p.open();
+        int box = p.add_live(name, args);
+        p.run(128);
+        if (t_object *o = p.object(box))
+        {
+            // an object with thousands of ports costs a large DSP rebuild for
+            // each box wired to it: one of each shape takes a few messages
+            Shape sh = shape_of(o);
+            std::pair<int, int> ports(sh.ninlets, sh.noutlets);
+            bool heavy = sh.ninlets + sh.noutlets > 256;
+            if (!heavy)
+                pelt_inlets(p, box, sh);
+            else if (std::find(large.begin(), large.end(), ports) == large.end())
+            {
+                large.push_back(ports);
+                pelt_inlets(p, box, sh, true);
+            }
+        }
+        p.run(64);
+    }
+    orvex_test::Host::get().clear_console();
+}
+
+// Block size 1 with the most channels a signal may carry (65536), and block
+// size 4096 with 256 channels (4096 x 65536 would take a gigabyte a vector);
+// methods and messages arrive between the blocks of a running chain on 3
+// channels at block size 64 and on 2 channels at block size 1.
+TEST_P(Robustness, DspAtExtremeBlocksAndChannelsWithMessagesBetween)
+{
+    const std::string name = GetParam().name;
+    orvex_test::Host::get().clear_console();
+    run_dsp(name, {}, 65536, 1, false, 2);
+    run_dsp(name, {}, 256, 4096, false, 2);
+    run_dsp(name, {}, 3, 64, true);
+    run_dsp(name, {}, 2, 1, true);
+    orvex_test::Host::get().clear_console();
 }
 
 static std::string param_name(const ::testing::TestParamInfo<orvex_test::ObjectInfo> &info)

@@ -57,6 +57,7 @@ static inline int delline_length(t_delin *x)
 {
     double s = x->x_size >= 0 ? (double)x->x_size : 0;   // NaN too
     s = x->x_ms ? floor(0.001 * (double)x->x_accsr * floor(s)) : floor(s);
+    if (s != s) s = 0;   // an infinite size before any build (0 x inf)
     int len;
     if (s > delays::kMaxLine)
     {

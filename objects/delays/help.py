@@ -77,6 +77,7 @@ obj(name='del.in~', family='delays',
               'keeps what it holds', 'size <float> - new size; clears the line'],
     notes=['The line grows by the largest block size of writer and readers. Name lines '
            'with $0 to keep them inside one patch.'],
+    see_also=['del.out~ $0-echo', 'ffdelay~', 'filterdelay~'],
     errors=['"[del.in~]: improper args"'])
 
 obj(name='del.out~', family='delays',

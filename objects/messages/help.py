@@ -12,9 +12,9 @@ obj(name='route2', family='messages',
                     prints=['foo', 'seven', 'rejected']),
     inlets=['any message: its first element (the selector of an anything message) is '
             'compared with the keys'],
-    outlets=['one outlet per key, in argument order: the message without its key - a '
+    outlets=[(2, 'one outlet per key, in argument order: the message without its key - a '
              'bang for the key alone, a float or symbol for one more element, a list for '
-             'more', 'last outlet: unmatched messages, whole, in list form (an anything '
+             'more'), 'the last outlet: unmatched messages, whole, in list form (an anything '
              'message arrives with its selector as the first element), bang as bang'],
     args=['keys: any number of floats and symbols (default: one float key 0)'],
     notes=['Float keys compare exactly; a symbol element reads as 0, so a key 0 also '
@@ -29,8 +29,8 @@ obj(name='routeall', family='messages',
                     prints=['foo', 'two', 'rejected']),
     inlets=['any message', 'position of the element to compare, from 0 (float, '
             'truncated, negative counts as 0)'],
-    outlets=['one outlet per key: the whole message, unchanged',
-             'last outlet: messages without a match, or shorter than the position'],
+    outlets=[(2, 'one outlet per key: the whole message, unchanged'),
+             'the last outlet: messages without a match, or shorter than the position'],
     args=['keys: any number of floats and symbols (default: one float key 0)'],
     notes=['At position 0 a key "list" takes every list and float, "bang" takes bangs '
            'and "symbol" takes symbol messages. In an anything message position 0 is '
@@ -41,8 +41,8 @@ obj(name='routetype', family='messages', desc='routes each message by its type',
     example=control('routetype f s l', ['bang', '5', 'symbol x', '1 2', 'foo 1', 'list 7'],
                     4, prints=['float', 'symbol', 'list', 'rejected']),
     inlets=['any message'],
-    outlets=['one outlet per type name, in argument order',
-             'last outlet: messages of other types (only with five or fewer arguments)'],
+    outlets=[(3, 'one outlet per type name, in argument order'),
+             'the last outlet: messages of other types (only with five or fewer arguments)'],
     args=['type names: "f" or "float", "b" or "bang", "s" or "symbol", "l" or "list", '
           '"a" or "anything", "p" or "pointer" (default: none, everything is rejected)'],
     notes=['A list is typed by its length: empty is a bang, one element takes that '
@@ -56,7 +56,7 @@ obj(name='router', family='messages',
     example=control('router 3 0', ['hello', '1 2 3', 'bang', ('0', 1), ('1', 1), ('2', 1),
                                    ('3', 1)], 3),
     inlets=['any message, passed on unchanged', 'outlet number from 0 (float, truncated)'],
-    outlets=['outlets 0 to n-1 from the left'],
+    outlets=[(3, 'outlets 0 to n-1 from the left')],
     args=['number of outlets n (default 2; held between 2 and 512)',
           'initial outlet number (default 0)'],
     notes=['A number below 0 or not below n drops the messages. Changing the number '
@@ -67,8 +67,8 @@ obj(name='selector', family='messages',
     box='selector 3 0',
     example=control('selector 3 0', ['a', ('b', 1), ('c', 2), ('0', 3), ('1', 3),
                                      ('2', 3), ('5', 3)], 1, prints=['passed']),
-    inlets=['input 0 (any message)', 'further inlets: inputs 1 to n-1 (any message)',
-            'rightmost inlet: the selected input, from 0 (float, truncated); other '
+    inlets=['input 0 (any message)', (2, 'inputs 1 to n-1 (any message)'),
+            'the rightmost inlet: the selected input, from 0 (float, truncated); other '
             'messages there are ignored'],
     outlets=['the messages of the selected input, unchanged'],
     args=['number of inputs n (default 2; held between 2 and 512)',

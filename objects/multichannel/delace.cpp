@@ -66,12 +66,12 @@ static void *delace_new(t_symbol *s, int argc, t_atom *argv)
     t_delace *x = (t_delace *)pd_new(delace_class);
     t_float fn;
     int zero;
-    if (!plumbing::zflag_count_args(x, "delace~", "outlets", argc, argv, &fn, &zero))
+    if (!plumbing::zflag_count_args(x, "delace~", argc, argv, &fn, &zero))
     {
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
     }
-    x->x_nout = orvex::clip_count(fn, 2, orvex::kMaxChannels);
+    x->x_nout = orvex::clip_count(fn, 2, orvex::kMaxPorts);   // 2 to 4096 outlets
     x->x_zero = zero;
     for (int i = 0; i < x->x_nout; i++) outlet_new(&x->x_obj, &s_signal);
     return x;

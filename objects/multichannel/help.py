@@ -117,16 +117,15 @@ obj(name='rotate~', family='multichannel',
                        'g0 obj 20 80 *~ 0.1', 'g1 obj 110 80 *~ 0.1', 'd obj 20 120 dac~',
                        '> s.0>o.0 s2.0>o.1 p.0>o.2 o.0>g0.0 o.1>g1.0 g0.0>d.0 g1.0>d.1']),
     dsp=True,
-    inlets=['channel 1 (signal only); further inlets: channels 2 to N',
-            'last inlet: position (signal or float); 1/N moves every input one outlet '
+    inlets=[(2, 'channels 1 to N (signal only)'),
+            'position (signal or float); 1/N moves every input one outlet '
             'up, with an equal-power crossfade between neighbours'],
-    outlets=['outlets 1 to N: the rotated channels'],
-    args=['number of channels N (below 2 becomes 2)', 'initial position (default 0)'],
+    outlets=[(2, 'the rotated channels 1 to N')],
+    args=['number of channels N (held between 2 and 4096)', 'initial position (default 0)'],
     notes=['A position of a whole turn or more, either way, leaves the channels where '
            'they are. Each inlet and outlet carries one channel; see rotate.mc~ for one '
            'multichannel signal.'],
-    errors=['"[rotate~]: cannot make N channels (at most 65536)"',
-            '"[rotate~]: no memory for N channels"',
+    errors=['"[rotate~]: no memory for N channels"',
             '"[rotate~]: no memory for blocks of N samples"'])
 
 obj(name='rotate.mc~', family='multichannel',
@@ -156,9 +155,9 @@ obj(name='spread~', family='multichannel',
                        '> s.0>o.0 s2.0>o.1 a.0>o.2 o.0>g0.0 o.1>g1.0 o.2>g2.0 o.3>g3.0 '
                        'g0.0>d.0 g1.0>d.1 g2.0>d.2 g3.0>d.3']),
     dsp=True,
-    inlets=['inlets 1 to M: the input signals (one channel each)',
-            'last inlet: spread (signal or float; below 0.1 counts as 0.1)'],
-    outlets=['outlets 1 to N'],
+    inlets=[(2, 'the input signals 1 to M (one channel each)'),
+            'spread (signal or float; below 0.1 counts as 0.1)'],
+    outlets=[(4, 'the outputs 1 to N')],
     args=['number of inputs M (default 2; held between 2 and 4096)',
           'number of outputs N (default 2; held between 2 and 4096)', 'spread (default 1)'],
     notes=['Input 1 is centred on output 1 and input M on output N, each as a half-sine '
@@ -213,27 +212,211 @@ obj(name='width~', family='multichannel', desc='mid/side width control of a ster
                   'silent with the mismatch error.'],
     errors=['"[width~]: channel sizes mismatch"'])
 
-# plumbing: a three-channel source shared by several examples
-THREE = ['s0 obj 20 0 osc~ 220', 's1 obj 100 0 osc~ 330', 's2 obj 180 0 osc~ 440',
-         'sn obj 20 35 snake~ in 3']
-THREE_C = 's0.0>sn.0 s1.0>sn.1 s2.0>sn.2'
+# plumbing: the examples feed constant channels (sig~ 1, sig~ 2, ...) and
+# show the level of every output channel (env~ and dbtorms give back the
+# constant), so the numbers tell which input channel went where.
 
-
-def show(label, y, n, x=20):
-    """n channels of box 'label' split by snake~ out into env~ meters."""
-    lines = ['%su obj %d %d snake~ out %d' % (label, x, y, n)]
-    conns = ['%s.0>%su.0' % (label, label)]
-    for k in range(n):
-        lines.append('%se%d obj %d %d env~' % (label, k, x + 70 * k, y + 35))
-        lines.append('%sn%d atom %d %d 5' % (label, k, x + 70 * k, y + 65))
-        conns += ['%su.%d>%se%d.0' % (label, k, label, k), '%se%d.0>%sn%d.0' % (label, k, label, k)]
+def sources(n, y=0, first=1, x=20, label='s'):
+    """n constant channels 1..n (or first..) joined by snake~ in."""
+    lines = ['%s%d obj %d %d sig~ %d' % (label, k, x + 70 * k, y, first + k) for k in range(n)]
+    lines.append('%sn obj %d %d snake~ in %d' % (label, x, y + 35, n))
+    conns = ['%s%d.0>%sn.%d' % (label, k, label, k) for k in range(n)]
     return lines, conns
 
 
-def plumb(name, desc, box, body, conns, **kw):
+def show(label, y, n, x=20):
+    """The n channels of box 'label' split by snake~ out, each measured."""
+    lines, conns = [], []
+    if n > 1:
+        lines.append('%su obj %d %d snake~ out %d' % (label, x, y, n))
+        conns.append('%s.0>%su.0' % (label, label))
+        y += 35
+    for k in range(n):
+        src = ('%su.%d' % (label, k)) if n > 1 else ('%s.0' % label)
+        lines += ['%se%d obj %d %d env~' % (label, k, x + 70 * k, y),
+                  '%sd%d obj %d %d dbtorms' % (label, k, x + 70 * k, y + 30),
+                  '%sn%d atom %d %d 5' % (label, k, x + 70 * k, y + 60)]
+        conns += ['%s>%se%d.0' % (src, label, k), '%se%d.0>%sd%d.0' % (label, k, label, k),
+                  '%sd%d.0>%sn%d.0' % (label, k, label, k)]
+    return lines, conns
+
+
+def msgrow(msgs, x, y, target='o'):
+    lines, conns = [], []
+    for i, m in enumerate(msgs):
+        text, inl = (m, 0) if isinstance(m, str) else m
+        lines.append('m%d msg %d %d %s' % (i, x, y, text))
+        conns.append('m%d.0>%s.%d' % (i, target, inl))
+        x += len(text) * 7 + 24
+    return lines, conns
+
+
+def plumb(name, desc, box, parts, **kw):
+    lines, conns = [], []
+    for l, c in parts:
+        lines += l
+        conns += c
     obj(name=name, family='multichannel', desc=desc, box=box,
-        example='\n'.join(body) + '\n> ' + ' '.join(conns), dsp=True, **kw)
+        example='\n'.join(lines) + '\n> ' + ' '.join(conns), dsp=True, **kw)
 
 
-# merge~, unmerge~, pick~, get~, sum~, select~, add~, group~, lace~, delace~,
-# slice~ and repeat~ keep the help patches written with them.
+LEVELS = ('Each number shows the level of one output channel; the input channels '
+          'are constants 1, 2, 3, ... so the numbers tell which input channel went '
+          'where. Switch DSP on to see them.')
+REBUILD = 'the DSP graph is rebuilt'
+
+plumb('merge~', 'joins its inputs into one multichannel signal', 'merge~ 2',
+      [sources(2), (['t obj 180 0 sig~ 3', 'o obj 20 80 {box}'], ['sn.0>o.0', 't.0>o.1']),
+       show('o', 115, 3)],
+      inlets=[(2, 'the inputs, one per inlet, each of any channel count (signal only)')],
+      outlets=['every channel of the first inlet, then every channel of the next, and so on'],
+      args=['number of inputs (truncated; below 2 becomes 2)'],
+      notes=['Here a two-channel signal and a one-channel signal become channels 1 2 3. '
+             + LEVELS])
+
+plumb('unmerge~', 'splits a multichannel signal into parts of a fixed size', 'unmerge~ 2 2',
+      [msgrow(['1', '2'], 20, 0), sources(3, 30),
+       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 2),
+       (['o1 obj 160 145 env~', 'o1d obj 160 175 dbtorms', 'o1n atom 160 205 5',
+         'o2 obj 230 145 env~', 'o2d obj 230 175 dbtorms', 'o2n atom 230 205 5'],
+        ['o.1>o1.0', 'o1.0>o1d.0', 'o1d.0>o1n.0', 'o.2>o2.0', 'o2.0>o2d.0', 'o2d.0>o2n.0'])],
+      inlets=['multichannel signal; a float sets the channels per part (truncated; held '
+              'between 1 and 8); ' + REBUILD],
+      outlets=[(2, 'one part each: the next channels-per-part channels of the input'),
+               'the extra last outlet: whatever channels are left over (a silent channel '
+               'when none are)'],
+      args=['number of parts P (truncated; below 2 becomes 2), giving P + 1 outlets',
+            'channels per part (truncated; below 1 becomes 1)'],
+      notes=['Three channels in parts of two: the first outlet carries channels 1 and 2, '
+             'the second channel 3 and the last is silent. With 1 per part each outlet '
+             'takes one channel. ' + LEVELS])
+
+plumb('pick~', 'one channel of a multichannel signal, chosen by number', 'pick~ 2',
+      [msgrow(['1', '2', '3', '-1', '0'], 20, 0), sources(3, 30),
+       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 1)],
+      inlets=['multichannel signal; a float picks another channel at the next block'],
+      outlets=['one channel'],
+      args=['channel number from 1 (truncated; default 0, silence)'],
+      notes=['A negative number counts from the end: -1 is the last channel. 0 or a '
+             'number beyond the channel count gives silence. ' + LEVELS])
+
+plumb('get~', 'any list of channels of a multichannel signal, in any order', 'get~ 3 1 1',
+      [msgrow(['3 1 1', '2 3 1', '1 1 2'], 20, 0), sources(3, 30),
+       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 3)],
+      inlets=['multichannel signal; a list sets new channel numbers (an empty list is '
+              'ignored; a new length rebuilds the DSP graph)'],
+      outlets=['one channel per list entry'],
+      args=['channel numbers from 1 (default: one entry 0, silence); a number beyond the '
+            'channel count takes the last channel'],
+      notes=['Entries may repeat and come in any order. ' + LEVELS])
+
+plumb('sum~', 'mixes all channels of a multichannel signal down to one', 'sum~',
+      [msgrow([('sum 0', 0), ('sum 1', 0)], 20, 0), sources(3, 30),
+       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 3)],
+      inlets=['multichannel signal'],
+      outlets=['the sum of all channels (with sum off: the input unchanged)'],
+      args=['sum flag (default 1; nonzero: on)'],
+      messages=['sum <float> - nonzero: mix down to one channel; 0: pass every channel '
+                'through; ' + REBUILD],
+      notes=['With sum on the first number shows 1 + 2 + 3 = 6 and the others 0 (one '
+             'channel); with sum 0 they show 1, 2 and 3. ' + LEVELS])
+
+plumb('select~', 'passes one of several inputs', 'select~ 2 1',
+      [msgrow(['0', '1', '2'], 20, 0), sources(3, 30),
+       (['t obj 230 30 sig~ 7', 'o obj 20 110 {box}'], ['sn.0>o.0', 't.0>o.1']),
+       show('o', 145, 3)],
+      inlets=['input 1 (signal only, any channel count); a float selects the input, from '
+              '1 (0 silences the outlet); ' + REBUILD,
+              'input 2 (signal only)'],
+      outlets=['the selected input, with its channel count'],
+      args=['number of inputs (truncated; default 2; 0 or less becomes 1)',
+            'selected input from 1 (truncated; default 0, silence)'],
+      notes=['A selection above the number of inputs takes the last input. Switching is '
+             'immediate, without a crossfade. Input 1 carries 1, 2, 3 and input 2 one '
+             'channel of 7. ' + LEVELS])
+
+obj(name='add~', family='multichannel', desc='running sum of a signal, with a reset input',
+    box='add~ 0',
+    example='\n'.join(['m0 msg 20 0 1', 'm1 msg 50 0 0.5', 'm2 msg 100 0 bang',
+                       'm3 msg 150 0 set 1000', 'r0 msg 240 0 1', 'r1 msg 270 0 0',
+                       'rs obj 240 30 sig~', 'o obj 20 70 {box}', 'l obj 120 110 loadbang',
+                       'mt obj 120 140 metro 100', 'sn obj 20 175 snapshot~',
+                       'n atom 20 210 10 running sum',
+                       '> m0.0>o.0 m1.0>o.0 m2.0>o.0 m3.0>o.0 r0.0>rs.0 r1.0>rs.0 rs.0>o.1 '
+                       'o.0>sn.0 l.0>mt.0 mt.0>sn.0 sn.0>n.0']),
+    dsp=True,
+    inlets=['signal to add up (a float sets a constant input); bang: the running sum '
+            'restarts from the start value', 'reset signal: where it is exactly 1 the '
+            'output is start value + input and the sum goes on from there'],
+    outlets=['the running sum, one step per sample'],
+    args=['start value (default 0)'],
+    messages=['set <float> - a new start value (used at the next reset)',
+              'bang - the running sum becomes the start value'],
+    notes=['With 1 at the left the sum grows by the sample rate every second. Holding '
+           'the reset at 1 keeps the output at start value + input. Single-channel '
+           'object; switch DSP on to see the sum.'])
+
+plumb('group~', 'folds the channels of a multichannel signal onto fewer channels', 'group~ 2 1',
+      [msgrow(['n 2', 'n 3', 'gain 0', 'gain 1'], 20, 0), sources(5, 30),
+       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 3)],
+      inlets=['multichannel signal'],
+      outlets=['N channels: input channel j (from 0) is added to output channel j modulo N'],
+      args=['number of groups N (held between 1 and 4096; default 1)',
+            'normalise flag (nonzero: scale by one over the most inputs that share an '
+            'output; default off)'],
+      messages=['n <float> - number of groups (held between 1 and 4096); a new N '
+                'rebuilds the DSP graph', 'gain <float> - the normalise flag'],
+      notes=['Five channels in two groups, normalised: (1 + 3 + 5) / 3 = 3 and (2 + 4) / 3 = '
+             '2. ' + LEVELS])
+
+plumb('lace~', 'interleaves the channels of several inputs', 'lace~ 2',
+      [sources(2), (['t obj 180 0 sig~ 3', 'o obj 20 80 {box}'], ['sn.0>o.0', 't.0>o.1']),
+       show('o', 115, 3)],
+      inlets=[(2, 'the inputs (signal only, any channel count)')],
+      outlets=['channel 1 of every input, then channel 2 of every input that has one, '
+               'and so on (with -z: every input counts as having as many channels as the '
+               'widest, the missing ones silent)'],
+      args=['number of inputs (below 2 becomes 2; default 2)'],
+      flags=['-z: fill the channels an input lacks with silence (first argument)'],
+      notes=['Inputs of channels 1 2 and of channel 3 give 1 3 2. ' + LEVELS],
+      errors=['"[lace~]: improper args" - a first argument that is a symbol other than -z'])
+
+plumb('delace~', 'de-interleaves the channels of a multichannel signal onto several outlets',
+      'delace~ 2',
+      [sources(3), (['o obj 20 80 {box}'], ['sn.0>o.0']), show('o', 115, 2),
+       (['o1 obj 160 115 env~', 'o1d obj 160 145 dbtorms', 'o1n atom 160 175 5'],
+        ['o.1>o1.0', 'o1.0>o1d.0', 'o1d.0>o1n.0'])],
+      inlets=['multichannel signal'],
+      outlets=[(2, 'outlet i (from 0) takes the input channels i, i + f, i + 2f ... where f '
+                   'is the stride, ceil(channels / ceil(channels / outlets))')],
+      args=['number of outlets (below 2 becomes 2; default 2)'],
+      flags=['-z: every outlet gets as many channels as the widest, the missing ones '
+             'silent (first argument)'],
+      notes=['Channels 1 2 3 onto two outlets: 1 and 3 to the left, 2 to the right. With '
+             'channels a multiple of the outlets it undoes lace~. ' + LEVELS],
+      errors=['"[delace~]: improper args" - a first argument that is a symbol other than '
+              '-z'])
+
+plumb('slice~', 'cuts a multichannel signal into two parts at a channel', 'slice~ 1',
+      [msgrow(['1', '2', '-1', '0'], 20, 0), sources(3, 30),
+       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 1),
+       (['o1u obj 160 145 snake~ out 2', 'o1e0 obj 160 180 env~', 'o1d0 obj 160 210 dbtorms',
+         'o1n0 atom 160 240 5', 'o1e1 obj 230 180 env~', 'o1d1 obj 230 210 dbtorms',
+         'o1n1 atom 230 240 5'],
+        ['o.1>o1u.0', 'o1u.0>o1e0.0', 'o1e0.0>o1d0.0', 'o1d0.0>o1n0.0', 'o1u.1>o1e1.0',
+         'o1e1.0>o1d1.0', 'o1d1.0>o1n1.0'])],
+      inlets=['multichannel signal; a float sets the split point (truncated); ' + REBUILD],
+      outlets=['the first channels, up to the split point (a silent channel when none)',
+               'the remaining channels (a silent channel when none)'],
+      args=['split point (truncated; default 0): from 1 up, the number of channels on the '
+            'left; 0 or below, counted from the end (-1 moves the last channel right)'],
+      notes=['Here channel 1 goes left and channels 2 and 3 right. ' + LEVELS])
+
+plumb('repeat~', 'repeats the channels of a multichannel signal', 'repeat~ 2',
+      [msgrow(['1', '2'], 20, 0), sources(2, 30),
+       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 4)],
+      inlets=['multichannel signal; a float sets the repeat count (truncated; below 1 '
+              'becomes 1); ' + REBUILD],
+      outlets=['the whole input repeated: channels 1 2 1 2 ...'],
+      args=['repeat count (truncated; below 1 becomes 1)'],
+      notes=['Two channels repeated twice give 1 2 1 2. ' + LEVELS])

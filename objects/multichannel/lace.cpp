@@ -75,12 +75,12 @@ static void *lace_new(t_symbol *s, int argc, t_atom *argv)
     t_lace *x = (t_lace *)pd_new(lace_class);
     t_float fn;
     int zero;
-    if (!plumbing::zflag_count_args(x, "lace~", "inputs", argc, argv, &fn, &zero))
+    if (!plumbing::zflag_count_args(x, "lace~", argc, argv, &fn, &zero))
     {
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
     }
-    int m = orvex::clip_count(fn, 2, orvex::kMaxChannels);
+    int m = orvex::clip_count(fn, 2, orvex::kMaxPorts);   // 2 to 4096 inputs
     x->x_nin = m;
     x->x_zero = zero;
     x->x_nchans = (int *)getbytes((size_t)m * sizeof(int));

@@ -46,17 +46,11 @@ static void merge_free(t_merge *x)
     plumbing::free_map(x->x_map);
 }
 
-// Input counts beyond what a host could ever give channels to are refused.
+// The input count is held between 2 and 4096.
 static void *merge_new(t_floatarg fn)
 {
     t_merge *x = (t_merge *)pd_new(merge_class);
-    if (fn > orvex::kMaxChannels)
-    {
-        pd_error(x, "[merge~]: cannot make %g inputs (at most %d)", fn, orvex::kMaxChannels);
-        pd_free(&x->x_obj.ob_pd);
-        return nullptr;
-    }
-    int nin = orvex::clip_count(fn, 2, orvex::kMaxChannels);
+    int nin = orvex::clip_count(fn, 2, orvex::kMaxPorts);
     x->x_nin = nin;
     x->x_nchans = (int *)getbytes((size_t)nin * sizeof(int));
     x->x_first = (int *)getbytes((size_t)(nin + 1) * sizeof(int));

@@ -220,11 +220,10 @@ inline bool emit(map &m)
 }
 
 // Creation arguments of lace~ and delace~: an optional "-z" before one count
-// (default 2). Posts "[name]: improper args", or refuses a count beyond what a
-// host could ever give channels to ("[name]: cannot make %g <what> (at most
-// 65536)"); false then, and the caller makes no object.
-static inline bool zflag_count_args(void *x, const char *name, const char *what, int argc,
-    const t_atom *argv, t_float *count, int *zero)
+// (default 2). Posts "[name]: improper args" and returns false for anything
+// else; the caller then makes no object.
+static inline bool zflag_count_args(void *x, const char *name, int argc, const t_atom *argv,
+    t_float *count, int *zero)
 {
     t_float fn = 2;
     int z = 0;
@@ -236,11 +235,6 @@ static inline bool zflag_count_args(void *x, const char *name, const char *what,
     if (got < 0)
     {
         orvex::improper_args(x, name);
-        return false;
-    }
-    if (fn > orvex::kMaxChannels)
-    {
-        pd_error(x, "[%s]: cannot make %g %s (at most %d)", name, fn, what, orvex::kMaxChannels);
         return false;
     }
     *count = fn;

@@ -87,20 +87,13 @@ static void rotate_free(t_rotate *x)
     if (x->x_outvec) freebytes(x->x_outvec, (size_t)nch * sizeof(t_sample *));
 }
 
-// The channel count has no upper limit of its own; a count beyond what any
-// host can give signal vectors for, or whose copies cannot be allocated, is
-// refused.
+// The channel count (one inlet and one outlet each) is held between 2 and
+// 4096; a count whose copies cannot be allocated is refused.
 static void *rotate_new(t_floatarg fn, t_floatarg fpos)
 {
     init_sine_table();
     t_rotate *x = (t_rotate *)pd_new(rotate_class);
-    if (fn > orvex::kMaxChannels)
-    {
-        pd_error(x, "[rotate~]: cannot make %g channels (at most %d)", fn, orvex::kMaxChannels);
-        pd_free(&x->x_obj.ob_pd);
-        return nullptr;
-    }
-    int nch = orvex::clip_count(fn, 2, orvex::kMaxChannels);
+    int nch = orvex::clip_count(fn, 2, orvex::kMaxPorts);
     x->x_buf = (t_sample *)getbytes((size_t)(nch + 1) * kRotateBufSize * sizeof(t_sample));
     x->x_invec = (t_sample **)getbytes((size_t)(nch + 1) * sizeof(t_sample *));
     x->x_outvec = (t_sample **)getbytes((size_t)nch * sizeof(t_sample *));

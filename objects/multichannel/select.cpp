@@ -38,19 +38,13 @@ static void select_float(t_select *x, t_floatarg f)
     canvas_update_dsp();
 }
 
-// Input counts beyond what a host could ever give channels to are refused.
+// The input count is held between 1 and 4096.
 static void *select_new(t_symbol *s, int argc, t_atom *argv)
 {
     (void)s;
     t_select *x = (t_select *)pd_new(select_class);
     t_float fn = argc > 0 ? atom_getfloat(argv) : 2;
-    if (fn > orvex::kMaxChannels)
-    {
-        pd_error(x, "[select~]: cannot make %g inputs (at most %d)", fn, orvex::kMaxChannels);
-        pd_free(&x->x_obj.ob_pd);
-        return nullptr;
-    }
-    x->x_nin = orvex::clip_count(fn, 1, orvex::kMaxChannels);
+    x->x_nin = orvex::clip_count(fn, 1, orvex::kMaxPorts);
     x->x_sel = argc > 1 ? plumbing::trunc_int(atom_getfloat(argv + 1)) : 0;
     for (int i = 1; i < x->x_nin; i++) orvex::signal_inlet(&x->x_obj, 0);
     outlet_new(&x->x_obj, &s_signal);

@@ -60,17 +60,11 @@ static void unmerge_free(t_unmerge *x)
     plumbing::free_map(x->x_map);
 }
 
-// Part counts beyond what a host could ever give channels to are refused.
+// The part count is held between 2 and 4096 (so at most 4097 outlets).
 static void *unmerge_new(t_floatarg fparts, t_floatarg fsize)
 {
     t_unmerge *x = (t_unmerge *)pd_new(unmerge_class);
-    if (fparts > orvex::kMaxChannels)
-    {
-        pd_error(x, "[unmerge~]: cannot make %g parts (at most %d)", fparts, orvex::kMaxChannels);
-        pd_free(&x->x_obj.ob_pd);
-        return nullptr;
-    }
-    x->x_nparts = orvex::clip_count(fparts, 2, orvex::kMaxChannels);
+    x->x_nparts = orvex::clip_count(fparts, 2, orvex::kMaxPorts);
     x->x_size = orvex::clip_count(fsize, 1, orvex::kMaxChannels);
     for (int o = 0; o <= x->x_nparts; o++) outlet_new(&x->x_obj, &s_signal);
     return x;

@@ -61,6 +61,15 @@ static inline t_float glide_get_step(int len, int remaining, t_float dist, t_flo
     return (t_float)(1.0 - pow(1.0 - (double)p, k)) * dist;
 }
 
+// The output kept on the segment from start to target: rounding of
+// start + step, or a distance too large for a float, never carries it past
+// either end (fminf/fmaxf also turn a NaN step into a bound).
+static inline t_float glide_within(t_float y, t_float start, t_float target)
+{
+    const t_float lo = start < target ? start : target, hi = start < target ? target : start;
+    return fminf(fmaxf(y, lo), hi);
+}
+
 static t_int *glide_perform(t_int *w)
 {
     t_glide *x = (t_glide *)w[1];
@@ -99,12 +108,17 @@ static t_int *glide_perform(t_int *w)
                 c->dist = xv - c->start;
                 c->remaining = N;
                 c->last_in = xv;
-                y = c->start + glide_get_step(c->len, c->remaining, c->dist, e);
+                y = glide_within(c->start + glide_get_step(c->len, c->remaining, c->dist, e),
+                    c->start, xv);
             }
             else if (c->remaining > 0)
             {
-                c->remaining--;
-                y = c->start + glide_get_step(c->len, c->remaining, c->dist, e);
+                // a time shortened during a glide shortens what remains of
+                // it to the new length, so the position
+                // (len - remaining) / len never falls to 0 or below
+                if (--c->remaining > N) c->remaining = N;
+                y = glide_within(c->start + glide_get_step(c->len, c->remaining, c->dist, e),
+                    c->start, xv);
             }
             else
                 y = xv;

@@ -8,13 +8,18 @@ SMOOTH_MC = ['Multichannel: the output has as many channels as the left input, e
 
 def smooth(name, desc, box, n_in, msgs, inlets, args, messages, notes, flags=(),
            errors=()):
+    # one row per number box, the leftmost inlet's highest
+    dy = 30 * max(n_in - 2, 0)
     ex = '\n'.join(['m0 msg 20 0 0', 'm1 msg 55 0 1'] +
                    ['x%d msg %d 0 %s' % (i, 90 + 70 * i, m) for i, m in enumerate(msgs)] +
-                   ['a%d atom %d 35 6' % (k, inlet_x(20, box, n_in, k) + (40 if k == 1 else 0))
+                   ['a%d atom %d %d 6' % (k, inlet_x(20, box, n_in, k) + (40 if k == 1 else 0),
+                                          35 + 30 * (k - 1))
                     for k in range(1, n_in)] +
-                   ['o obj 20 70 {box}', 'k obj 20 105 *~ 400', 'p obj 20 135 +~ 300',
-                    'q obj 20 165 osc~', 'g0 obj 20 195 *~ 0.1', 'd obj 20 225 dac~',
-                    't text 120 135 f=26 the smoothed value moves the pitch of a sine',
+                   ['o obj 20 %d {box}' % (70 + dy), 'k obj 20 %d *~ 400' % (105 + dy),
+                    'p obj 20 %d +~ 300' % (135 + dy), 'q obj 20 %d osc~' % (165 + dy),
+                    'g0 obj 20 %d *~ 0.1' % (195 + dy), 'd obj 20 %d dac~' % (225 + dy),
+                    't text 120 %d f=26 the smoothed value moves the pitch of a sine'
+                    % (135 + dy),
                     '> m0.0>o.0 m1.0>o.0 ' + ' '.join('x%d.0>o.0' % i for i in range(len(msgs)))
                     + ' ' + ' '.join('a%d.0>o.%d' % (k, k) for k in range(1, n_in))
                     + ' o.0>k.0 k.0>p.0 p.0>q.0 q.0>g0.0 g0.0>d.0 g0.0>d.1'])

@@ -135,6 +135,7 @@ void sink_anything(t_sink *x, t_symbol *s, int argc, t_atom *argv)
     m.tag = x->x_tag->s_name;
     m.selector = s->s_name;
     m.atoms.assign(argv, argv + argc);
+    m.ms = clock_gettimesince(0);
     // symbols are interned, so the atoms stay valid after the method returns
     Host::get().messages().push_back(m);
 }
@@ -402,10 +403,33 @@ std::string Patch::inlet(int to, int inlet)
     return name;
 }
 
+TempDir::TempDir()
+{
+    char tmpl[] = "/tmp/orvex_dir_XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a folder in /tmp");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir()
+{
+    for (const std::string &f : files_) unlink((path_ + "/" + f).c_str());
+    rmdir(path_.c_str());
+}
+
+void TempDir::write(const std::string &name, const std::string &lines)
+{
+    std::string file = name + ".pd";
+    FILE *f = fopen((path_ + "/" + file).c_str(), "w");
+    if (!f) throw std::runtime_error("cannot write " + path_ + "/" + file);
+    fprintf(f, "#N canvas 0 0 400 300 12;\n%s\n", lines.c_str());
+    fclose(f);
+    files_.push_back(file);
+}
+
 void Patch::open()
 {
     if (canvas_) return;
-    std::string dir = "/tmp";
+    std::string dir = dir_;
     std::string path = dir + "/" + name_;
     FILE *f = fopen(path.c_str(), "w");
     if (!f) throw std::runtime_error("cannot write " + path);

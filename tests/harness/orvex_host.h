@@ -17,6 +17,8 @@ struct Message
     std::string tag;
     std::string selector;
     std::vector<t_atom> atoms;
+    // the host's logical time when it arrived, in ms since the host started
+    double ms = 0;
     // "tag: selector a1 a2 ..." with atoms rendered by the host
     std::string text() const;
 };
@@ -76,6 +78,25 @@ Stereo play_demo(const std::string &name, int samples);
 // Atoms from Pd message text ("1 2 foo"), parsed by the host.
 std::vector<t_atom> atoms(const std::string &text);
 
+// A folder of its own under /tmp, removed with its files on destruction.
+// A patch opened from it (Patch::folder) finds the abstractions written there.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    // Writes <name>.pd: the canvas header line, then `lines` (Pd file text,
+    // "#X obj 10 10 inlet;" ...) as given.
+    void write(const std::string &name, const std::string &lines);
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
 // A patch built box by box, opened in the host and closed on destruction.
 // The boxes live in a subpatch so that a block size can be set with block~.
 class Patch
@@ -105,6 +126,10 @@ public:
     int sink(int from, int outlet = 0, const std::string &tag = "");
     // A receive box connected to inlet `inlet` of `to`; send() addresses it.
     std::string inlet(int to, int inlet = 0);
+
+    // Writes and opens the patch in this folder instead of /tmp (call before
+    // open), so that abstractions there are found.
+    void folder(const std::string &dir) { dir_ = dir; }
 
     // Opens the patch (DSP is on); objects that fail to create are reported
     // on the console by the host and return null from object().
@@ -139,6 +164,7 @@ public:
 
 private:
     std::string name_;
+    std::string dir_ = "/tmp";
     int blocksize_;
     std::vector<std::string> lines_;
     int nboxes_ = 0;

@@ -1,0 +1,128 @@
+// crossover~: third-order Butterworth band splitter. The low output is the
+// third-order low-pass at the crossover frequency, the high output its
+// complement, so that the two add up to a flat magnitude. The frequency runs
+// at audio rate; the recursion is in single precision.
+#include "orvex.h"
+
+static t_class *crossover_class;
+
+struct t_crossover
+{
+    t_object x_obj;
+    t_inlet *x_freq_in;
+    t_float x_nyq;
+    t_float x_lastfreq;         // last valid frequency
+    t_float x_x1;               // previous input
+    t_float x_w1, x_w2;         // first-order low-pass, last two outputs
+    t_float x_yl1, x_yl2;       // low second-order section
+    t_float x_u1, x_u2;         // high first stage
+    t_float x_yh1, x_yh2;       // high second-order section
+    // coefficients of the last frequency used (recomputed when it changes)
+    t_float x_cfreq, x_cnyq;
+    t_float x_a, x_b, x_re, x_rho2;
+    double x_gl, x_gh;
+};
+
+struct crossover_coefs
+{
+    t_float a, b, re, rho2;
+    double gl, gh;
+};
+
+// The first-order pole a with its gain b, and the pole pair Re +- j Im of the
+// second-order section, with both section gains in double precision.
+static inline void crossover_coefs_of(t_float freq, t_float nyq, crossover_coefs *c)
+{
+    const t_float k = tanf((freq / nyq) * (t_float)(M_PI / 2));
+    const t_float k2 = k * k;
+    c->a = (1 - k2) / (1 + 2 * k + k2);
+    c->b = fabsf(1 - c->a) / 2;
+    const t_float d = 1 + 0.99999994f * k + k2;
+    const t_float re = (1 - k2) / d;
+    const t_float im = 1.7320509f * k / d;
+    const t_float rho = hypotf(re, im);
+    c->re = re;
+    c->rho2 = rho * rho;
+    c->gl = ((re - 1.0) * (re - 1.0) + (double)im * im) / 4.0;
+    c->gh = ((re + 1.0) * (re + 1.0) + (double)im * im) / 4.0;
+}
+
+static t_int *crossover_perform(t_int *w)
+{
+    t_crossover *x = (t_crossover *)w[1];
+    const int n = (int)w[2];
+    const t_sample *in = (t_sample *)w[3], *fin = (t_sample *)w[4];
+    t_sample *lout = (t_sample *)w[5], *hout = (t_sample *)w[6];
+    const t_float nyq = x->x_nyq;
+    t_float last = x->x_lastfreq;
+    t_float x1 = x->x_x1, w1 = x->x_w1, w2 = x->x_w2, yl1 = x->x_yl1, yl2 = x->x_yl2;
+    t_float u1 = x->x_u1, u2 = x->x_u2, yh1 = x->x_yh1, yh2 = x->x_yh2;
+    crossover_coefs c = {x->x_a, x->x_b, x->x_re, x->x_rho2, x->x_gl, x->x_gh};
+    t_float cfreq = x->x_cfreq;
+    if (x->x_cnyq != nyq) cfreq = -1;   // never a valid frequency: recompute
+    for (int i = 0; i < n; i++)
+    {
+        t_float f = fin[i];
+        // below 1 Hz (and NaN) the last valid frequency stays
+        if (!(f >= 1)) f = last;
+        if (f > nyq) f = nyq;
+        last = f;
+        if (f != cfreq)
+        {
+            cfreq = f;
+            crossover_coefs_of(f, nyq, &c);
+        }
+        const t_sample xi = in[i];
+        const t_float wv = c.b * (xi + x1) + c.a * w1;
+        const t_float l = (t_float)(c.gl * (wv + 2 * w1 + w2) + 2 * c.re * yl1 - c.rho2 * yl2);
+        const t_float u = xi - wv;
+        const t_float h = (t_float)(c.gh * (u - 2 * u1 + u2) + 2 * c.re * yh1 - c.rho2 * yh2);
+        x1 = xi;
+        w2 = w1, w1 = wv;
+        yl2 = yl1, yl1 = l;
+        u2 = u1, u1 = u;
+        yh2 = yh1, yh1 = h;
+        lout[i] = l;
+        hout[i] = h;
+    }
+    x->x_lastfreq = last;
+    x->x_x1 = x1, x->x_w1 = w1, x->x_w2 = w2, x->x_yl1 = yl1, x->x_yl2 = yl2;
+    x->x_u1 = u1, x->x_u2 = u2, x->x_yh1 = yh1, x->x_yh2 = yh2;
+    x->x_cfreq = cfreq, x->x_cnyq = nyq;
+    x->x_a = c.a, x->x_b = c.b, x->x_re = c.re, x->x_rho2 = c.rho2, x->x_gl = c.gl, x->x_gh = c.gh;
+    return w + 7;
+}
+
+static void crossover_dsp(t_crossover *x, t_signal **sp)
+{
+    x->x_nyq = sp[0]->s_sr * 0.5f;
+    dsp_add(crossover_perform, 6, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        sp[3]->s_vec);
+}
+
+// The input and low-pass memories go; the high branch keeps its own.
+static void crossover_clear(t_crossover *x)
+{
+    x->x_x1 = x->x_w1 = x->x_w2 = x->x_yl1 = x->x_yl2 = 0;
+}
+
+static void *crossover_new(t_floatarg freq)
+{
+    t_crossover *x = (t_crossover *)pd_new(crossover_class);
+    x->x_lastfreq = 1000;
+    x->x_nyq = sys_getsr() * 0.5f;
+    x->x_cfreq = -1;
+    x->x_freq_in = orvex::signal_inlet(&x->x_obj, freq);
+    outlet_new(&x->x_obj, &s_signal);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void crossover_tilde_setup(void)
+{
+    crossover_class = class_new(gensym("crossover~"), (t_newmethod)crossover_new, 0,
+        sizeof(t_crossover), CLASS_DEFAULT, A_DEFFLOAT, A_NULL);
+    orvex::add_dsp(crossover_class, (t_method)crossover_dsp);
+    orvex::signal_only_main_inlet(crossover_class);
+    class_addmethod(crossover_class, (t_method)crossover_clear, gensym("clear"), A_NULL);
+}

@@ -1,0 +1,103 @@
+// resonator2~: complex one-pole resonator. The excitation drives a state
+// turning by the frequency each sample and shrinking by 60 dB over the decay
+// time; the real and imaginary parts go out.
+#include "orvex.h"
+
+static t_class *resonator2_class;
+
+struct t_resonator2
+{
+    t_object x_obj;
+    t_inlet *x_exc_in, *x_decay_in;
+    t_float x_freq;         // main inlet value
+    int x_n;
+    double x_wfactor;       // 2 pi / sample rate
+    double x_msfactor;      // samples per millisecond
+    double x_re, x_im;
+    // coefficients of the last frequency and decay (recomputed on a change)
+    double x_cf, x_ct, x_c, x_s, x_r;
+    int x_valid;
+};
+
+// r shrinks the state by 60 dB (ln 1000) in t milliseconds; t = 0 gives 0.
+static inline void resonator2_coefs(double f, double t, double wfactor, double msfactor,
+    double *c, double *s, double *r)
+{
+    const double theta = f * wfactor;
+    *c = cos(theta);
+    *s = sin(theta);
+    *r = exp(-6.907755278982137 / (t * msfactor));
+}
+
+static t_int *resonator2_perform(t_int *w)
+{
+    t_resonator2 *x = (t_resonator2 *)w[1];
+    const int n = (int)w[2];
+    const t_sample *fin = (t_sample *)w[3], *xin = (t_sample *)w[4], *tin = (t_sample *)w[5];
+    t_sample *reout = (t_sample *)w[6], *imout = (t_sample *)w[7];
+    const double wfactor = x->x_wfactor, msfactor = x->x_msfactor;
+    double re = x->x_re, im = x->x_im;
+    double cf = x->x_cf, ct = x->x_ct, c = x->x_c, s = x->x_s, r = x->x_r;
+    int valid = x->x_valid;
+    for (int i = 0; i < n; i++)
+    {
+        const double f = fin[i], t = tin[i], xi = xin[i];
+        if (!valid || f != cf || t != ct)
+        {
+            cf = f, ct = t, valid = 1;
+            resonator2_coefs(f, t, wfactor, msfactor, &c, &s, &r);
+        }
+        const double nre = r * (c * re - s * im) + xi;
+        const double nim = r * (c * im + s * re);
+        re = nre, im = nim;
+        reout[i] = (t_sample)re;
+        imout[i] = (t_sample)im;
+    }
+    x->x_re = re, x->x_im = im;
+    x->x_cf = cf, x->x_ct = ct, x->x_c = c, x->x_s = s, x->x_r = r;
+    x->x_valid = valid;
+    return w + 8;
+}
+
+static void resonator2_dsp(t_resonator2 *x, t_signal **sp)
+{
+    x->x_n = sp[0]->s_n;
+    x->x_wfactor = 2.0 * M_PI / sp[0]->s_sr;
+    x->x_msfactor = sp[0]->s_sr * 0.001;
+    x->x_valid = 0;
+    dsp_add(resonator2_perform, 7, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
+        sp[2]->s_vec, sp[3]->s_vec, sp[4]->s_vec);
+}
+
+static void resonator2_clear(t_resonator2 *x)
+{
+    x->x_re = x->x_im = 0.0;
+}
+
+// Frequency (1) and decay time (0); a non-number reads as 0.
+static void *resonator2_new(t_symbol *, int argc, t_atom *argv)
+{
+    t_resonator2 *x = (t_resonator2 *)pd_new(resonator2_class);
+    x->x_freq = argc > 0 ? atom_getfloat(argv) : 1;
+    const t_float decay = argc > 1 ? atom_getfloat(argv + 1) : 0;
+    x->x_exc_in = inlet_new(&x->x_obj, &x->x_obj.ob_pd, &s_signal, &s_signal);
+    x->x_decay_in = orvex::signal_inlet(&x->x_obj, decay);
+    outlet_new(&x->x_obj, &s_signal);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+static void resonator2_free(t_resonator2 *x)
+{
+    inlet_free(x->x_exc_in);
+    inlet_free(x->x_decay_in);
+}
+
+ORVEX_EXPORT void resonator2_tilde_setup(void)
+{
+    resonator2_class = class_new(gensym("resonator2~"), (t_newmethod)resonator2_new,
+        (t_method)resonator2_free, sizeof(t_resonator2), CLASS_DEFAULT, A_GIMME, A_NULL);
+    orvex::add_dsp(resonator2_class, (t_method)resonator2_dsp);
+    CLASS_MAINSIGNALIN(resonator2_class, t_resonator2, x_freq);
+    class_addmethod(resonator2_class, (t_method)resonator2_clear, gensym("clear"), A_NULL);
+}

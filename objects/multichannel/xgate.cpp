@@ -1,0 +1,132 @@
+// xgate~: sends one (multichannel) input to one of N outlets, chosen by
+// number from 1 (0 for none); a new choice fades the old outlet out and the
+// new one in over a set time, on a quarter sine. When an outlet has faded
+// out, the list [k, 0] leaves the last outlet.
+//
+// The input runs as one stretch of block size x channels samples, and the
+// fades move once per sample of that stretch: with H channels a fade ends
+// after L / H sample frames.
+#include "orvex.h"
+#include "xfade_common.h"
+
+static t_class *xgate_class;
+
+constexpr int kXgateMax = 4096;
+
+typedef struct _xgate
+{
+    t_object x_obj;
+    xfade::fades x_fd;      // one counter per outlet
+    int x_nout;             // N
+    t_outlet *x_list;       // [k, 0] when outlet k has faded out
+    int *x_live;            // outlets that sound or move in this block (N)
+    t_sample **x_out;       // outlet vectors, refreshed at dsp (N)
+} t_xgate;
+
+// Per sample: the input sample is read, then every live outlet steps its
+// fade and takes its share (an outlet may share the input's memory). The
+// silent outlets are cleared after the input has been read.
+static t_int *xgate_perform(t_int *w)
+{
+    t_xgate *x = (t_xgate *)w[1];
+    const int len = (int)w[2];
+    const t_sample *in = (const t_sample *)w[3];
+    xfade::fades *f = &x->x_fd;
+    int *live = x->x_live;
+    t_sample *const *out = x->x_out;
+    const int nout = x->x_nout;
+    const int nlive = xfade::fades_live(f, nout, live);
+    if (xfade::fades_steady(f, nlive, live))
+    {
+        t_sample *dst = out[live[0]];
+        if (dst != in) memcpy(dst, in, (size_t)len * sizeof(t_sample));
+    }
+    else if (nlive > 0)
+    {
+        const double *tab = orvex_sine_table();
+        const int *active = f->active;
+        int *counter = f->counter;
+        const double flen = f->len, quarter = f->quarter;
+        for (int i = 0; i < len; i++)
+        {
+            const t_sample v = in[i];
+            for (int m = 0; m < nlive; m++)
+            {
+                const int k = live[m];
+                if (xfade::fade_step(active, counter, k, flen))
+                    xfade::fades_done(x->x_list, k + 1);
+                out[k][i] = (t_sample)(v * xfade::fade_gain(tab, counter[k], flen, quarter));
+            }
+        }
+    }
+    // the live outlets come in rising order: clear the ones between them
+    for (int k = 0, m = 0; k < nout; k++)
+    {
+        if (m < nlive && live[m] == k) m++;
+        else memset(out[k], 0, (size_t)len * sizeof(t_sample));
+    }
+    return w + 4;
+}
+
+static void xgate_dsp(t_xgate *x, t_signal **sp)
+{
+    const int n = sp[0]->s_n, nch = sp[0]->s_nchans, nout = x->x_nout;
+    t_sample *in = sp[0]->s_vec;
+    x->x_fd.khz = (t_float)(sp[0]->s_sr * 0.001);
+    for (int k = 0; k < nout; k++)
+    {
+        signal_setmultiout(&sp[1 + k], nch);
+        x->x_out[k] = sp[1 + k]->s_vec;
+    }
+    dsp_add(xgate_perform, 3, x, (t_int)((size_t)n * nch), in);
+}
+
+static void xgate_float(t_xgate *x, t_floatarg f)
+{
+    xfade::fades_select(&x->x_fd, f, x->x_nout, [](int s) { return (long long)s - 1; });
+}
+
+static void xgate_time(t_xgate *x, t_floatarg ms)
+{
+    xfade::fades_rescale(&x->x_fd, xfade::fades_time_len(ms, x->x_fd.khz));
+}
+
+static void xgate_free(t_xgate *x)
+{
+    xfade::fades_free(&x->x_fd);
+    orvex::free_array(x->x_live, x->x_nout);
+    orvex::free_array(x->x_out, x->x_nout);
+}
+
+// Up to three leading floats: N, time, selection.
+static void *xgate_new(t_symbol *, int argc, t_atom *argv)
+{
+    init_sine_table();
+    t_xgate *x = (t_xgate *)pd_new(xgate_class);
+    t_float nums[3] = {1, 0, 0};
+    for (int i = 0; i < argc && i < 3 && argv[i].a_type == A_FLOAT; i++)
+        nums[i] = argv[i].a_w.w_float;
+    x->x_nout = orvex::clip_count(nums[0], 1, kXgateMax);
+    if (!xfade::fades_init(&x->x_fd, x->x_nout, nums[1]) ||
+        !orvex::resize_array(x->x_live, 0, x->x_nout) ||
+        !orvex::resize_array(x->x_out, 0, x->x_nout))
+    {
+        xgate_free(x);
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    for (int k = 0; k < x->x_nout; k++) outlet_new(&x->x_obj, &s_signal);
+    x->x_list = outlet_new(&x->x_obj, &s_list);
+    xgate_float(x, nums[2]);
+    return x;
+}
+
+ORVEX_EXPORT void xgate_tilde_setup(void)
+{
+    xgate_class = class_new(gensym("xgate~"), (t_newmethod)xgate_new, (t_method)xgate_free,
+        sizeof(t_xgate), CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    orvex::add_dsp(xgate_class, (t_method)xgate_dsp);
+    orvex::signal_only_main_inlet(xgate_class);
+    class_addfloat(xgate_class, (t_method)xgate_float);
+    class_addmethod(xgate_class, (t_method)xgate_time, gensym("time"), A_FLOAT, A_NULL);
+}

@@ -1,0 +1,125 @@
+// xgate2.mc~: spreads one signal over the N channels of its outlet by a
+// position signal, with the sliding half-sine window of xgate2~ (spread,
+// "-index"). Every input carries one channel.
+#include "orvex.h"
+#include "xfade_common.h"
+
+static t_class *xgate2mc_class;
+
+constexpr int kXgate2mcMax = 512;
+
+typedef struct _xgate2mc
+{
+    t_object x_obj;
+    t_float x_f;            // main inlet's value while nothing is connected
+    int x_nout;             // N, the outlet's channel count
+    int x_index;            // position in channels instead of 0 to 1
+    xfade::window x_win;    // gains of the current position and spread
+} t_xgate2mc;
+
+// Samples of the inputs copied before the chunk's output is written (the
+// outlet may share an input's memory).
+constexpr int kChunk = 64;
+
+static t_int *xgate2mc_perform(t_int *w)
+{
+    t_xgate2mc *x = (t_xgate2mc *)w[1];
+    const int n = (int)w[2], nout = (int)w[3];
+    const t_sample *in = (const t_sample *)w[4], *pos = (const t_sample *)w[5],
+                   *spr = (const t_sample *)w[6];
+    t_sample *out = (t_sample *)w[7];
+    const int index = x->x_index;
+    xfade::window *win = &x->x_win;
+    const double *tab = orvex_sine_table();
+    t_sample cin[kChunk], cpos[kChunk], cspr[kChunk];
+    for (int c0 = 0; c0 < n; c0 += kChunk)
+    {
+        const int len = n - c0 < kChunk ? n - c0 : kChunk;
+        memcpy(cin, in + c0, len * sizeof(t_sample));
+        memcpy(cpos, pos + c0, len * sizeof(t_sample));
+        memcpy(cspr, spr + c0, len * sizeof(t_sample));
+        for (int k = 0; k < nout; k++) memset(out + (size_t)k * n + c0, 0, len * sizeof(t_sample));
+        for (int i = 0; i < len; i++)
+        {
+            xfade::window_at(win, tab, cpos[i], cspr[i], nout, index, 0);
+            const int cnt = win->count;
+            const int *idx = win->idx;
+            const double *g = win->gain;
+            for (int m = 0; m < cnt; m++)
+                out[(size_t)idx[m] * n + c0 + i] = (t_sample)(cin[i] * g[m]);
+        }
+    }
+    return w + 8;
+}
+
+static void xgate2mc_dsp(t_xgate2mc *x, t_signal **sp)
+{
+    const int n = sp[0]->s_n, nout = x->x_nout;
+    const int nin = sp[0]->s_nchans, npos = sp[1]->s_nchans, nspr = sp[2]->s_nchans;
+    t_sample *in = sp[0]->s_vec, *pos = sp[1]->s_vec, *spr = sp[2]->s_vec;
+    signal_setmultiout(&sp[3], nout);
+    if (nin > 1 || npos > 1 || nspr > 1)
+    {
+        orvex::zero_outlets(sp, 3, 1);
+        pd_error(x, "[xgate2.mc~] input channels cannot be greater than 1");
+        return;
+    }
+    x->x_win.valid = 0;
+    dsp_add(xgate2mc_perform, 7, x, (t_int)n, (t_int)nout, in, pos, spr, sp[3]->s_vec);
+}
+
+static void xgate2mc_index(t_xgate2mc *x, t_floatarg f)
+{
+    x->x_index = f != 0;
+    x->x_win.valid = 0;
+}
+
+static void xgate2mc_n(t_xgate2mc *x, t_floatarg f)
+{
+    int n = orvex::clip_count(f, 2, kXgate2mcMax);
+    if (n == x->x_nout) return;
+    x->x_nout = n;
+    x->x_win.valid = 0;
+    canvas_update_dsp();
+}
+
+static void xgate2mc_free(t_xgate2mc *x)
+{
+    xfade::window_free(&x->x_win);
+}
+
+// Flag "-index" before the numbers N and spread.
+static void *xgate2mc_new(t_symbol *, int argc, t_atom *argv)
+{
+    init_sine_table();
+    t_xgate2mc *x = (t_xgate2mc *)pd_new(xgate2mc_class);
+    t_float nums[2] = {2, 1};
+    int nread, circular = 0;
+    if (!xfade::window_args(argc, argv, false, &x->x_index, &circular, nums, 2, &nread))
+    {
+        orvex::improper_args(x, "xgate2.mc~");
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    x->x_nout = orvex::clip_count(nums[0], 2, kXgate2mcMax);
+    // room for the largest N, so that "n" never needs new memory
+    if (!xfade::window_resize(&x->x_win, kXgate2mcMax))
+    {
+        pd_free(&x->x_obj.ob_pd);
+        return nullptr;
+    }
+    orvex::signal_inlet(&x->x_obj, 0);
+    orvex::signal_inlet(&x->x_obj, nums[1]);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void setup_xgate20x2emc_tilde(void)
+{
+    xgate2mc_class = class_new(gensym("xgate2.mc~"), (t_newmethod)xgate2mc_new,
+        (t_method)xgate2mc_free, sizeof(t_xgate2mc), CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    CLASS_MAINSIGNALIN(xgate2mc_class, t_xgate2mc, x_f);
+    orvex::add_dsp(xgate2mc_class, (t_method)xgate2mc_dsp);
+    class_addmethod(xgate2mc_class, (t_method)xgate2mc_index, gensym("index"), A_FLOAT, A_NULL);
+    class_addmethod(xgate2mc_class, (t_method)xgate2mc_n, gensym("n"), A_DEFFLOAT, A_NULL);
+}

@@ -1,0 +1,140 @@
+// gray~: Gray-code noise. Every sample flips one random bit of a 32-bit
+// register per channel; the register, read as a signed integer, is the
+// output (times 2^-31, so in [-1, 1)).
+#include "orvex.h"
+#include "../random/random_common.h"
+
+static t_class *gray_class;
+
+constexpr int kGrayMaxChannels = 1024;
+
+struct t_gray
+{
+    t_object x_obj;
+    t_outlet *x_out;
+    t_random_state x_rstate;
+    int x_id;
+    int x_nchans;           // 1 to 1024
+    int x_n;                // block size
+    uint32_t *x_reg;        // one register per channel
+};
+
+// Sample by sample, and within a sample channel by channel: one draw each,
+// whose low five bits choose the bit to flip.
+static t_int *gray_perform(t_int *w)
+{
+    t_gray *x = (t_gray *)w[1];
+    t_sample *out = (t_sample *)w[2];
+    const int n = (int)w[3], nch = (int)w[4];
+    uint32_t *reg = x->x_reg;
+    t_random_state st = x->x_rstate;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < nch; j++)
+        {
+            const uint32_t r = random_trand(&st.s1, &st.s2, &st.s3);
+            reg[j] ^= 1u << (r & 31);
+            out[j * n + i] = (t_sample)((double)(int32_t)reg[j] * (1.0 / 2147483648.0));
+        }
+    x->x_rstate = st;
+    return w + 5;
+}
+
+static void gray_dsp(t_gray *x, t_signal **sp)
+{
+    x->x_n = sp[0]->s_n;
+    signal_setmultiout(&sp[0], x->x_nchans);
+    dsp_add(gray_perform, 4, x, sp[0]->s_vec, (t_int)x->x_n, (t_int)x->x_nchans);
+}
+
+// Every register to the XOR of the generator's three words.
+static void gray_fill(t_gray *x)
+{
+    const uint32_t v = x->x_rstate.s1 ^ x->x_rstate.s2 ^ x->x_rstate.s3;
+    for (int j = 0; j < x->x_nchans; j++) x->x_reg[j] = v;
+}
+
+// A new channel count, clipped to 1 ... 1024 and truncated; added registers
+// start at 0. False when the count stays.
+static bool gray_resize(t_gray *x, t_float f)
+{
+    const int n = orvex::clip_count(f, 1, kGrayMaxChannels);
+    if (n == x->x_nchans || !orvex::resize_array(x->x_reg, x->x_nchans, n)) return false;
+    x->x_nchans = n;
+    return true;
+}
+
+static void gray_seed(t_gray *x, t_symbol *s, int ac, t_atom *av)
+{
+    rgen_seed_message(&x->x_rstate, s, ac, av, x->x_id);
+    gray_fill(x);
+}
+
+static void gray_ch(t_gray *x, t_floatarg f)
+{
+    if (gray_resize(x, f)) canvas_update_dsp();
+}
+
+static void gray_free(t_gray *x)
+{
+    orvex::free_array(x->x_reg, x->x_nchans);
+}
+
+// Flags "-seed" v and "-ch" n in any order; the walk ends at the first atom
+// that is not a symbol, and what follows is ignored.
+static void *gray_new(t_symbol *s, int argc, t_atom *argv)
+{
+    t_gray *x = (t_gray *)pd_new(gray_class);
+    x->x_id = random_get_id();
+    rgen_seed_by_id(&x->x_rstate, s, x->x_id);
+    x->x_nchans = 1;
+    orvex::resize_array(x->x_reg, 0, 1);
+    gray_fill(x);
+    for (int i = 0; i < argc && argv[i].a_type == A_SYMBOL; i++)
+    {
+        t_symbol *flag = argv[i].a_w.w_symbol;
+        const char *err = nullptr;
+        if (flag == gensym("-seed"))
+        {
+            if (i + 1 < argc)
+            {
+                rgen_seed_by_value(&x->x_rstate, s, &argv[++i], x->x_id);
+                gray_fill(x);
+            }
+            else
+                err = "[gray~]: -seed needs a seed value";
+        }
+        else if (flag == gensym("-ch"))
+        {
+            if (i + 1 < argc)
+            {
+                if (gray_resize(x, atom_getfloat(&argv[++i]))) canvas_update_dsp();
+            }
+            else
+                err = "[gray~]: -ch needs a channel number value";
+        }
+        else
+        {
+            pd_error(x, "[gray~]: improper flag (%s)", flag->s_name);
+            pd_free(&x->x_obj.ob_pd);
+            return nullptr;
+        }
+        if (err)
+        {
+            pd_error(x, "%s", err);
+            pd_free(&x->x_obj.ob_pd);
+            return nullptr;
+        }
+    }
+    x->x_n = sys_getblksize();
+    x->x_out = outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void gray_tilde_setup(void)
+{
+    gray_class = class_new(gensym("gray~"), (t_newmethod)gray_new, (t_method)gray_free,
+        sizeof(t_gray), CLASS_MULTICHANNEL, A_GIMME, A_NULL);
+    orvex::add_dsp(gray_class, (t_method)gray_dsp);
+    class_addmethod(gray_class, (t_method)gray_seed, gensym("seed"), A_GIMME, A_NULL);
+    class_addmethod(gray_class, (t_method)gray_ch, gensym("ch"), A_FLOAT, A_NULL);
+}
