@@ -54,21 +54,31 @@ def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='
     else:
         x0 = 20
     x = x0
+    starts = []
     for i, m in enumerate(msgs):
         text, inl = (m, 0) if isinstance(m, str) else m
         lines.append('m%d msg %d 0 %s' % (i, x, text))
         conns.append('m%d.0>o.%d' % (i, inl))
+        starts.append((x, inlet_x(20, box, n_in, inl)))
         x += len(text) * 7 + 24
     row = 35 if (src or msgs) else 0
     feeds = [(k, 'a%d' % k) for k in atoms]
     if src2:
         feeds.append((src2[1], 's2'))
-    ax = 20 if not (src or msgs) else max(x, 20 + len(box) * 7 + 20)
+    oy = row + 30 * len(feeds) + 15
+
+    def clear_of_messages(y):
+        """Leftmost x at height y that no message's wire reaches."""
+        edge = 20
+        for mx, ix in starts:
+            edge = max(edge, mx + 3 - (mx - ix) * (y - 21) / float(oy - 21) + 10)
+        return int(edge)
+    ax = 20
     for k, label in sorted(feeds):
         if k == 0:
             kx = 20
         else:
-            ax = max(ax, inlet_x(20, box, n_in, k))
+            ax = max(ax, inlet_x(20, box, n_in, k), clear_of_messages(row))
             kx = ax
         if label == 's2':
             lines.append('s2 obj %d %d %s' % (kx, row, src2[0]))
@@ -81,7 +91,6 @@ def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='
         if k:
             ax = kx + w + 12
         row += 30
-    oy = row + 15
     lines.append('o obj 20 %d {box}' % oy)
     if out == 'dac':
         if n_out == 1:

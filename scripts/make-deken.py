@@ -75,7 +75,7 @@ def meta_lines(path):
 
 def main():
     folder, dek = sys.argv[1], sys.argv[2]
-    lines = []
+    listed = {}
     for name in sorted(os.listdir(folder)):
         if not name.endswith('-help.pd') or name == 'orvex-help.pd':
             continue
@@ -83,9 +83,10 @@ def main():
         if desc is None:
             sys.exit('make-deken: %s has no META DESCRIPTION' % name)
         obj = name[:-len('-help.pd')]
+        # a copy of a shared help patch under an alias's name adds nothing
         for n in [obj] + aliases:
-            lines.append('%s\t%s' % (n, desc))
-    lines.sort()
+            listed[n] = desc
+    lines = sorted('%s\t%s' % kv for kv in listed.items())
     with zipfile.ZipFile(dek, 'w', zipfile.ZIP_DEFLATED) as z:
         for root, dirs, files in os.walk(folder):
             dirs.sort()

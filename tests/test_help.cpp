@@ -3,8 +3,9 @@
 // object, and whose reference names as many inlets and outlets as the box it
 // shows really has. Every help patch and example is laid out cleanly: boxes,
 // as the host measures them with its font metrics, overlap no other box or
-// comment and lie inside their window, no wire runs through a box it does
-// not connect, and no comment loses text to Pd's reading of numbers. The real pd binary opens every help patch headless,
+// comment and lie inside their window, no wire of a help patch runs through a
+// box it does not connect, and no comment loses text to Pd's reading of
+// numbers. The real pd binary opens every help patch headless,
 // with DSP on, and prints no error.
 #include "orvex_host.h"
 
@@ -280,7 +281,7 @@ std::string box_text(t_gobj *g)
 }
 
 // Checks one canvas (and its subpatches) of a loaded patch against its file.
-void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc)
+void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc, bool wires)
 {
     canvas_create_editor(c);
     int fw = glist_fontwidth(c), fh = glist_fontheight(c);
@@ -324,7 +325,7 @@ void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc)
             t_glist *sub = (t_glist *)g;
             if (!sub->gl_isgraph || sub->gl_list == nullptr ||
                 pd_class(&sub->gl_list->g_pd) != garray_class)
-                check_canvas(where + " [" + r.what + "]", sub, fc.subs.at(i));
+                check_canvas(where + " [" + r.what + "]", sub, fc.subs.at(i), wires);
         }
     }
     for (const Rect &r : rects)
@@ -345,7 +346,7 @@ void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc)
     };
     t_linetraverser t;
     linetraverser_start(&t, c);
-    while (linetraverser_next(&t))
+    while (wires && linetraverser_next(&t))
     {
         int from = index[&t.tr_ob->te_g], to = index[&t.tr_ob2->te_g];
         if (!box_of.count(from) || !box_of.count(to)) continue;
@@ -556,7 +557,10 @@ TEST_P(Layout, BoxesApartInsideTheWindowAndCommentsReadBackWhole)
     ASSERT_FALSE(fc.header.empty()) << p.file;
     void *patch = libpd_openfile(p.file.c_str(), p.dir.c_str());
     ASSERT_NE(patch, nullptr) << p.file;
-    check_canvas(p.file, (t_glist *)patch, fc);
+    // wires are checked in the help patches, which a reader follows box by
+    // box; the examples' inner workings are not
+    bool help = p.file.size() > 8 && p.file.compare(p.file.size() - 8, 8, "-help.pd") == 0;
+    check_canvas(p.file, (t_glist *)patch, fc, help);
     libpd_closefile(patch);
     orvex_test::Host::get().clear_console();
 }

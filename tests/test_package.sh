@@ -69,6 +69,12 @@ patch="$tmp/all.pd"
 } > "$patch"
 out=$(cd "$tmp" && timeout 60 pd -nogui -noaudio -nomidi -stderr -batch -path "$tmp/unpacked/orvex" \
       -open "$patch" -send "pd quit" 2>&1)
-if echo "$out" | grep -E "couldn't create|error"; then fail "objects did not load from the package"; fi
+# lines objects print by design at creation: "CONSOLE <text>" in the META of
+# their help patches
+sed -n 's/^#X text -\{0,1\}[0-9]* -\{0,1\}[0-9]* CONSOLE \(.*\);$/\1/p' "$tmp/unpacked/orvex/"*-help.pd |
+  sed 's/, f [0-9]*$//; s/ \\,/,/g; s/\\//g' > "$tmp/designed"
+if echo "$out" | grep -E "couldn't create|error" | sed 's/^error: //' | grep -vxF -f "$tmp/designed"; then
+  fail "objects did not load cleanly from the package"
+fi
 [ $status -eq 0 ] && echo "package: $(basename "$dek"), $(wc -l < "$dek.txt") objects listed"
 exit $status
