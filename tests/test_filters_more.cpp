@@ -302,6 +302,39 @@ TEST(Crossover, SumIsFlatAndEachOutputIsThreeDecibelsDownAtTheSplit)
     }
 }
 
+// At a few hertz the poles lie so close to 1 that the filter follows its
+// single-precision coefficients: tan, the section terms and the pole radius
+// (the hypotenuse, squared) in float, the gains in double. With those the
+// double recursion matches the low output; coefficients rounded otherwise
+// (the squared radius as a sum of squares) move it by over 1e-3.
+TEST(Crossover, LowFrequenciesFollowTheSinglePrecisionCoefficients)
+{
+    const int n = 48000;
+    std::vector<float> x = noise(n, 1);
+    for (float freq : {5.0f, 7.0f})
+    {
+        std::vector<std::vector<float>> y =
+            run_box("crossover~ " + std::to_string((int)freq), {x}, 1, n);
+        const float nyq = 24000;
+        const float K = tanf((freq / nyq) * (float)(kPi / 2)), K2 = K * K;
+        const float a = (1 - K2) / (1 + 2 * K + K2), b = fabsf(1 - a) / 2;
+        const float d = 1 + 0.99999994f * K + K2;
+        const float re = (1 - K2) / d, im = 1.7320509f * K / d;
+        const float rho = hypotf(re, im), rho2 = rho * rho;
+        const double gl = ((re - 1.0) * (re - 1.0) + (double)im * im) / 4;
+        double x1 = 0, w1 = 0, w2 = 0, yl1 = 0, yl2 = 0;
+        std::vector<double> lo;
+        for (int i = 0; i < n; i++)
+        {
+            double w = b * (x[i] + x1) + a * w1;
+            double L = gl * (w + 2 * w1 + w2) + 2.0 * re * yl1 - (double)rho2 * yl2;
+            x1 = x[i], w2 = w1, w1 = w, yl2 = yl1, yl1 = L;
+            lo.push_back(L);
+        }
+        expect_close(y[0], lo, 2e-4, "low at " + std::to_string((int)freq) + " Hz");
+    }
+}
+
 // clear resets the input and low-pass memories only; the high branch keeps
 // its own.
 TEST(Crossover, ClearResetsOnlyTheStatedMemories)
