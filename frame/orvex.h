@@ -173,8 +173,9 @@ inline bool channels_match(void *x, const char *name, int nmain, const int *coun
 
 // Values whose two highest exponent bits (29 and 30) are equal are flushed to
 // zero: magnitudes below 2^-63 (zeros and subnormals) and of 2^65 or more
-// (infinities and NaN included).
-inline t_sample flush(t_sample f)
+// (infinities and NaN included). The test reads a 32-bit float's bits, also in
+// a build for a double-precision host.
+inline float flush(float f)
 {
     uint32_t v;
     memcpy(&v, &f, sizeof(v));
@@ -184,7 +185,7 @@ inline t_sample flush(t_sample f)
 // The same test applied to a double state after rounding it to float.
 inline double flush(double d)
 {
-    return flush((t_sample)d) == 0.0f ? 0.0 : d;
+    return flush((float)d) == 0.0f ? 0.0 : d;
 }
 
 } // namespace orvex

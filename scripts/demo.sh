@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The main job: install what is missing, build the library, and play the demo
-# patch through the real pd binary headless, writing a WAV file.
+# patch through the real pd binary headless, writing a WAV file: every family
+# in turn, each announced with its time in the file.
 #   scripts/demo.sh [--gui] [output.wav]
-# --gui opens the demo in Pd's own window instead (needs a display).
+# --gui opens the demo in Pd's own window instead (needs a display): one
+# toggle per family, a master volume, DSP on/off and "play all in turn".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 gui=0
@@ -24,7 +26,7 @@ if [ "$gui" -eq 1 ]; then
 fi
 
 rm -f "$out"
-log=$(timeout 120 pd -nogui -nosound -nomidi -r 48000 -batch -stderr -path "$PWD/build/orvex" \
+log=$(timeout 300 pd -nogui -nosound -nomidi -r 48000 -batch -stderr -path "$PWD/build/orvex" \
       -open "$PWD/examples/demo.pd" -send "demo-file symbol $out" 2>&1) || true
 if [ ! -s "$out" ]; then
   echo "$log" >&2
@@ -41,5 +43,7 @@ dur=$(echo "$stats" | awk -F: '/Length \(seconds\)/ {gsub(/ /,"",$2); print $2}'
 maxa=$(echo "$stats" | awk -F: '/Maximum amplitude/ {gsub(/ /,"",$2); print $2}')
 mina=$(echo "$stats" | awk -F: '/Minimum amplitude/ {gsub(/ /,"",$2); print $2}')
 peak=$(awk -v a="$maxa" -v b="$mina" 'BEGIN {if (b < 0) b = -b; print (a > b ? a : b)}')
+# the families as the patch announced them, with their times in the file
+echo "$log" | grep "^demo: " || true
 echo "demo: wrote $out"
 echo "demo: duration ${dur} s, peak level ${peak}"

@@ -42,10 +42,10 @@ def inlet_x(x, text, n_in, k):
 
 def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='dac',
           extra='', src2=None):
-    """A signal example: a source top left with the messages in rows to its
-    right, number boxes over the inlets they feed (one row each, the leftmost
-    inlet's highest, so that no wire runs through a box), the object, and its
-    outlets through [*~ 0.1] to dac~."""
+    """A signal example: a source top left with the messages in one row to its
+    right, number boxes for the other inlets below that row and to its right
+    (one row each, stepping right, the leftmost inlet's first), so that no wire
+    runs through a box; the object, and its outlets through [*~ 0.1] to dac~."""
     lines, conns = [], []
     if src:
         lines.append('s obj 20 0 %s' % src)
@@ -53,29 +53,44 @@ def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='
         x0 = 20 + len(src) * 7 + 30
     else:
         x0 = 20
-    x, y = x0, 0
+    x = x0
+    starts = []
     for i, m in enumerate(msgs):
         text, inl = (m, 0) if isinstance(m, str) else m
-        w = len(text) * 7 + 20
-        if x + w > 340 and x > x0:
-            x, y = x0, y + 30
-        lines.append('m%d msg %d %d %s' % (i, x, y, text))
+        lines.append('m%d msg %d 0 %s' % (i, x, text))
         conns.append('m%d.0>o.%d' % (i, inl))
-        x += w + 10
-    row = y + 35 if (src or msgs) else 0
+        starts.append((x, inlet_x(20, box, n_in, inl)))
+        x += len(text) * 7 + 24
+    row = 35 if (src or msgs) else 0
     feeds = [(k, 'a%d' % k) for k in atoms]
     if src2:
         feeds.append((src2[1], 's2'))
+    oy = row + 30 * len(feeds) + 15
+
+    def clear_of_messages(y):
+        """Leftmost x at height y that no message's wire reaches."""
+        edge = 20
+        for mx, ix in starts:
+            edge = max(edge, mx + 3 - (mx - ix) * (y - 21) / float(oy - 21) + 10)
+        return int(edge)
+    ax = 20
     for k, label in sorted(feeds):
-        ax = inlet_x(20, box, n_in, k)
-        if label == 's2':
-            lines.append('s2 obj %d %d %s' % (ax, row, src2[0]))
-            conns.append('s2.0>o.%d' % k)
+        if k == 0:
+            kx = 20
         else:
-            lines.append('%s atom %d %d 6' % (label, ax, row))
+            ax = max(ax, inlet_x(20, box, n_in, k), clear_of_messages(row))
+            kx = ax
+        if label == 's2':
+            lines.append('s2 obj %d %d %s' % (kx, row, src2[0]))
+            conns.append('s2.0>o.%d' % k)
+            w = len(src2[0]) * 7 + 8
+        else:
+            lines.append('%s atom %d %d 6' % (label, kx, row))
             conns.append('%s.0>o.%d' % (label, k))
+            w = 6 * 7 + 6
+        if k:
+            ax = kx + w + 12
         row += 30
-    oy = row + 15
     lines.append('o obj 20 %d {box}' % oy)
     if out == 'dac':
         if n_out == 1:
@@ -97,24 +112,24 @@ MISMATCH = ('carry one channel (shared by all channels) or as many channels as t
 
 
 def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns=''):
-    """A control example: message boxes in rows (each to inlet 0 or a given
-    inlet), the object, a [print] under every outlet."""
+    """A control example: message boxes in one row (each to inlet 0 or a given
+    inlet), the object, and under every outlet a [print] (the console shows
+    the exact message) beside a [list] into a list box that shows it here."""
     lines, conns = [], []
-    x, y = 20, 0
+    x = 20
     for i, m in enumerate(msgs):
         text, inl = (m, 0) if isinstance(m, str) else m
-        w = len(text) * 7 + 20
-        if x + w > 330:
-            x, y = 20, y + 30
-        lines.append('m%d msg %d %d %s' % (i, x, y, text))
+        lines.append('m%d msg %d 0 %s' % (i, x, text))
         conns.append('m%d.0>o.%d' % (i, inl))
-        x += w + 8
-    oy = y + 60
+        x += len(text) * 7 + 24
+    oy = 60
     lines.append('o obj 20 %d {box}' % oy)
     names = prints or ['out%d' % (k + 1) for k in range(n_out)]
     px = 20
     for k in range(n_out):
-        lines.append('p%d obj %d %d print %s' % (k, px, oy + 40 + 30 * (k % 2), names[k]))
-        conns.append('o.%d>p%d.0' % (k, k))
-        px += max(len('print ' + names[k]) * 7 + 14, 70)
+        lines.append('l%d obj %d %d list' % (k, px, oy + 50))
+        lines.append('v%d list %d %d 12' % (k, px, oy + 85))
+        lines.append('p%d obj %d %d print %s' % (k, px + 50, oy + 50, names[k]))
+        conns += ['o.%d>l%d.0' % (k, k), 'l%d.0>v%d.0' % (k, k), 'o.%d>p%d.0' % (k, k)]
+        px += max(50 + len('print ' + names[k]) * 7 + 24, 12 * 7 + 30)
     return '\n'.join(lines) + '\n' + extra + '\n> ' + ' '.join(conns) + ' ' + extra_conns

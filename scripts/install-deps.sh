@@ -14,7 +14,10 @@ export DEBIAN_FRONTEND=noninteractive
 PKGS=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev
       libbenchmark-dev libx11-dev libsndfile1-dev xvfb x11-utils xclip xdotool
       imagemagick sox binutils xfonts-base)
-PD_PKGS=(puredata-core puredata-dev libpd-dev)
+# puredata-gui is the host's window (scripts/demo.sh --gui, the screenshot
+# test, the end-to-end test of the input objects); it comes from the same
+# suite as puredata-core
+PD_PKGS=(puredata-core puredata-gui puredata-dev libpd-dev)
 
 have_all() {
   local p

@@ -36,10 +36,14 @@ from help_common import OBJECTS, LIBRARY, LICENSE, AUTHOR  # noqa: E402
 
 
 def load_objects():
-    """Runs every family's help*.py once; returns the objects, checked."""
+    """Runs every family's help*.py once; returns the objects, checked, each
+    with the data file it came from ('topic')."""
     if not OBJECTS:
         for data in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', 'help*.py'))):
+            first = len(OBJECTS)
             runpy.run_path(data)
+            for o in OBJECTS[first:]:
+                o.setdefault('topic', os.path.relpath(data, ROOT))
     seen = {}
     for o in OBJECTS:
         for key in ('name', 'family', 'desc', 'box', 'example'):
@@ -284,10 +288,132 @@ def atom_defaults(boxes, conns, o):
     return out
 
 
+def est_rect(kind, x, y, rest):
+    """A box's rectangle as estimated from its text (a little larger than the
+    host draws it)."""
+    if kind == 'msg':
+        rows = [r for r in rest.split(';')] or ['']
+        if len(rows) > 1 and not rows[0].strip():
+            rows = rows[1:] + ['']
+        return (x, y, x + max(len(r.strip()) for r in rows) * CHAR_W + 14,
+                y + LINE_H * len(rows) + 6)
+    if kind in ('atom', 'sym', 'list'):
+        words = rest.split()
+        width = int(words[0]) if words and words[0].isdigit() else \
+            {'atom': 5, 'sym': 10, 'list': 16}[kind]
+        return (x, y, x + width * CHAR_W + 6, y + LINE_H + 6)
+    if kind == 'text':
+        chars = 40
+        if rest.startswith('f='):
+            wd, rest = rest.split(None, 1)
+            chars = int(wd[2:])
+        return (x, y, x + chars * CHAR_W + 4, y + wrapped_lines(rest, chars) * LINE_H + 4)
+    if kind == 'array':
+        words = rest.split()
+        gw = int(words[2]) if len(words) > 2 else 200
+        gh = int(words[3]) if len(words) > 3 else 100
+        return (x, y - LINE_H - 4, x + gw + 4, y + gh + 4)
+    return (x, y, x + len(rest) * CHAR_W + 8, y + LINE_H + 6)
+
+
+def seg_crosses(x1, y1, x2, y2, r):
+    """Does the segment pass through the inside of rectangle r (a pixel in
+    from its edges)? The same test as the layout check's."""
+    t0, t1, dx, dy = 0.0, 1.0, x2 - x1, y2 - y1
+    for p, q in ((-dx, x1 - (r[0] + 1)), (dx, (r[2] - 1) - x1),
+                 (-dy, y1 - (r[1] + 1)), (dy, (r[3] - 1) - y1)):
+        if p == 0:
+            if q < 0:
+                return False
+            continue
+        t = q / p
+        if p < 0:
+            t0 = max(t0, t)
+        else:
+            t1 = min(t1, t)
+        if t0 > t1:
+            return False
+    return True
+
+
+def untangle(boxes, conns, o):
+    """Moves message boxes and number boxes that nothing feeds (the controls a
+    user clicks) to the nearest place where none of their wires runs through
+    another box and no other wire runs through them; the rest of the example
+    stays as written."""
+    main = main_box_label(boxes, o)
+    pos = {b[0]: i for i, b in enumerate(boxes)}
+    n_in, n_out = {}, {}
+    for la, oa, lb, ib in conns:
+        n_out[la] = max(n_out.get(la, 0), oa + 1)
+        n_in[lb] = max(n_in.get(lb, 0), ib + 1)
+    if main:
+        n_in[main] = max(n_in.get(main, 0), sum(item_count(i)[0] for i in o.get('inlets', [])))
+        n_out[main] = max(n_out.get(main, 0), sum(item_count(i)[0] for i in o.get('outlets', [])))
+    rects = {b[0]: est_rect(b[1], b[2], b[3], b[4]) for b in boxes}
+
+    def io_x(r, k, n):
+        return r[0] + ((r[2] - r[0] - 7) * k / (n - 1) if n > 1 else 0) + 3
+
+    def wire(c):
+        la, oa, lb, ib = c
+        a, b = rects[la], rects[lb]
+        return (io_x(a, oa, n_out.get(la, 1)), a[3], io_x(b, ib, n_in.get(lb, 1)), b[1])
+
+    def bad(label):
+        """Does anything about this box's place cross or overlap?"""
+        r = rects[label]
+        for other, q in rects.items():
+            if other != label and r[0] < q[2] + 4 and q[0] < r[2] + 4 and \
+                    r[1] < q[3] + 4 and q[1] < r[3] + 4:
+                return True
+        for c in conns:
+            w = wire(c)
+            if label in (c[0], c[2]):
+                if any(seg_crosses(*w, q) for other, q in rects.items()
+                       if other not in (c[0], c[2])):
+                    return True
+            elif seg_crosses(*w, r):
+                return True
+        return False
+
+    fed = {c[2] for c in conns}
+    movable = [b[0] for b in boxes if b[1] in ('msg', 'atom') and b[0] not in fed]
+    for label in movable:
+        if not bad(label):
+            continue
+        x0, y0 = rects[label][0], rects[label][1]
+        w, h = rects[label][2] - x0, rects[label][3] - y0
+        best = None
+        for dy in (0, -30, 30, -60, 60, -90, 90):
+            for dx in range(0, 601, 10):
+                for sx in ((dx, -dx) if dx else (0,)):
+                    x, y = x0 + sx, y0 + dy
+                    if x < 20 or y < 0:
+                        continue
+                    rects[label] = (x, y, x + w, y + h)
+                    if not bad(label):
+                        best = (x, y)
+                        break
+                if best:
+                    break
+            if best:
+                break
+        if best is None:
+            best = (x0, y0)
+        rects[label] = (best[0], best[1], best[0] + w, best[1] + h)
+        i = pos[label]
+        lb, kind, _, _, rest = boxes[i]
+        boxes[i] = (lb, kind, best[0], best[1], rest)
+    return boxes, [wire(c) for c in conns if c[0] in rects and c[2] in rects]
+
+
 def place_example(cv, o, top):
     """Lays the example out from y = top; returns (bottom, main box index,
     initial values {receive name: value}, dac boxes)."""
     boxes, conns = parse_example(o)
+    boxes, wires = untangle(boxes, conns, o)
+    wires = [(x1, y1 + top, x2, y2 + top) for x1, y1, x2, y2 in wires]
     defaults = atom_defaults(boxes, conns, o)
     fed_atoms = {lb for la, oa, lb, ib in conns}
     inits = []
@@ -360,18 +486,19 @@ def place_example(cv, o, top):
             raise ValueError('%s: unknown box kind %s' % (o['name'], kind))
     for la, oa, lb, ib in conns:
         cv.connect(la, oa, lb, ib)
-    place_labels(cv, labelled)
+    place_labels(cv, labelled, wires)
     main = cv.labels.get(main_box_label(boxes, o))
     return cv.bottom(), main, inits, dacs
 
 
-def place_labels(cv, labelled):
+def place_labels(cv, labelled, wires):
     """Every number box label goes where it covers no other box: to the
     right, else the left, above or below; where none is free it is dropped
     (the inlet's name is in the reference)."""
     def free(r, own):
         return all(not (r[0] < q[2] and q[0] < r[2] and r[1] < q[3] and q[1] < r[3])
-                   for k, q in enumerate(cv.rects) if k != own)
+                   for k, q in enumerate(cv.rects) if k != own) and \
+            not any(seg_crosses(*w, r) for w in wires)
     for line, ri, lab in labelled:
         x1, y1, x2, y2 = cv.rects[ri]
         lw = len(lab) * CHAR_W + 8
@@ -485,6 +612,8 @@ def meta(o):
     y = 14
     rows = [('DESCRIPTION', o['desc'])]
     rows += [('ALIAS', a) for a in o.get('aliases', [])]
+    # lines opening the help patch prints by design (checked by the tests)
+    rows += [('CONSOLE', t) for t in o.get('console', [])]
     rows += [('LIBRARY', LIBRARY), ('LICENSE', LICENSE), ('AUTHOR', AUTHOR)]
     for key, val in rows:
         y += cv.text(20, y, '%s %s' % (key, val), 70) + 4
@@ -493,13 +622,56 @@ def meta(o):
 
 # ---------------------------------------------------------------- patch
 
+def built_by_default():
+    """Names that the families' CMakeLists.txt build without options (an
+    orvex_object() line outside any if())."""
+    names = set()
+    for path in glob.glob(os.path.join(ROOT, 'objects', '*', 'CMakeLists.txt')):
+        depth = 0
+        with open(path) as f:
+            for line in f:
+                line = line.split('#', 1)[0].strip()
+                if re.match(r'(if|foreach|function|macro)\s*\(', line):
+                    depth += 1
+                elif re.match(r'end(if|foreach|function|macro)\s*\(', line):
+                    depth -= 1
+                m = re.match(r'orvex_object\(\s*(\S+)', line)
+                if m and depth == 0:
+                    names.add(m.group(1))
+    return names
+
+
+BUILT = None
+
+
+def default_built(name):
+    global BUILT
+    if BUILT is None:
+        BUILT = built_by_default()
+    return name in BUILT
+
+
 def see_also(o, objects):
+    """The data's own list, else the nearest objects of the same help file
+    (its topic), then of the family; only objects every build has."""
     if 'see_also' in o:
         return list(o['see_also'])
-    fam = [p['name'] for p in objects if p['family'] == o['family']]
-    i = fam.index(o['name'])
-    near = fam[max(0, i - 2):i] + fam[i + 1:i + 3]
-    return near[:4]
+    out = []
+    for group in ([p for p in objects if p.get('topic') == o.get('topic')],
+                  [p for p in objects if p['family'] == o['family']]):
+        # objects that print on the console when created stay out of other
+        # objects' help patches
+        names = [p['name'] for p in group if p['name'] == o['name'] or
+                 (default_built(p['name']) and not p.get('console'))]
+        if o['name'] not in names:
+            continue
+        i = names.index(o['name'])
+        for n in names[max(0, i - 2):i] + names[i + 1:i + 3]:
+            if n not in out and len(out) < 4:
+                out.append(n)
+        if len(out) >= 2:
+            break
+    return out
 
 
 def make_patch(o, objects):
@@ -563,6 +735,71 @@ def make_patch(o, objects):
     return '\n'.join(out) + '\n', main
 
 
+FAMILY_TITLES = {
+    'filters': 'filters', 'oscillators': 'oscillators and chaotic generators',
+    'random': 'noise and randomness', 'delays': 'delays', 'smoothing':
+    'smoothing, fades and gain', 'analysis': 'analysis and host signals',
+    'multichannel': 'multichannel, panning and selection', 'shaping':
+    'waveshaping, pulse logic and signal math', 'messages': 'control messages',
+    'midi': 'MIDI input', 'patch': 'patch introspection and user input',
+    'math': 'control math and utilities'}
+
+
+def version():
+    with open(os.path.join(ROOT, 'CMakeLists.txt')) as f:
+        m = re.search(r'project\(orvex VERSION ([0-9.]+)', f.read())
+    return m.group(1) if m else '0'
+
+
+def overview(objects):
+    """orvex-help.pd: the families, each a subpatch with a box per object
+    (right-click, Help opens the object's help patch) and its summary."""
+    cv = Canvas()
+    y = 10
+    y += cv.text(20, y, '%s - a library of Pd objects, one module per object: the '
+                 'families below hold %d of them' % (LIBRARY, sum(1 + len(o.get('aliases', []))
+                                                                   for o in objects)), 80) + 4
+    y += cv.text(20, y, 'Load it with [declare -path orvex] in a patch, or name an object '
+                 'with its folder: [orvex/fm~]. Open a family below and right-click a box, '
+                 'Help, for the object\'s help patch.', 80) + 16
+    families = []
+    objects = [o for o in objects if default_built(o['name'])]
+    for o in objects:
+        if o['family'] not in families:
+            families.append(o['family'])
+    order = list(FAMILY_TITLES)
+    families.sort(key=lambda f: order.index(f) if f in order else len(order))
+    for fam in families:
+        members = [o for o in objects if o['family'] == fam]
+        inner = Canvas()
+        iy = 10
+        iy += inner.text(20, iy, '%s - right-click a box, Help' % FAMILY_TITLES.get(fam, fam),
+                         70) + 12
+        bw = max(len(o['name']) for o in members) * CHAR_W + 30
+        for o in members:
+            inner.obj(20, iy, o['name'])
+            names = ', '.join(o.get('aliases', []))
+            desc = o['desc'] + (' (also %s)' % names if names else '')
+            h = inner.text(20 + bw, iy + 2, desc, 64)
+            iy += max(h, LINE_H + 6) + 8
+        cv.sub(20, y, fam, inner, 20 + bw + 64 * CHAR_W + 30, iy + 20)
+        summary = ', '.join(o['name'] for o in members)
+        h = cv.text(200, y + 2, '%s: %s' % (FAMILY_TITLES.get(fam, fam), summary), 70)
+        y += max(h, LINE_H + 6) + 10
+    # the lines some objects print by design when they are created
+    mcv = Canvas()
+    my = 14
+    rows = [('DESCRIPTION', 'overview of the %s library' % LIBRARY)]
+    rows += [('CONSOLE', t) for o in objects for t in o.get('console', [])]
+    for key, val in rows:
+        my += mcv.text(20, my, '%s %s' % (key, val), 70) + 4
+    cv.sub(20, y, 'META', mcv, 560, my + 20)
+    y += 40
+    out = ['#N canvas 40 40 720 %d %d;' % (y + 30, FONT)]
+    out += cv.render()
+    return '\n'.join(out) + '\n'
+
+
 def help_path(o):
     return os.path.join(ROOT, 'objects', o['family'], o['name'] + '-help.pd')
 
@@ -576,6 +813,11 @@ def main():
                 print('%s\t%s\t%s' % (a, o['family'], o['desc']))
         return
     wanted = set(sys.argv[1:])
+    if not wanted:
+        path = os.path.join(ROOT, 'objects', 'orvex-help.pd')
+        with open(path, 'w') as f:
+            f.write(overview(objects))
+        print(path)
     for o in objects:
         if wanted and o['name'] not in wanted:
             continue

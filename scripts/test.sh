@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures, builds and runs every test:
-#   1. the modules built for a multi-instance host (compile, link, symbol check);
-#   2. a build under AddressSanitizer and UBSan running every object test;
+#   1. the modules built for a multi-instance host (compile, link, symbol check),
+#      and for a double-precision host (compile only);
+#   2. a build under AddressSanitizer and UBSan running every object test and
+#      the brief fuzz over every class (the fuzz_brief test);
 #   3. the ordinary build: every test (objects, tools, the real-pd smoke test,
 #      and the benchmark in its brief mode, which proves it runs).
 # Exits non-zero when anything fails.
@@ -19,6 +21,14 @@ if cmake -S . -B build-multi -DORVEX_MULTI_INSTANCE=ON -DORVEX_TESTS=OFF -DORVEX
   :
 else
   fail "multi-instance build"
+fi
+
+echo "== modules for a double-precision host (PD_FLOATSIZE=64, compile only)"
+if cmake -S . -B build-double -DORVEX_DOUBLE=ON -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF \
+     -DORVEX_FAMILIES=all >/dev/null && cmake --build build-double -j "$jobs" >/dev/null; then
+  :
+else
+  fail "double-precision build"
 fi
 
 echo "== sanitized build (AddressSanitizer, UBSan)"

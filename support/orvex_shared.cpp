@@ -151,28 +151,6 @@ struct BindList
     BindElem *b_list;
 };
 
-// ---- pointer position ------------------------------------------------------
-// A short-lived receiver bound to a name made from the asking object's
-// address; it hands the GUI's answer on as "_getscreen" x y and goes away.
-
-struct ScreenReply
-{
-    t_pd r_pd;
-    t_object *r_owner;
-    t_symbol *r_name;
-};
-
-void screen_reply_answer(ScreenReply *r, t_floatarg x, t_floatarg y)
-{
-    t_atom at[2];
-    SETFLOAT(at, x);
-    SETFLOAT(at + 1, y);
-    t_object *owner = r->r_owner;
-    pd_unbind(&r->r_pd, r->r_name);
-    pd_free(&r->r_pd);
-    pd_typedmess(&owner->ob_pd, gensym("_getscreen"), 2, at);
-}
-
 } // namespace
 
 extern "C" {
@@ -311,30 +289,6 @@ t_pd *pd_findbyclassname(t_symbol *name, t_symbol *classname)
     return nullptr;
 }
 
-void mouse_gui_getscreen(t_object *x)
-{
-    if (!x) return;
-    // registered once, whichever thread asks first
-    static t_class *const screen_reply_class = [] {
-        t_class *c = class_new(gensym("_orvex_screen_reply"), 0, 0, sizeof(ScreenReply),
-            CLASS_PD | CLASS_NOINLET, A_NULL);
-        class_addmethod(c, (t_method)screen_reply_answer, gensym("_getscreen"), A_FLOAT,
-            A_FLOAT, A_NULL);
-        return c;
-    }();
-    char buf[64];
-    snprintf(buf, sizeof(buf), "orvex_screen_%lx", (unsigned long)x);
-    t_symbol *name = gensym(buf);
-    if (!pd_findbyclass(name, screen_reply_class))
-    {
-        ScreenReply *r = (ScreenReply *)pd_new(screen_reply_class);
-        r->r_owner = x;
-        r->r_name = name;
-        pd_bind(&r->r_pd, name);
-    }
-    char cmd[128];
-    snprintf(cmd, sizeof(cmd), "\"%s _getscreen [winfo pointerx .] [winfo pointery .]\"", buf);
-    pdgui_vmess("pdsend", "r", cmd);
-}
+// mouse_gui_getscreen and the pointer event feed live in orvex_pointer.cpp.
 
 } // extern "C"

@@ -56,3 +56,14 @@ TEST(Demos, EveryExampleSoundsCleanly)
         EXPECT_LT(peak, 0.5) << name;
     }
 }
+
+// The demo plays every family of the build: each has its example.
+TEST(Demos, EveryBuiltFamilyHasAnExample)
+{
+    std::vector<std::string> names = demo_names();
+    std::set<std::string> have(names.begin(), names.end());
+    std::set<std::string> families;
+    for (const auto &o : orvex_test::built_objects()) families.insert(o.family);
+    for (const std::string &f : families)
+        EXPECT_TRUE(have.count("demo_" + f)) << "no examples/demo_" << f << ".pd for the demo";
+}

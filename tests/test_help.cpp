@@ -3,8 +3,9 @@
 // object, and whose reference names as many inlets and outlets as the box it
 // shows really has. Every help patch and example is laid out cleanly: boxes,
 // as the host measures them with its font metrics, overlap no other box or
-// comment and lie inside their window, and no comment loses text to Pd's
-// reading of numbers. The real pd binary opens every help patch headless,
+// comment and lie inside their window, no wire of a help patch runs through a
+// box it does not connect, and no comment loses text to Pd's reading of
+// numbers. The real pd binary opens every help patch headless,
 // with DSP on, and prints no error.
 #include "orvex_host.h"
 
@@ -211,6 +212,28 @@ bool overlap(const Rect &a, const Rect &b)
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
+// Does the segment from (x1, y1) to (x2, y2) pass through the inside of r
+// (a pixel in from its edges)? Liang-Barsky clipping.
+bool crosses(double x1, double y1, double x2, double y2, const Rect &r)
+{
+    double t0 = 0, t1 = 1, dx = x2 - x1, dy = y2 - y1;
+    double p[4] = {-dx, dx, -dy, dy};
+    double q[4] = {x1 - (r.x1 + 1), (r.x2 - 1) - x1, y1 - (r.y1 + 1), (r.y2 - 1) - y1};
+    for (int i = 0; i < 4; i++)
+    {
+        if (p[i] == 0)
+        {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 // Where a number box's or an IEM GUI's label is drawn, from the file words
 // (the host keeps these fields private).
 bool label_rect(const Stmt &s, const Rect &box, int fw, int fh, Rect &out)
@@ -258,7 +281,7 @@ std::string box_text(t_gobj *g)
 }
 
 // Checks one canvas (and its subpatches) of a loaded patch against its file.
-void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc)
+void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc, bool wires)
 {
     canvas_create_editor(c);
     int fw = glist_fontwidth(c), fh = glist_fontheight(c);
@@ -266,9 +289,11 @@ void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc)
     int ww = fc.header.size() > 5 ? atoi(fc.header[4].c_str()) : 0;
     int wh = fc.header.size() > 5 ? atoi(fc.header[5].c_str()) : 0;
     std::vector<Rect> rects;
+    std::map<t_gobj *, int> index;
     size_t i = 0;
     for (t_gobj *g = c->gl_list; g; g = g->g_next, i++)
     {
+        index[g] = (int)i;
         if (i >= fc.boxes.size())
         {
             ADD_FAILURE() << where << ": more boxes loaded than the file holds";
@@ -300,7 +325,7 @@ void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc)
             t_glist *sub = (t_glist *)g;
             if (!sub->gl_isgraph || sub->gl_list == nullptr ||
                 pd_class(&sub->gl_list->g_pd) != garray_class)
-                check_canvas(where + " [" + r.what + "]", sub, fc.subs.at(i));
+                check_canvas(where + " [" + r.what + "]", sub, fc.subs.at(i), wires);
         }
     }
     for (const Rect &r : rects)
@@ -308,6 +333,30 @@ void check_canvas(const std::string &where, t_glist *c, const FileCanvas &fc)
         EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x2 <= ww && r.y2 <= wh)
             << where << ": '" << r.what << "' at " << r.x1 << " " << r.y1 << " " << r.x2
             << " " << r.y2 << " lies outside the window " << ww << " x " << wh;
+    }
+    // no wire runs through a box, label or comment it does not connect; the
+    // wire's ends as the host draws them, from the middle of the outlet at
+    // the bottom of one box to the middle of the inlet on top of the other
+    std::map<int, Rect> box_of;
+    for (const Rect &r : rects)
+        if (!box_of.count(r.owner)) box_of[r.owner] = r;
+    auto io_x = [](const Rect &r, int k, int n) {
+        const int iow = 7;
+        return r.x1 + (n > 1 ? (r.x2 - r.x1 - iow) * k / (n - 1) : 0) + iow / 2;
+    };
+    t_linetraverser t;
+    linetraverser_start(&t, c);
+    while (wires && linetraverser_next(&t))
+    {
+        int from = index[&t.tr_ob->te_g], to = index[&t.tr_ob2->te_g];
+        if (!box_of.count(from) || !box_of.count(to)) continue;
+        const Rect &a = box_of[from], &b = box_of[to];
+        int x1 = io_x(a, t.tr_outno, obj_noutlets(t.tr_ob)), y1 = a.y2;
+        int x2 = io_x(b, t.tr_inno, obj_ninlets(t.tr_ob2)), y2 = b.y1;
+        for (const Rect &r : rects)
+            if (r.owner != from && r.owner != to && crosses(x1, y1, x2, y2, r))
+                ADD_FAILURE() << where << ": the wire from '" << a.what << "' to '" << b.what
+                              << "' runs through '" << r.what << "'";
     }
     for (size_t a = 0; a < rects.size(); a++)
         for (size_t b = a + 1; b < rects.size(); b++)
@@ -508,7 +557,10 @@ TEST_P(Layout, BoxesApartInsideTheWindowAndCommentsReadBackWhole)
     ASSERT_FALSE(fc.header.empty()) << p.file;
     void *patch = libpd_openfile(p.file.c_str(), p.dir.c_str());
     ASSERT_NE(patch, nullptr) << p.file;
-    check_canvas(p.file, (t_glist *)patch, fc);
+    // wires are checked in the help patches, which a reader follows box by
+    // box; the examples' inner workings are not
+    bool help = p.file.size() > 8 && p.file.compare(p.file.size() - 8, 8, "-help.pd") == 0;
+    check_canvas(p.file, (t_glist *)patch, fc, help);
     libpd_closefile(patch);
     orvex_test::Host::get().clear_console();
 }

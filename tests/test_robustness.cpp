@@ -331,8 +331,9 @@ TEST_P(Robustness, SurvivesHostileUse)
         orvex_test::Host::get().clear_console();
         pelt_inlets(p, box, sh);
         // the unknown selector reached the object (and was refused by the host,
-        // unless the object takes any selector)
-        bool refused = takes_anything(o);
+        // unless the object takes any selector); an object without inlets
+        // (keycode, click, properties, canvas.bounds) receives nothing there
+        bool refused = takes_anything(o) || sh.ninlets == 0;
         for (const std::string &l : orvex_test::Host::get().console())
             refused |= l.find("orvex_unknown") != std::string::npos;
         EXPECT_TRUE(refused) << name;

@@ -1,12 +1,60 @@
 // The real pd binary, headless, with the built folder on its search path,
-// creates every built object with its default arguments and prints no error.
+// creates every built object with its default arguments and prints no error
+// but the lines an object prints by design at creation (listed as CONSOLE in
+// the META subpatch of its help patch).
 #include "orvex_host.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+namespace {
+
+// "CONSOLE <text>" comments of every help patch in the folder, as the text a
+// console line shows (escapes undone, commas joined to the word before).
+std::set<std::string> designed_console_lines(const std::string &dir)
+{
+    std::set<std::string> out;
+    DIR *d = opendir(dir.c_str());
+    if (!d) return out;
+    while (dirent *e = readdir(d))
+    {
+        std::string n = e->d_name;
+        if (n.size() < 9 || n.compare(n.size() - 8, 8, "-help.pd") != 0) continue;
+        std::ifstream f(dir + "/" + n);
+        std::string line;
+        while (std::getline(f, line))
+        {
+            // "#X text x y CONSOLE words... [, f N];"
+            std::smatch m;
+            static const std::regex form(R"(^#X text -?\d+ -?\d+ CONSOLE (.*?)(, f \d+)?;\s*$)");
+            if (!std::regex_match(line, m, form)) continue;
+            std::istringstream in(m[1].str());
+            std::string word, text;
+            while (in >> word)
+            {
+                std::string u;
+                for (size_t i = 0; i < word.size(); i++)
+                    if (word[i] == '\\' && i + 1 < word.size()) u += word[++i];
+                    else u += word[i];
+                if (u == "," || u == ";") text += u;
+                else text += (text.empty() ? "" : " ") + u;
+            }
+            out.insert(text);
+        }
+    }
+    closedir(d);
+    return out;
+}
+
+} // namespace
 
 TEST(Smoke, RealPdCreatesEveryObject)
 {
@@ -42,6 +90,14 @@ TEST(Smoke, RealPdCreatesEveryObject)
 
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("couldn't create"), std::string::npos) << out;
-    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    std::set<std::string> designed = designed_console_lines(orvex_test::Host::module_dir());
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.find("error") == std::string::npos) continue;
+        std::string text = line.rfind("error: ", 0) == 0 ? line.substr(7) : line;
+        EXPECT_TRUE(designed.count(text)) << line << "\n" << out;
+    }
     EXPECT_NE(out.find("orvex-smoke-done: bang"), std::string::npos) << out;
 }

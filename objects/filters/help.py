@@ -50,11 +50,12 @@ band('allpass.2nd~', 'second-order all-pass: every frequency at equal gain, phas
      'The phase shift is 180 degrees at the centre frequency; mixed with the dry signal '
      '(as in the example) it makes a notch there.', '1',
      example='\n'.join([
-         'm0 msg 20 0 clear', 'm1 msg 75 0 bypass 1', 'm2 msg 150 0 bypass 0',
-         's obj 20 40 noise~', 'a1 atom 120 75 6', 'a2 atom 175 75 6',
-         'o obj 20 110 {box}', 'p obj 20 150 +~', 'g0 obj 20 185 *~ 0.05',
-         'd obj 20 220 dac~', 't text 200 150 f=20 dry + all-pass = notch at the centre',
-         '> m0.0>o.0 m1.0>o.0 m2.0>o.0 s.0>o.0 s.0>p.1 a1.0>o.1 a2.0>o.2 o.0>p.0 '
+         's obj 20 0 noise~', 'm0 msg 110 0 clear', 'm1 msg 170 0 bypass 1',
+         'm2 msg 250 0 bypass 0', 'a1 atom 150 40 6', 'a2 atom 220 70 6',
+         'o obj 20 110 {box}', 'y obj 250 110 *~ 1', 'p obj 20 150 +~',
+         'g0 obj 20 185 *~ 0.05', 'd obj 20 220 dac~',
+         't text 110 185 f=20 dry + all-pass = notch at the centre',
+         '> m0.0>o.0 m1.0>o.0 m2.0>o.0 s.0>o.0 s.0>y.0 y.0>p.1 a1.0>o.1 a2.0>o.2 o.0>p.0 '
          'p.0>g0.0 g0.0>d.0 g0.0>d.1']))
 
 obj(name='lowshelf~', family='filters',

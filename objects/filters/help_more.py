@@ -7,13 +7,13 @@ obj(name='svfilter~', family='filters',
     desc='state-variable filter: low-pass, high-pass, band-pass and notch at once',
     box='svfilter~ 1000 0.8',
     example='\n'.join([
-        'm0 msg 20 0 clear', 'm1 msg 20 180 0.1 0 0 0', 'm2 msg 100 180 0 0.1 0 0',
-        'm3 msg 180 180 0 0 0.1 0', 'm4 msg 260 180 0 0 0 0.1',
-        'u obj 20 215 unpack f f f f', 's obj 20 35 noise~', 'a1 atom 110 35 6',
+        'm0 msg 20 0 clear', 'm1 msg 230 120 0.1 0 0 0', 'm2 msg 310 120 0 0.1 0 0',
+        'm3 msg 390 120 0 0 0.1 0', 'm4 msg 470 120 0 0 0 0.1',
+        'u obj 230 160 unpack f f f f', 's obj 20 35 noise~', 'a1 atom 110 35 6',
         'a2 atom 190 35 6', 'o obj 20 75 {box}',
         'g0 obj 20 250 *~ 0.1', 'g1 obj 80 250 *~ 0', 'g2 obj 140 250 *~ 0',
         'g3 obj 200 250 *~ 0', 'd obj 20 290 dac~',
-        't text 20 120 f=40 pick low / high / band / notch:',
+        't text 230 90 f=40 pick low / high / band / notch:',
         '> m0.0>o.0 s.0>o.0 a1.0>o.1 a2.0>o.2 o.0>g0.0 o.1>g1.0 o.2>g2.0 o.3>g3.0 '
         'm1.0>u.0 m2.0>u.0 m3.0>u.0 m4.0>u.0 '
         'u.0>g0.1 u.1>g1.1 u.2>g2.1 u.3>g3.1 g0.0>d.0 g1.0>d.0 g2.0>d.0 g3.0>d.0 '

@@ -275,10 +275,10 @@ plumb('merge~', 'joins its inputs into one multichannel signal', 'merge~ 2',
              + LEVELS])
 
 plumb('unmerge~', 'splits a multichannel signal into parts of a fixed size', 'unmerge~ 2 2',
-      [msgrow(['1', '2'], 20, 0), sources(3, 30),
-       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 2),
-       (['o1 obj 160 145 env~', 'o1d obj 160 175 dbtorms', 'o1n atom 160 205 5',
-         'o2 obj 230 145 env~', 'o2d obj 230 175 dbtorms', 'o2n atom 230 205 5'],
+      [msgrow(['1', '2'], 150, 35), sources(3),
+       (['o obj 20 80 {box}'], ['sn.0>o.0']), show('o', 115, 2),
+       (['o1 obj 160 115 env~', 'o1d obj 160 145 dbtorms', 'o1n atom 160 175 5',
+         'o2 obj 230 115 env~', 'o2d obj 230 145 dbtorms', 'o2n atom 230 175 5'],
         ['o.1>o1.0', 'o1.0>o1d.0', 'o1d.0>o1n.0', 'o.2>o2.0', 'o2.0>o2d.0', 'o2d.0>o2n.0'])],
       inlets=['multichannel signal; a float sets the channels per part (truncated; held '
               'between 1 and 8); ' + REBUILD],
@@ -292,8 +292,8 @@ plumb('unmerge~', 'splits a multichannel signal into parts of a fixed size', 'un
              'takes one channel. ' + LEVELS])
 
 plumb('pick~', 'one channel of a multichannel signal, chosen by number', 'pick~ 2',
-      [msgrow(['1', '2', '3', '-1', '0'], 20, 0), sources(3, 30),
-       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 1)],
+      [msgrow(['1', '2', '3', '-1', '0'], 150, 35), sources(3),
+       (['o obj 20 80 {box}'], ['sn.0>o.0']), show('o', 115, 1)],
       inlets=['multichannel signal; a float picks another channel at the next block'],
       outlets=['one channel'],
       args=['channel number from 1 (truncated; default 0, silence)'],
@@ -301,8 +301,8 @@ plumb('pick~', 'one channel of a multichannel signal, chosen by number', 'pick~ 
              'number beyond the channel count gives silence. ' + LEVELS])
 
 plumb('get~', 'any list of channels of a multichannel signal, in any order', 'get~ 3 1 1',
-      [msgrow(['3 1 1', '2 3 1', '1 1 2'], 20, 0), sources(3, 30),
-       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 3)],
+      [msgrow(['3 1 1', '2 3 1', '1 1 2'], 150, 35), sources(3),
+       (['o obj 20 80 {box}'], ['sn.0>o.0']), show('o', 115, 3)],
       inlets=['multichannel signal; a list sets new channel numbers (an empty list is '
               'ignored; a new length rebuilds the DSP graph)'],
       outlets=['one channel per list entry'],
@@ -311,8 +311,8 @@ plumb('get~', 'any list of channels of a multichannel signal, in any order', 'ge
       notes=['Entries may repeat and come in any order. ' + LEVELS])
 
 plumb('sum~', 'mixes all channels of a multichannel signal down to one', 'sum~',
-      [msgrow([('sum 0', 0), ('sum 1', 0)], 20, 0), sources(3, 30),
-       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 3)],
+      [msgrow([('sum 0', 0), ('sum 1', 0)], 150, 35), sources(3),
+       (['o obj 20 80 {box}'], ['sn.0>o.0']), show('o', 115, 3)],
       inlets=['multichannel signal'],
       outlets=['the sum of all channels (with sum off: the input unchanged)'],
       args=['sum flag (default 1; nonzero: on)'],
@@ -322,9 +322,9 @@ plumb('sum~', 'mixes all channels of a multichannel signal down to one', 'sum~',
              'channel); with sum 0 they show 1, 2 and 3. ' + LEVELS])
 
 plumb('select~', 'passes one of several inputs', 'select~ 2 1',
-      [msgrow(['0', '1', '2'], 20, 0), sources(3, 30),
-       (['t obj 230 30 sig~ 7', 'o obj 20 110 {box}'], ['sn.0>o.0', 't.0>o.1']),
-       show('o', 145, 3)],
+      [msgrow(['0', '1', '2'], 150, 35), sources(3),
+       (['t obj 230 30 sig~ 7', 'o obj 20 80 {box}'], ['sn.0>o.0', 't.0>o.1']),
+       show('o', 115, 3)],
       inlets=['input 1 (signal only, any channel count); a float selects the input, from '
               '1 (0 silences the outlet); ' + REBUILD,
               'input 2 (signal only)'],
@@ -357,8 +357,8 @@ obj(name='add~', family='multichannel', desc='running sum of a signal, with a re
            'object; switch DSP on to see the sum.'])
 
 plumb('group~', 'folds the channels of a multichannel signal onto fewer channels', 'group~ 2 1',
-      [msgrow(['n 2', 'n 3', 'gain 0', 'gain 1'], 20, 0), sources(5, 30),
-       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 3)],
+      [msgrow(['n 2', 'n 3', 'gain 0', 'gain 1'], 150, 35), sources(5),
+       (['o obj 20 80 {box}'], ['sn.0>o.0']), show('o', 115, 3)],
       inlets=['multichannel signal'],
       outlets=['N channels: input channel j (from 0) is added to output channel j modulo N'],
       args=['number of groups N (held between 1 and 4096; default 1)',
@@ -398,11 +398,11 @@ plumb('delace~', 'de-interleaves the channels of a multichannel signal onto seve
               '-z'])
 
 plumb('slice~', 'cuts a multichannel signal into two parts at a channel', 'slice~ 1',
-      [msgrow(['1', '2', '-1', '0'], 20, 0), sources(3, 30),
-       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 1),
-       (['o1u obj 160 145 snake~ out 2', 'o1e0 obj 160 180 env~', 'o1d0 obj 160 210 dbtorms',
-         'o1n0 atom 160 240 5', 'o1e1 obj 230 180 env~', 'o1d1 obj 230 210 dbtorms',
-         'o1n1 atom 230 240 5'],
+      [msgrow(['1', '2', '-1', '0'], 150, 35), sources(3),
+       (['o obj 20 80 {box}'], ['sn.0>o.0']), show('o', 115, 1),
+       (['o1u obj 160 115 snake~ out 2', 'o1e0 obj 160 150 env~', 'o1d0 obj 160 180 dbtorms',
+         'o1n0 atom 160 210 5', 'o1e1 obj 230 150 env~', 'o1d1 obj 230 180 dbtorms',
+         'o1n1 atom 230 210 5'],
         ['o.1>o1u.0', 'o1u.0>o1e0.0', 'o1e0.0>o1d0.0', 'o1d0.0>o1n0.0', 'o1u.1>o1e1.0',
          'o1e1.0>o1d1.0', 'o1d1.0>o1n1.0'])],
       inlets=['multichannel signal; a float sets the split point (truncated); ' + REBUILD],
@@ -413,8 +413,8 @@ plumb('slice~', 'cuts a multichannel signal into two parts at a channel', 'slice
       notes=['Here channel 1 goes left and channels 2 and 3 right. ' + LEVELS])
 
 plumb('repeat~', 'repeats the channels of a multichannel signal', 'repeat~ 2',
-      [msgrow(['1', '2'], 20, 0), sources(2, 30),
-       (['o obj 20 110 {box}'], ['sn.0>o.0']), show('o', 145, 4)],
+      [msgrow(['1', '2'], 150, 35), sources(2),
+       (['o obj 20 80 {box}'], ['sn.0>o.0']), show('o', 115, 4)],
       inlets=['multichannel signal; a float sets the repeat count (truncated; below 1 '
               'becomes 1); ' + REBUILD],
       outlets=['the whole input repeated: channels 1 2 1 2 ...'],

@@ -19,8 +19,16 @@ struct t_gray
     uint32_t *x_reg;        // one register per channel
 };
 
-// Sample by sample, and within a sample channel by channel: one draw each,
-// whose low five bits choose the bit to flip.
+// The register read as a signed number times 2^-31: the conversion to float
+// rounds once, and the scaling by a power of two is exact.
+static inline t_sample gray_value(uint32_t reg)
+{
+    return (t_sample)(int32_t)reg * (t_sample)(1.0 / 2147483648.0);
+}
+
+// Sample by sample, and within a sample channel by channel: one draw each
+// (the support library's generator, inlined), whose low five bits choose the
+// bit to flip.
 static t_int *gray_perform(t_int *w)
 {
     t_gray *x = (t_gray *)w[1];
@@ -28,13 +36,23 @@ static t_int *gray_perform(t_int *w)
     const int n = (int)w[3], nch = (int)w[4];
     uint32_t *reg = x->x_reg;
     t_random_state st = x->x_rstate;
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < nch; j++)
+    if (nch == 1)
+    {
+        uint32_t r0 = reg[0];
+        for (int i = 0; i < n; i++)
         {
-            const uint32_t r = random_trand(&st.s1, &st.s2, &st.s3);
-            reg[j] ^= 1u << (r & 31);
-            out[j * n + i] = (t_sample)((double)(int32_t)reg[j] * (1.0 / 2147483648.0));
+            r0 ^= 1u << (orvex_random_next(&st) & 31);
+            out[i] = gray_value(r0);
         }
+        reg[0] = r0;
+    }
+    else
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < nch; j++)
+            {
+                reg[j] ^= 1u << (orvex_random_next(&st) & 31);
+                out[j * n + i] = gray_value(reg[j]);
+            }
     x->x_rstate = st;
     return w + 5;
 }

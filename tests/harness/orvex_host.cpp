@@ -563,6 +563,66 @@ t_object *Patch::object(int index) const
     return o;
 }
 
+// ---- patch folder ------------------------------------------------------------------
+
+PatchDir::PatchDir()
+{
+    Host::get();
+    char tmpl[] = "/tmp/orvex_patchdir_XXXXXX";
+    const char *d = mkdtemp(tmpl);
+    if (!d) throw std::runtime_error("cannot make a folder under /tmp");
+    dir_ = d;
+}
+
+PatchDir::~PatchDir()
+{
+    for (void *p : open_) libpd_closefile(p);
+    for (const std::string &f : files_) unlink((dir_ + "/" + f).c_str());
+    rmdir(dir_.c_str());
+}
+
+void PatchDir::write(const std::string &name, const std::string &text)
+{
+    std::string path = dir_ + "/" + name;
+    FILE *f = fopen(path.c_str(), "w");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    fputs(text.c_str(), f);
+    fclose(f);
+    files_.push_back(name);
+}
+
+t_glist *PatchDir::open(const std::string &name)
+{
+    void *p = libpd_openfile(name.c_str(), dir_.c_str());
+    if (p) open_.push_back(p);
+    return (t_glist *)p;
+}
+
+void PatchDir::close(t_glist *patch)
+{
+    for (size_t i = 0; i < open_.size(); i++)
+        if (open_[i] == patch)
+        {
+            libpd_closefile(patch);
+            open_.erase(open_.begin() + i);
+            return;
+        }
+}
+
+bool send_to(const std::string &name, const std::string &text)
+{
+    t_symbol *s = gensym(name.c_str());
+    if (!s->s_thing) return false;
+    std::vector<t_atom> av = atoms(text);
+    if (av.empty())
+        pd_bang(s->s_thing);
+    else if (av[0].a_type == A_SYMBOL)
+        pd_typedmess(s->s_thing, av[0].a_w.w_symbol, (int)av.size() - 1, av.data() + 1);
+    else
+        pd_typedmess(s->s_thing, av.size() == 1 ? &s_float : &s_list, (int)av.size(), av.data());
+    return true;
+}
+
 } // namespace orvex_test
 
 namespace {

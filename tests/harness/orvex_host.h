@@ -172,4 +172,32 @@ private:
     std::vector<int> sources_, probes_;
 };
 
+// A folder of patch files under /tmp (a main patch and the abstractions it
+// uses), opened in the host as the files they are. Patches still open and
+// the folder go when the object does.
+class PatchDir
+{
+public:
+    PatchDir();
+    ~PatchDir();
+    PatchDir(const PatchDir &) = delete;
+    PatchDir &operator=(const PatchDir &) = delete;
+
+    const std::string &path() const { return dir_; }
+    // Writes <name> (for example "main.pd") with Pd file text.
+    void write(const std::string &name, const std::string &text);
+    // Opens a written patch; returns its top-level canvas (null on failure).
+    t_glist *open(const std::string &name);
+    void close(t_glist *patch);
+
+private:
+    std::string dir_;
+    std::vector<std::string> files_;
+    std::vector<void *> open_;
+};
+
+// Sends Pd message text ("bang", "list 1 2", "zoom 2") to whatever is bound
+// to a name; false when nothing is.
+bool send_to(const std::string &name, const std::string &text);
+
 } // namespace orvex_test

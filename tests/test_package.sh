@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The installed library and its deken package:
+#   - cmake --install honours --prefix and DESTDIR, and puts only Pd files
+#     into the library folder (the tools and the shim go to bin/ and lib/);
+#   - the deken target makes orvex[vX.Y.Z](<os>-<cpu>-<float>).dek, its
+#     .dek.txt (one line per built object) and .dek.sha256;
+#   - the unpacked package is a folder from which `pd -path` loads every
+#     object without an error.
+#   test_package.sh <build folder>
+set -uo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+status=0
+fail() { echo "FAILED: $*"; status=1; }
+
+# installation into a staging root under a prefix of our choice
+DESTDIR="$tmp/root" cmake --install "$build" --prefix /opt/pdtest >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log"; fail "cmake --install"; }
+lib="$tmp/root/opt/pdtest/lib/pd/extra/orvex"
+[ -f "$lib/orvex-meta.pd" ] || fail "no orvex-meta.pd in $lib"
+[ -f "$lib/orvex-help.pd" ] || fail "no orvex-help.pd in $lib"
+[ -f "$lib/liborvex_shared.so" ] || fail "no support library in $lib"
+[ -d "$lib/examples" ] || fail "no examples in $lib"
+while IFS= read -r f; do
+  case "$f" in
+    *.pd_linux|*.pd|liborvex_shared.so|LICENSE.txt) ;;
+    *) fail "not a Pd file in the library folder: $f" ;;
+  esac
+done < <(cd "$lib" && find . -type f | sed 's|^\./||; s|^examples/||')
+for tool in tarnel_show_message libxcb_probe; do
+  if [ -n "$(find "$build" -name "$tool" -type f -perm -u+x 2>/dev/null | head -n1)" ]; then
+    [ -x "$tmp/root/opt/pdtest/bin/$tool" ] || fail "$tool not in bin/"
+  fi
+done
+while read -r name setup family; do
+  [ -f "$lib/$name.pd_linux" ] || fail "$name.pd_linux not installed"
+done < "$build/orvex_objects.txt"
+
+# the package
+rm -f "$build"/orvex*.dek "$build"/orvex*.dek.txt "$build"/orvex*.dek.sha256
+cmake --build "$build" --target deken >"$tmp/deken.log" 2>&1 || { cat "$tmp/deken.log"; fail "deken target"; }
+shopt -s nullglob
+deks=("$build"/orvex\[v*\]\(*-*-*\).dek)
+[ "${#deks[@]}" -eq 1 ] || { fail "expected one package, found ${#deks[@]}"; exit 1; }
+dek=${deks[0]}
+version=$(sed -n 's/^project(orvex VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
+case "$(basename "$dek")" in
+  "orvex[v$version](Linux-amd64-32).dek"|"orvex[v$version](Linux-"*"-32).dek"|"orvex[v$version](Linux-"*"-64).dek") ;;
+  *) fail "package name $(basename "$dek") does not carry version $version" ;;
+esac
+[ "$(cat "$dek.sha256")" = "$(sha256sum "$dek" | cut -d' ' -f1)" ] || fail "checksum does not match"
+python3 -m zipfile -e "$dek" "$tmp/unpacked" || fail "unzip"
+[ "$(ls "$tmp/unpacked")" = "orvex" ] || fail "the package holds more than the orvex folder"
+grep -q "VERSION $version" "$tmp/unpacked/orvex/orvex-meta.pd" || fail "meta patch version"
+
+# the object list: one line per built object, name TAB description
+cut -f1 "$dek.txt" | sort > "$tmp/listed"
+cut -d' ' -f1 "$build/orvex_objects.txt" | sort > "$tmp/built"
+diff "$tmp/built" "$tmp/listed" >"$tmp/diff" || { cat "$tmp/diff"; fail "object list differs from the built objects"; }
+awk -F'\t' 'NF != 2 || $2 == "" {print; bad=1} END {exit bad}' "$dek.txt" || fail "object list lines without a description"
+
+# every object loads from the unpacked folder
+patch="$tmp/all.pd"
+{
+  echo "#N canvas 0 0 600 400 12;"
+  y=10
+  while read -r name setup family; do y=$((y + 20)); echo "#X obj 10 $y $name;"; done < "$build/orvex_objects.txt"
+} > "$patch"
+out=$(cd "$tmp" && timeout 60 pd -nogui -noaudio -nomidi -stderr -batch -path "$tmp/unpacked/orvex" \
+      -open "$patch" -send "pd quit" 2>&1)
+# lines objects print by design at creation: "CONSOLE <text>" in the META of
+# their help patches
+sed -n 's/^#X text -\{0,1\}[0-9]* -\{0,1\}[0-9]* CONSOLE \(.*\);$/\1/p' "$tmp/unpacked/orvex/"*-help.pd |
+  sed 's/, f [0-9]*$//; s/ \\,/,/g; s/\\//g' > "$tmp/designed"
+if echo "$out" | grep -E "couldn't create|error" | sed 's/^error: //' | grep -vxF -f "$tmp/designed"; then
+  fail "objects did not load cleanly from the package"
+fi
+[ $status -eq 0 ] && echo "package: $(basename "$dek"), $(wc -l < "$dek.txt") objects listed"
+exit $status

@@ -1,0 +1,524 @@
+// The canvas objects in real nested patches (abstraction files inside
+// subpatches), driven with the messages the host's GUI sends to a window.
+#include "orvex_host.h"
+
+#include <g_canvas.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+using orvex_test::Host;
+using orvex_test::PatchDir;
+using orvex_test::send_to;
+
+namespace {
+
+// Boxes of one canvas in Pd file text. probe() adds an object with a
+// receive box wired to its left inlet and a sink on each listed outlet.
+struct Body
+{
+    std::vector<std::string> lines;
+    int n = 0;
+
+    int obj(const std::string &box, int x = 10, int y = -1)
+    {
+        lines.push_back("#X obj " + std::to_string(x) + " " +
+            std::to_string(y >= 0 ? y : 10 + 25 * n) + " " + box + ";");
+        return n++;
+    }
+    // a whole subpatch (or any line that counts as one box)
+    int raw(const std::string &text)
+    {
+        lines.push_back(text);
+        return n++;
+    }
+    void connect(int a, int o, int b, int i)
+    {
+        lines.push_back("#X connect " + std::to_string(a) + " " + std::to_string(o) + " " +
+            std::to_string(b) + " " + std::to_string(i) + ";");
+    }
+    int probe(const std::string &box, const std::string &recv, const std::vector<std::string> &tags)
+    {
+        int o = obj(box);
+        if (!recv.empty()) connect(obj("r " + recv, 300), 0, o, 0);
+        for (size_t k = 0; k < tags.size(); k++) connect(o, (int)k, obj("t.sink " + tags[k], 300), 0);
+        return o;
+    }
+    std::string text(const std::string &header = "#N canvas 0 0 400 300 12;") const
+    {
+        std::string s = header + "\n";
+        for (const std::string &l : lines) s += l + "\n";
+        return s;
+    }
+    // this body as a subpatch box of a parent
+    std::string subpatch(const std::string &name, int x, int y,
+        const std::string &coords = "") const
+    {
+        std::string s = "#N canvas 0 0 400 300 " + name + " 0;\n";
+        for (const std::string &l : lines) s += l + "\n";
+        if (!coords.empty()) s += coords + "\n";
+        return s + "#X restore " + std::to_string(x) + " " + std::to_string(y) + " pd " + name + ";";
+    }
+};
+
+t_gobj *nth(t_glist *c, int index)
+{
+    t_gobj *g = c->gl_list;
+    for (int i = 0; g && i < index; i++) g = g->g_next;
+    return g;
+}
+
+t_glist *child(t_glist *c, int index)
+{
+    t_gobj *g = nth(c, index);
+    EXPECT_TRUE(g && pd_class(&g->g_pd) == canvas_class) << "box " << index << " is no canvas";
+    return g && pd_class(&g->g_pd) == canvas_class ? (t_glist *)g : nullptr;
+}
+
+std::string wsym(t_glist *c)
+{
+    char buf[64];
+    snprintf(buf, sizeof(buf), ".x%lx", (unsigned long)c);
+    return buf;
+}
+
+int nboxes(t_glist *c)
+{
+    int n = 0;
+    for (t_gobj *g = c->gl_list; g; g = g->g_next) n++;
+    return n;
+}
+
+// Places a box in an open canvas as the editor does (the canvas's "obj"
+// message) and wires outlet 0 to a new sink; returns the box's object.
+t_object *place(t_glist *c, const std::string &box, const std::string &tag)
+{
+    int n = nboxes(c);
+    std::vector<t_atom> av = orvex_test::atoms("10 " + std::to_string(300 + 25 * n) + " " + box);
+    pd_typedmess(&c->gl_pd, gensym("obj"), (int)av.size(), av.data());
+    std::vector<t_atom> sv = orvex_test::atoms("150 " + std::to_string(300 + 25 * n) + " t.sink " + tag);
+    pd_typedmess(&c->gl_pd, gensym("obj"), (int)sv.size(), sv.data());
+    std::vector<t_atom> cv = orvex_test::atoms(std::to_string(n) + " 0 " + std::to_string(n + 1) + " 0");
+    pd_typedmess(&c->gl_pd, gensym("connect"), (int)cv.size(), cv.data());
+    t_gobj *g = nth(c, n);
+    return g ? pd_checkobject(&g->g_pd) : nullptr;
+}
+
+std::vector<std::string> seen()
+{
+    std::vector<std::string> v;
+    for (const auto &m : Host::get().messages()) v.push_back(m.text());
+    Host::get().messages().clear();
+    return v;
+}
+
+using Lines = std::vector<std::string>;
+
+void gui(t_glist *c, const std::string &text)
+{
+    ASSERT_TRUE(send_to(wsym(c), text)) << "nothing listens to the window of " << wsym(c);
+}
+
+} // namespace
+
+// main > pd sub > abstraction: the walks by owner and by abstraction levels.
+TEST(CanvasName, DepthByOwnersAndByAbstractions)
+{
+    PatchDir d;
+    Host::get().clear_console();
+    Body abs;
+    abs.probe("canvas.name", "nm0", {"d0"});
+    abs.probe("canvas.name 1", "nm1", {"d1"});
+    abs.probe("canvas.name 2", "nm2", {"d2"});
+    abs.probe("canvas.name 5", "nm5", {"d5"});
+    abs.probe("canvas.name -env 1", "env1", {"e1"});
+    abs.probe("canvas.name -env", "env0", {"e0"});
+    abs.probe("canvas.name -1", "neg", {"neg"});
+    // other leading symbols are ignored; a symbol after them (not a float) is depth 0
+    abs.probe("canvas.name foo -env bar", "sym", {"sym"});
+    d.write("nameabs.pd", abs.text());
+    Body sub;
+    sub.obj("nameabs");
+    Body main;
+    main.raw(sub.subpatch("sub", 10, 10));
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *s = child(top, 0);
+    t_glist *a = child(s, 0);
+    ASSERT_TRUE(a && canvas_isabstraction(a));
+    seen();
+    for (const char *r : {"nm0", "nm1", "nm2", "nm5", "env1", "env0", "neg", "sym"}) send_to(r, "bang");
+    EXPECT_EQ(seen(), (Lines{"d0: symbol " + wsym(a), "d1: symbol " + wsym(s), "d2: symbol " + wsym(top),
+                          "d5: symbol " + wsym(top), "e1: symbol " + wsym(top),
+                          "e0: symbol " + wsym(a), "neg: symbol " + wsym(a),
+                          "sym: symbol " + wsym(a)}));
+    // a float recomputes from the canvas of creation and sends nothing
+    send_to("nm2", "0");
+    send_to("nm0", "1");
+    send_to("env1", "0");
+    EXPECT_EQ(seen(), Lines{});
+    send_to("nm2", "bang");
+    send_to("nm0", "bang");
+    send_to("env1", "bang");
+    EXPECT_EQ(seen(), (Lines{"d2: symbol " + wsym(a), "d0: symbol " + wsym(s), "e1: symbol " + wsym(a)}));
+    for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
+}
+
+// The name reaches the canvas itself; name moves the binding, the empty
+// name and deletion remove it.
+TEST(CanvasSetname, BindsMovesAndRemovesTheName)
+{
+    PatchDir d;
+    Body abs;
+    int set = abs.probe("canvas.setname orvex-foo", "sn", {});
+    abs.probe("canvas.setname orvex-up 0 1", "", {});
+    abs.probe("canvas.setname orvex-sub 1", "", {});
+    d.write("setabs.pd", abs.text());
+    Body sub;
+    sub.obj("setabs");
+    Body main;
+    main.raw(sub.subpatch("sub", 10, 10));
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *s = child(top, 0);
+    t_glist *a = child(s, 0);
+    ASSERT_NE(a, nullptr);
+    t_symbol *foo = gensym("orvex-foo"), *bar = gensym("orvex-bar");
+    EXPECT_EQ(foo->s_thing, &a->gl_pd);
+    // mode 1 starts at the root of the parent: the top-level patch here
+    EXPECT_EQ(gensym("orvex-up")->s_thing, &top->gl_pd);
+    EXPECT_EQ(gensym("orvex-sub")->s_thing, &s->gl_pd);
+    // a message to the name is a message to the canvas
+    int before = nboxes(a);
+    send_to("orvex-foo", "obj 200 200 f");
+    EXPECT_EQ(nboxes(a), before + 1);
+    send_to("sn", "name orvex-bar");
+    EXPECT_EQ(foo->s_thing, nullptr);
+    EXPECT_EQ(bar->s_thing, &a->gl_pd);
+    send_to("sn", "depth 2");
+    EXPECT_EQ(bar->s_thing, &top->gl_pd);
+    send_to("sn", "mode 1");   // from the root of the parent (main), 2 levels up: still main
+    EXPECT_EQ(bar->s_thing, &top->gl_pd);
+    send_to("sn", "depth 0");
+    EXPECT_EQ(bar->s_thing, &top->gl_pd);
+    send_to("sn", "mode 0");
+    EXPECT_EQ(bar->s_thing, &a->gl_pd);
+    send_to("sn", "name");
+    EXPECT_EQ(bar->s_thing, nullptr);
+    send_to("sn", "name orvex-bar");
+    EXPECT_EQ(bar->s_thing, &a->gl_pd);
+    glist_delete(a, nth(a, set));
+    EXPECT_EQ(bar->s_thing, nullptr);
+    d.close(top);
+    EXPECT_EQ(gensym("orvex-up")->s_thing, nullptr);
+    EXPECT_EQ(gensym("orvex-sub")->s_thing, nullptr);
+}
+
+// Mode 1 in a top-level patch stays at that patch.
+TEST(CanvasSetname, ModeOneAtTopLevel)
+{
+    PatchDir d;
+    Body main;
+    main.obj("canvas.setname orvex-top 3 1");
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(gensym("orvex-top")->s_thing, &top->gl_pd);
+}
+
+// zoom, edit, vis, bounds and font reports from the GUI's messages to the
+// window, with their repeat rules; bang and load reports.
+TEST(CanvasListeners, ReportTheGuisMessages)
+{
+    PatchDir d;
+    Host::get().clear_console();
+    Body abs;
+    abs.probe("canvas.zoom", "zm", {"zoom"});
+    abs.probe("canvas.zoom 1", "zm1", {"zoom1"});
+    abs.probe("canvas.edit", "ed", {"edit"});
+    abs.probe("canvas.vis", "vis", {"vis"});
+    abs.probe("canvas.bounds", "", {"bounds"});
+    abs.probe("fontsize", "fs", {"font"});
+    abs.probe("fontsize 1", "fs1", {"font1"});
+    d.write("lisabs.pd", abs.text("#N canvas 0 0 400 300 10;"));
+    Body sub;
+    sub.obj("lisabs");
+    Body main;
+    main.raw(sub.subpatch("sub", 10, 10));
+    d.write("main.pd", main.text("#N canvas 0 0 400 300 16;"));
+    Host::get().messages().clear();
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *s = child(top, 0);
+    t_glist *a = child(s, 0);
+    ASSERT_NE(a, nullptr);
+    // loading the patch reports zoom, edit and font once
+    EXPECT_EQ(seen(), (Lines{"zoom: float 0", "zoom1: float 0", "edit: float 0", "font: float 10",
+                          "font1: float 16"}));
+
+    // zoom: only a changed value is reported; bang always
+    gui(a, "zoom 2");
+    gui(a, "zoom 2");
+    gui(s, "zoom 2");
+    gui(a, "zoom 1");
+    gui(a, "zoom 1");
+    send_to("zm", "bang");
+    send_to("zm", "loadbang 1");   // not the load action
+    send_to("zm", "loadbang 0");
+    EXPECT_EQ(seen(), (Lines{"zoom: float 1", "zoom1: float 1", "zoom: float 0", "zoom: float 0",
+                          "zoom: float 0"}));
+
+    // edit: changes of the mode, and the switch to 1 when a box is placed
+    gui(a, "obj 10 10");
+    gui(a, "msg 10 10");
+    gui(a, "editmode 1");
+    gui(a, "editmode 0");
+    gui(a, "editmode 0");
+    gui(a, "toggle");
+    gui(a, "editmode 1");
+    gui(a, "selectall");
+    gui(a, "editmode 0");
+    gui(a, "motion 1 2 0");
+    send_to("ed", "bang");
+    EXPECT_EQ(seen(), (Lines{"edit: float 1", "edit: float 0", "edit: float 1", "edit: float 0",
+                          "edit: float 0"}));
+
+    // vis: map and menuclose, and the state on bang
+    send_to("vis", "bang");
+    gui(a, "map 1");
+    gui(a, "map 0");
+    gui(a, "map 1.7");
+    gui(a, "menuclose 0");
+    gui(a, "map");
+    EXPECT_EQ(seen(), (Lines{"vis: float 0", "vis: float 1", "vis: float 0", "vis: float 1",
+                          "vis: float 0"}));
+
+    // bounds and font are passed on every time
+    gui(a, "setbounds 10 20 410 320");
+    gui(a, "setbounds 10 20 410 320");
+    gui(s, "setbounds 1 2 3 4");
+    gui(a, "font 12 0 0");
+    gui(a, "font 12 0 0");
+    gui(top, "font 8 0 0");
+    send_to("fs1", "bang");
+    EXPECT_EQ(seen(), (Lines{"bounds: list 10 20 410 320", "bounds: list 10 20 410 320",
+                          "font: float 12", "font: float 12", "font1: float 8", "font1: float 16"}));
+    for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
+}
+
+// Deleting a listener leaves its proxy bound until the next tick, silent.
+TEST(CanvasListeners, DeletedOwnerIsSilentAndReleased)
+{
+    PatchDir d;
+    Body main;
+    int z = main.probe("canvas.zoom", "", {"zoom"});
+    int b = main.probe("canvas.bounds", "", {"bounds"});
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    seen();
+    glist_delete(top, nth(top, b));
+    glist_delete(top, nth(top, z - 0));
+    gui(top, "zoom 2");
+    gui(top, "setbounds 1 2 3 4");
+    EXPECT_EQ(seen(), Lines{});
+    Host::get().tick(2);
+    EXPECT_EQ(gensym(wsym(top).c_str())->s_thing, nullptr);
+}
+
+TEST(CanvasGop, ListsTheGraphOnParentSettings)
+{
+    PatchDir d;
+    Body inner;
+    inner.probe("canvas.gop", "g0", {"g0"});
+    inner.probe("canvas.gop 1", "g1", {"g1"});
+    inner.probe("canvas.pos", "p0", {"p0"});
+    inner.probe("canvas.pos 1", "p1", {"p1"});
+    Body main;
+    // no graph-on-parent, but sizes and margins stored
+    main.raw(inner.subpatch("plain", 37, 52, "#X coords 0 -1 1 1 85 60 0 5 7;"));
+    Body gopsub;
+    Body gopinner;
+    gopinner.probe("canvas.gop 1", "gg", {"gg"});
+    gopsub.raw(gopinner.subpatch("in", 3, 4));
+    main.raw(gopsub.subpatch("gop", 100, 150, "#X coords 0 -1 1 1 120 80 1 10 20;"));
+    // a closed graph-on-parent abstraction
+    d.write("gopabs.pd", "#N canvas 0 0 400 300 12;\n#X coords 0 -1 1 1 140 90 1 30 40;\n");
+    main.obj("gopabs", 200);
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    seen();
+    for (const char *r : {"g0", "g1", "p0", "p1", "gg"}) send_to(r, "bang");
+    // boxes placed into it once it is a graph on parent report its own
+    // settings and box, not those of the canvas it is drawn in
+    t_glist *ga = child(top, 2);
+    ASSERT_TRUE(ga && ga->gl_isgraph);
+    t_object *gop = place(ga, "canvas.gop", "ga"), *pos = place(ga, "canvas.pos", "pa");
+    ASSERT_TRUE(gop && pos);
+    pd_bang(&gop->ob_pd);
+    pd_bang(&pos->ob_pd);
+    char topgop[200];
+    snprintf(topgop, sizeof(topgop), "g1: list %d %d %d %d %d %d %d", top->gl_isgraph ? 1 : 0,
+        top->gl_pixwidth, top->gl_pixheight, top->gl_xmargin, top->gl_ymargin,
+        top->gl_xmargin + top->gl_pixwidth, top->gl_ymargin + top->gl_pixheight);
+    EXPECT_EQ(seen(), (Lines{"g0: list 0 85 60 5 7 90 67", topgop, "p0: list 37 52",
+                          "p1: list " + std::to_string(top->gl_obj.te_xpix) + " " +
+                              std::to_string(top->gl_obj.te_ypix),
+                          "gg: list 1 120 80 10 20 130 100", "ga: list 1 140 90 30 40 170 130",
+                          "pa: list 200 60"}));
+}
+
+// The separator rules of args and the rewriting of the box.
+TEST(Args, SendsAndRewritesTheArguments)
+{
+    struct Case
+    {
+        const char *box, *abs_args;
+        Lines expect;
+    };
+    const std::vector<Case> cases = {
+        {"args -", "1 2 -a 3 -b", {"a: list 1 2", "a: -a 3", "a: -b"}},
+        {"args -", "-x 1 -y 2", {"a: -x 1", "a: -y 2"}},
+        {"args -", "1 -a -b", {"a: list 1", "a: -a", "a: -b"}},
+        {"args -", "", {"a: list"}},
+        {"args", "1 2 -a 3 -b", {"a: list 1 2 -a 3 -b"}},
+        {"args", "", {"a: list"}},
+        {"args x", "1 xa 2 y xb", {"a: list 1", "a: xa 2 y", "a: xb"}},
+        // depth 1: the arguments of the abstraction around this one
+        {"args - 1", "5", {"a: list 9", "a: -o"}},
+    };
+    for (const Case &c : cases)
+    {
+        PatchDir d;
+        Body inner;
+        int lb = inner.obj("loadbang");
+        int a = inner.probe(c.box, "ab", {"a"});
+        inner.connect(lb, 0, a, 0);
+        d.write("argabs.pd", inner.text());
+        Body outer;
+        outer.obj(std::string("argabs ") + c.abs_args);
+        d.write("outer.pd", outer.text());
+        Body main;
+        main.obj("outer 9 -o");
+        d.write("main.pd", main.text());
+        Host::get().messages().clear();
+        t_glist *top = d.open("main.pd");
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(seen(), c.expect) << c.box << " / " << c.abs_args;
+        d.close(top);
+    }
+}
+
+TEST(Args, ListRewritesTheBox)
+{
+    PatchDir d;
+    Body inner;
+    inner.probe("args", "ab", {"a"});
+    d.write("argabs.pd", inner.text());
+    Body main;
+    main.obj("argabs 1 2 3");
+    main.probe("args", "topargs", {"top"});
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *a = child(top, 0);
+    ASSERT_NE(a, nullptr);
+    send_to("ab", "list 5 6");
+    EXPECT_EQ(seen(), Lines{});
+    char *buf;
+    int len;
+    binbuf_gettext(a->gl_obj.te_binbuf, &buf, &len);
+    EXPECT_EQ(std::string(buf, len), "argabs 5 6");
+    freebytes(buf, len);
+    send_to("ab", "bang");
+    send_to("ab", "symbol q");
+    send_to("ab", "bang");
+    send_to("ab", "7");
+    send_to("ab", "list");
+    EXPECT_EQ(seen(), (Lines{"a: list 5 6", "a: list q", "a: list 7"}));
+    // a top-level patch has no box text: a list changes nothing
+    send_to("topargs", "list 1");
+    send_to("topargs", "bang");
+    EXPECT_EQ(seen(), Lines{"top: list"});
+}
+
+namespace {
+
+// Stands for the host's own properties handler (which would open a dialog):
+// records whose properties were asked for.
+std::vector<std::pair<t_gobj *, t_glist *>> g_dialogs;
+
+void dialog_spy(t_gobj *z, t_glist *owner)
+{
+    g_dialogs.push_back({z, owner});
+}
+
+} // namespace
+
+// Properties on an abstraction's box bangs its properties objects instead of
+// the host's dialog; other canvases keep the dialog, and so does this one
+// once its objects are gone.
+TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
+{
+    class_setpropertiesfn(canvas_class, dialog_spy);
+    g_dialogs.clear();
+    PatchDir d;
+    Body inner;
+    inner.probe("properties", "", {"p2"});
+    Body abs;
+    int first = abs.probe("properties", "", {"p1"});
+    abs.raw(inner.subpatch("inner", 200, 10));
+    // with an argument: the subpatch it sits in, not the abstraction (the
+    // host opens a subpatch's dialog itself, so this one never bangs)
+    Body own;
+    own.probe("properties 1", "", {"own"});
+    abs.raw(own.subpatch("own", 200, 60));
+    d.write("propabs.pd", abs.text());
+    d.write("plainabs.pd", "#N canvas 0 0 400 300 12;\n");
+    // a closed graph-on-parent abstraction, which gets its properties
+    // object once it is one
+    d.write("gopprop.pd", "#N canvas 0 0 400 300 12;\n#X coords 0 -1 1 1 100 60 1 0 0;\n");
+    Body main;
+    main.obj("propabs");
+    main.obj("plainabs");
+    main.obj("gopprop", 10, 200);
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *pa = child(top, 0), *plain = child(top, 1);
+    ASSERT_TRUE(pa && plain);
+    // the GUI addresses a canvas that has an editor (an open window; the
+    // in-process host has no GUI to open one)
+    canvas_create_editor(top);
+    seen();
+    gui(top, "done-popup 0 15 15");
+    EXPECT_EQ(seen(), (Lines{"p1: bang", "p2: bang"}));
+    EXPECT_TRUE(g_dialogs.empty());
+    gui(top, "done-popup 0 15 40");
+    ASSERT_EQ(g_dialogs.size(), 1u);
+    EXPECT_EQ(g_dialogs[0].first, &plain->gl_gobj);
+    EXPECT_EQ(g_dialogs[0].second, top);
+    EXPECT_EQ(seen(), Lines{});
+    t_glist *gp = child(top, 2);
+    ASSERT_TRUE(gp && gp->gl_isgraph);
+    ASSERT_NE(place(gp, "properties", "gop"), nullptr);
+    gui(top, "done-popup 0 20 220");
+    EXPECT_EQ(seen(), Lines{"gop: bang"});
+    EXPECT_EQ(g_dialogs.size(), 1u);
+    // the first object goes: the second still takes the request; then none
+    glist_delete(pa, nth(pa, first));
+    gui(top, "done-popup 0 15 15");
+    EXPECT_EQ(seen(), Lines{"p2: bang"});
+    t_glist *innerc = child(pa, 1);   // the deleted box's sink is box 0 now
+    ASSERT_NE(innerc, nullptr);
+    glist_delete(innerc, nth(innerc, 0));
+    g_dialogs.clear();
+    gui(top, "done-popup 0 15 15");
+    EXPECT_EQ(seen(), Lines{});
+    ASSERT_EQ(g_dialogs.size(), 1u);
+    EXPECT_EQ(g_dialogs[0].first, &pa->gl_gobj);
+}

@@ -1,0 +1,369 @@
+// Pointer and keyboard input in real patches: canvas.mouse driven with the
+// GUI's pointer messages to a window, mouse with the support library's
+// events and position answers, keycode through "#keycode", click with the
+// host's own click on an abstraction's box.
+#include "orvex_host.h"
+
+#include <g_canvas.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+using orvex_test::Host;
+using orvex_test::PatchDir;
+using orvex_test::send_to;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Body
+{
+    std::vector<std::string> lines;
+    int n = 0;
+
+    int obj(const std::string &box, int x = 10, int y = -1)
+    {
+        lines.push_back("#X obj " + std::to_string(x) + " " +
+            std::to_string(y >= 0 ? y : 10 + 25 * n) + " " + box + ";");
+        return n++;
+    }
+    void connect(int a, int o, int b, int i)
+    {
+        lines.push_back("#X connect " + std::to_string(a) + " " + std::to_string(o) + " " +
+            std::to_string(b) + " " + std::to_string(i) + ";");
+    }
+    // an object with a receive box at its inlet and a sink on each outlet
+    int probe(const std::string &box, const std::string &recv, const std::vector<std::string> &tags)
+    {
+        int o = obj(box);
+        if (!recv.empty()) connect(obj("r " + recv, 300), 0, o, 0);
+        for (size_t k = 0; k < tags.size(); k++) connect(o, (int)k, obj("t.sink " + tags[k], 300), 0);
+        return o;
+    }
+    std::string text(const std::string &header = "#N canvas 0 0 400 300 12;") const
+    {
+        std::string s = header + "\n";
+        for (const std::string &l : lines) s += l + "\n";
+        return s;
+    }
+};
+
+t_gobj *nth(t_glist *c, int index)
+{
+    t_gobj *g = c->gl_list;
+    for (int i = 0; g && i < index; i++) g = g->g_next;
+    return g;
+}
+
+t_glist *child(t_glist *c, int index)
+{
+    t_gobj *g = nth(c, index);
+    return g && pd_class(&g->g_pd) == canvas_class ? (t_glist *)g : nullptr;
+}
+
+std::string wsym(t_glist *c)
+{
+    char buf[64];
+    snprintf(buf, sizeof(buf), ".x%lx", (unsigned long)c);
+    return buf;
+}
+
+std::vector<std::string> seen()
+{
+    std::vector<std::string> v;
+    for (const auto &m : Host::get().messages()) v.push_back(m.text());
+    Host::get().messages().clear();
+    return v;
+}
+
+void gui(t_glist *c, const std::string &text)
+{
+    ASSERT_TRUE(send_to(wsym(c), text)) << "nothing listens to the window of " << wsym(c);
+}
+
+const std::vector<std::string> kMouseTags = {"b", "x", "y"};
+
+} // namespace
+
+// The window is zoomed by the GUI's own message to it (the canvas needs an
+// editor to take it; the in-process host has no GUI to open a window).
+TEST(CanvasMouse, ZoomedWindowReportsUnzoomedPositions)
+{
+    PatchDir d;
+    Body main;
+    main.probe("canvas.mouse", "cm", kMouseTags);
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    canvas_create_editor(top);
+    gui(top, "zoom 2");
+    ASSERT_EQ(top->gl_zoom, 2);
+    seen();
+    gui(top, "motion 200 100 0");
+    gui(top, "motion 201 -3 0");
+    EXPECT_EQ(seen(), (Lines{"y: float 50", "x: float 100", "y: float -1", "x: float 100"}));
+    gui(top, "zoom 1");
+}
+
+// A case: the box (in an abstraction placed at 30 40 inside main), the GUI
+// messages to main's or to the abstraction's window, and what comes out.
+TEST(CanvasMouse, RelativeZeroAndEditCases)
+{
+    struct Step
+    {
+        bool parent;   // to main's window, else to the abstraction's
+        const char *text;
+    };
+    struct Case
+    {
+        const char *box;
+        std::vector<Step> steps;
+        Lines expect;
+    };
+    const std::vector<Case> cases = {
+        // relative to the abstraction's box in the parent window
+        {"canvas.mouse 1 1", {{true, "motion 130 140 0"}, {true, "mouse 131 141 1 0"},
+                                 {true, "mouseup 131 141 1 0"}},
+            {"y: float 100", "x: float 100", "y: float 101", "x: float 101", "b: float 1",
+                "b: float 0"}},
+        // absolute in the parent window; the abstraction's own window is not heard
+        {"canvas.mouse 1", {{false, "motion 1 1 0"}, {true, "motion 130 140 0"}},
+            {"y: float 140", "x: float 130"}},
+        // another button: no press, but its release
+        {"canvas.mouse", {{false, "mouse 5 6 3 8"}, {false, "mouseup 5 6 3 0"},
+                             {false, "mouseup 5 6 0 0"}},
+            {"b: float 0"}},
+        // zero, then reset
+        {"canvas.mouse", {{false, "motion 100 100 0"}, {false, "zero"}, {false, "motion 110 90 0"},
+                             {false, "reset"}, {false, "motion 110 90 0"}},
+            {"y: float 100", "x: float 100", "y: float -10", "x: float 10", "y: float 90",
+                "x: float 110"}},
+        // a message that is no pointer message moves nothing for zero
+        {"canvas.mouse", {{false, "motion 100 100 0"}, {false, "editmode 0"}, {false, "key 1 97 0"},
+                             {false, "zero"}, {false, "motion 101 100 0"}},
+            {"y: float 100", "x: float 100", "y: float 0", "x: float 1"}},
+        // in edit mode nothing is reported, unless asked for
+        {"canvas.mouse", {{false, "editmode 1"}, {false, "motion 1 2 0"}, {false, "mouse 1 2 1 0"},
+                             {false, "editmode 0"}, {false, "motion 3 4 0"}},
+            {"y: float 4", "x: float 3"}},
+        {"canvas.mouse 0 0 1", {{false, "editmode 1"}, {false, "motion 1 2 0"}},
+            {"y: float 2", "x: float 1"}},
+        // messages without arguments are ignored
+        {"canvas.mouse", {{false, "motion"}, {false, "mouse"}}, {}},
+    };
+    for (const Case &c : cases)
+    {
+        PatchDir d;
+        Body abs;
+        abs.probe(c.box, "cm", kMouseTags);
+        d.write("mouseabs.pd", abs.text());
+        Body main;
+        main.obj("mouseabs", 30, 40);
+        d.write("main.pd", main.text());
+        t_glist *top = d.open("main.pd");
+        ASSERT_NE(top, nullptr);
+        t_glist *a = child(top, 0);
+        ASSERT_NE(a, nullptr);
+        seen();
+        std::string script;
+        for (const Step &s : c.steps)
+        {
+            script += std::string(" | ") + s.text;
+            std::string t = s.text;
+            if (t == "zero" || t == "reset")
+                send_to("cm", t);
+            else if (!send_to(wsym(s.parent ? top : a), t))
+                script += " (nobody listens)";
+        }
+        EXPECT_EQ(seen(), c.expect) << c.box << script;
+    }
+}
+
+// mouse: the events and position answers as the support library delivers them.
+TEST(Mouse, ZeroResetAndEvents)
+{
+    PatchDir d;
+    Host::get().clear_console();
+    Body main;
+    int m = main.probe("mouse", "ms", {"b", "x", "y", "w", "h"});
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_object *o = pd_checkobject(&nth(top, m)->g_pd);
+    ASSERT_NE(o, nullptr);
+    char name[64];
+    snprintf(name, sizeof(name), "orvex_screen_%lx", (unsigned long)o);
+    seen();
+    // the position answer of a zero request: the zero point, 0 0 out
+    send_to("ms", "zero");
+    ASSERT_TRUE(send_to(name, "_getscreen 500 300"));
+    EXPECT_EQ(gensym(name)->s_thing, nullptr);
+    send_to("ms", "_bang 510 290");
+    EXPECT_EQ(seen(), (Lines{"y: float 0", "x: float 0", "y: float -10", "x: float 10"}));
+    // an answer without a pending zero is a position
+    send_to("ms", "_getscreen 505 305");
+    // _zero sets the zero point only while one is pending
+    send_to("ms", "_zero 1 1");
+    send_to("ms", "_bang 500 300");
+    send_to("ms", "zero");
+    send_to("ms", "_zero 400 200");
+    send_to("ms", "_bang 410 190");
+    EXPECT_EQ(seen(), (Lines{"y: float 5", "x: float 5", "y: float 0", "x: float 0", "y: float -10",
+                          "x: float 10"}));
+    // reset: back to absolute; its answer is a position
+    send_to("ms", "reset");
+    ASSERT_TRUE(send_to(name, "_getscreen 7 8"));
+    send_to("ms", "_bang 410.9 -190.9");
+    EXPECT_EQ(seen(), (Lines{"y: float 8", "x: float 7", "y: float -190", "x: float 410"}));
+    // buttons and wheels
+    for (const char *t : {"_up 0", "_up 1", "_up 0.5", "_wheel 1 0", "_wheel -1 1", "_wheel 3 -1",
+             "foo 1 2", "bang"})
+        send_to("ms", t);
+    EXPECT_EQ(seen(), (Lines{"b: float 1", "b: float 0", "b: float 1", "w: float 1", "h: float -1",
+                          "w: float 3"}));
+    for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
+}
+
+// The pointer events reach every mouse object through the library's feed.
+TEST(Mouse, FeedReachesEveryObject)
+{
+    PatchDir d;
+    Body main;
+    main.probe("mouse", "", {"b1", "x1", "y1"});
+    int second = main.probe("mouse", "", {"b2", "x2", "y2"});
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    seen();
+    ASSERT_TRUE(send_to("#orvex_pointer", "_bang 5 6"));
+    send_to("#orvex_pointer", "_up 0");
+    send_to("#orvex_pointer", "other 1");
+    EXPECT_EQ(seen(), (Lines{"y1: float 6", "x1: float 5", "y2: float 6", "x2: float 5", "b1: float 1",
+                          "b2: float 1"}));
+    glist_delete(top, nth(top, second));
+    send_to("#orvex_pointer", "_wheel 2 0");
+    send_to("#orvex_pointer", "_bang 1 2");
+    EXPECT_EQ(seen(), (Lines{"y1: float 2", "x1: float 1"}));
+    d.close(top);
+    send_to("#orvex_pointer", "_bang 1 2");
+    EXPECT_EQ(seen(), Lines{});
+}
+
+// A mouse deleted after asking for the position and before the GUI answered:
+// the late answer must not reach it (the sanitizer build watches this).
+TEST(Mouse, DeletedBeforeTheAnswer)
+{
+    PatchDir d;
+    Body main;
+    int m = main.probe("mouse", "ms", {"b", "x", "y"});
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_object *o = pd_checkobject(&nth(top, m)->g_pd);
+    ASSERT_NE(o, nullptr);
+    char name[64];
+    snprintf(name, sizeof(name), "orvex_screen_%lx", (unsigned long)o);
+    send_to("ms", "zero");
+    glist_delete(top, nth(top, m));
+    seen();
+    // the answer still finds its receiver, which drops it and goes
+    ASSERT_TRUE(send_to(name, "_getscreen 500 300"));
+    EXPECT_EQ(gensym(name)->s_thing, nullptr);
+    EXPECT_EQ(seen(), Lines{});
+    Host::get().tick(2);
+}
+
+TEST(Keycode, PressAndReleaseThroughTheTable)
+{
+    PatchDir d;
+    Body main;
+    main.probe("keycode", "", {"s1", "k1"});
+    d.write("first.pd", main.text());
+    t_glist *first = d.open("first.pd");
+    ASSERT_NE(first, nullptr);
+    Body other;
+    other.probe("keycode", "", {"s2", "k2"});
+    d.write("second.pd", other.text());
+    t_glist *second = d.open("second.pd");
+    ASSERT_NE(second, nullptr);
+    seen();
+    Host::get().clear_console();
+    // window-system code 38 is input code 30, the A key: usage 4
+    send_to("#keycode", "1 38");
+    EXPECT_EQ(seen(), (Lines{"k2: float 4", "s2: float 1", "k1: float 4", "s1: float 1"}));
+    d.close(second);
+    struct Key
+    {
+        const char *in;
+        Lines out;
+    };
+    const std::vector<Key> keys = {
+        {"0 38", {"k1: float 4", "s1: float 0"}},
+        {"1 9", {"k1: float 41", "s1: float 1"}},       // escape
+        {"1 19", {"k1: float 39", "s1: float 1"}},      // the run 2-11: key 0
+        {"1 65", {"k1: float 44", "s1: float 1"}},      // space
+        {"1 36", {"k1: float 158", "s1: float 1"}},     // return
+        {"1 76", {"k1: float 67", "s1: float 1"}},      // the end of the run 58-68
+        {"1 111", {"k1: float 82", "s1: float 1"}},     // up
+        {"1 202", {"k1: float 115", "s1: float 1"}},    // the end of the run 183-194
+        {"1 92", {"k1: float 0", "s1: float 1"}},       // input code 84 has no usage
+        {"1 7", {"k1: float 0", "s1: float 1"}},        // below the table
+        {"1 264", {"k1: float 0", "s1: float 1"}},      // 256: above it
+        {"1 46.9", {"k1: float 15", "s1: float 1"}},    // truncated: input code 38, key L
+        {"1 38 5", {"k1: float 4", "s1: float 1"}},
+    };
+    for (const Key &k : keys)
+    {
+        send_to("#keycode", std::string("list ") + k.in);
+        EXPECT_EQ(seen(), k.out) << k.in;
+    }
+    for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
+    send_to("#keycode", "5");
+    send_to("#keycode", "list");
+    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(Host::get().console_count("keycode: not enough args"), 2);
+}
+
+// Clicking an abstraction's box in run mode bangs its click objects instead
+// of opening it; other abstractions open; once the objects are gone, this
+// one opens again.
+TEST(Click, BangsInsteadOfOpeningWhileRegistered)
+{
+    PatchDir d;
+    Body abs;
+    abs.probe("click", "", {"c1"});
+    abs.probe("click", "", {"c2"});
+    d.write("clickabs.pd", abs.text());
+    d.write("plainabs.pd", "#N canvas 0 0 400 300 12;\n");
+    Body main;
+    main.obj("clickabs", 10, 10);
+    main.obj("plainabs", 10, 60);
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *ca = child(top, 0), *plain = child(top, 1);
+    ASSERT_TRUE(ca && plain);
+    canvas_create_editor(top);
+    ASSERT_FALSE(top->gl_edit);
+    seen();
+    gui(top, "mouse 15 15 1 0");
+    gui(top, "mouseup 15 15 1 0");
+    EXPECT_EQ(seen(), (Lines{"c1: bang", "c2: bang"}));
+    EXPECT_EQ(ca->gl_havewindow, 0u) << "the clicked abstraction was opened";
+    gui(top, "mouse 15 65 1 0");
+    gui(top, "mouseup 15 65 1 0");
+    EXPECT_NE(plain->gl_havewindow, 0u) << "an abstraction without click did not open";
+    EXPECT_EQ(seen(), Lines{});
+    glist_delete(ca, nth(ca, 0));
+    gui(top, "mouse 15 15 1 0");
+    gui(top, "mouseup 15 15 1 0");
+    EXPECT_EQ(seen(), Lines{"c2: bang"});
+    EXPECT_EQ(ca->gl_havewindow, 0u);
+    glist_delete(ca, nth(ca, 1));   // the second click (the first one's sink is box 0)
+    gui(top, "mouse 15 15 1 0");
+    gui(top, "mouseup 15 15 1 0");
+    EXPECT_EQ(seen(), Lines{});
+    EXPECT_NE(ca->gl_havewindow, 0u) << "the abstraction did not open after its clicks went";
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Screenshots of help patches from five families in the real Pd GUI under a
+# virtual X server, with DSP on, kept in <build>/screenshots as test
+# artefacts. Each window must appear, be captured, and show more than a blank
+# canvas.
+#   test_screenshots.sh <build folder>
+set -uo pipefail
+build=$1
+lib="$build/orvex"
+out="$build/screenshots"
+mkdir -p "$out"
+for tool in Xvfb xdotool import pd; do
+  command -v "$tool" >/dev/null || { echo "test_screenshots: $tool is missing"; exit 1; }
+done
+
+# one patch per family, whichever of these the build has
+patches=()
+for name in fm~ bandpass~ pick~ route2 rand.f~ mov.rms~ glide~ ffdelay~ note.in; do
+  [ -f "$lib/$name-help.pd" ] && patches+=("$name")
+  [ "${#patches[@]}" -ge 5 ] && break
+done
+[ "${#patches[@]}" -ge 5 ] || { echo "test_screenshots: fewer than five help patches built"; exit 1; }
+
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb=$!
+read -r -t 10 dnum <&3 || { echo "test_screenshots: Xvfb did not start"; exit 1; }
+export DISPLAY=":$dnum"
+status=0
+for name in "${patches[@]}"; do
+  pd -noaudio -nomidi -path "$lib" -open "$lib/$name-help.pd" -send "pd dsp 1" >"$out/$name.log" 2>&1 &
+  pdpid=$!
+  win=""
+  for _ in $(seq 1 50); do
+    win=$(xdotool search --name "^$name-help.pd" 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    sleep 0.2
+  done
+  if [ -z "$win" ]; then
+    echo "FAILED: no window for $name-help.pd"; status=1
+  else
+    sleep 2          # let the example run and its numbers move
+    png="$out/${name//[^A-Za-z0-9._-]/_}-help.png"
+    if import -window "$win" "$png" 2>/dev/null; then
+      dev=$(convert "$png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
+      if awk -v d="$dev" 'BEGIN {exit !(d > 0.05)}'; then
+        echo "screenshot: $png"
+      else
+        echo "FAILED: $png looks blank (deviation $dev)"; status=1
+      fi
+    else
+      echo "FAILED: could not capture $name-help.pd"; status=1
+    fi
+  fi
+  kill "$pdpid" 2>/dev/null
+  wait "$pdpid" 2>/dev/null
+  if grep -E "couldn't create|error" "$out/$name.log"; then
+    echo "FAILED: $name-help.pd printed errors in the GUI"; status=1
+  fi
+done
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+exit $status
