@@ -648,6 +648,30 @@ TEST(CombFilt, AudioRateParametersGainMessageAndPassThrough)
     expect_close(p.samples(pr), comb_filt_ref(x, f, g, true), 1e-6, "gain mode by message");
 }
 
+// A new sample rate re-sizes and clears the lines at the next DSP build:
+// at 96 kHz the 10 ms period is 960 samples.
+TEST(CombFilt, SampleRateChangeResizesTheLines)
+{
+    const int n = 4096;
+    std::vector<float> x = noise(n, 23);
+    Patch p;
+    int s = p.source({x});
+    int c = p.obj("comb.filt~ 100 300");
+    p.connect(s, 0, c, 0);
+    int pr = p.probe(c);
+    p.open();
+    p.run(n);
+    Host::get().set_sample_rate(96000);
+    p.set_source(s, {x});
+    p.clear_probe(pr);
+    p.run(n);
+    std::vector<float> y = p.samples(pr);
+    Host::get().set_sample_rate(48000);
+    std::vector<double> want = comb_filt_ref(x, std::vector<float>(n, 100.0f),
+        std::vector<float>(n, 300.0f), false, 96000);
+    expect_close(y, want, 1e-6, "comb.filt~ at 96 kHz");
+}
+
 TEST(CombFilt, RejectsImproperArguments)
 {
     for (const char *box : {"comb.filt~ 100 -gain", "comb.filt~ -foo 100", "comb.filt~ bar"})

@@ -285,11 +285,42 @@ TEST(Sender, UnboundNameAndDollarAtTheInlet)
     EXPECT_TRUE(bound(top_dollar0(p) + "-orvex_bar"));
 }
 
+// A sender in an abstraction: a name from its inlet is expanded against its
+// own level, or with a depth against the levels above.
+TEST(Sender, DepthInAbstractions)
+{
+    TempDir d;
+    d.write("orvex_sinner",
+        "#X obj 10 10 r orvex_sname;\n"
+        "#X obj 10 40 sender;\n"
+        "#X obj 100 40 sender 1;\n"
+        "#X obj 10 70 r orvex_sgo;\n"
+        "#X obj 10 100 receiver \\$0-q;\n"
+        "#X obj 10 130 t.sink inner;\n"
+        "#X connect 0 0 1 1;\n#X connect 0 0 2 1;\n"
+        "#X connect 3 0 1 0;\n#X connect 3 0 2 0;\n#X connect 4 0 5 0;");
+    d.write("orvex_souter",
+        "#X obj 10 10 orvex_sinner;\n"
+        "#X obj 10 40 receiver \\$0-q;\n"
+        "#X obj 10 70 t.sink outer;\n"
+        "#X connect 1 0 2 0;");
+    Patch p;
+    p.folder(d.path());
+    p.obj("orvex_souter");
+    int top = p.obj("receiver \\$0-q");
+    p.sink(top, 0, "top");
+    p.open();
+    reset();
+    send_symbol(p, "orvex_sname", "$0-q");
+    p.send("orvex_sgo", "7");
+    EXPECT_EQ(seen(), (Lines{"inner: float 7", "outer: float 7"}));
+    EXPECT_EQ(errors(), Lines{});
+}
+
 // ---- retrieve --------------------------------------------------------------------------------
 
-// A receive feeding a float box, a message box of three messages and a
-// [t b b] chain; another receiver of the name feeds a float box too; a
-// number box listens to the name itself.
+// A receive feeding a float box and a message box of three messages;
+// another receiver of the name feeds a float box too.
 TEST(Retrieve, CollectsAndLeavesConnectionsIntact)
 {
     Patch p;
@@ -397,6 +428,32 @@ TEST(Retrieve, FeedbackIntoItself)
     reset();
     p.send("orvex_ret_loop", "bang");
     EXPECT_EQ(seen(), (Lines{"f: float 9", "ret: float 9"}));
+}
+
+// A receiver unbound while an earlier one is visited is passed over.
+TEST(Retrieve, ReceiverUnboundDuringTheBang)
+{
+    Patch p;
+    int a = p.obj("receiver orvex_ret_u"); // bound first: visited last
+    int fa = p.obj("f 2");
+    int b = p.obj("receiver orvex_ret_u");
+    int fb = p.obj("f 1");
+    int ret = p.obj("retrieve orvex_ret_u");
+    int sel = p.obj("sel 1");
+    int clear = p.msg("clear");
+    p.connect(a, 0, fa, 0);
+    p.connect(b, 0, fb, 0);
+    p.connect(ret, 0, sel, 0);
+    p.connect(sel, 0, clear, 0);
+    p.connect(clear, 0, a, 0);
+    p.sink(ret, 0, "ret");
+    std::string in = p.inlet(ret, 0);
+    p.open();
+    reset();
+    p.send(in, "bang");
+    EXPECT_EQ(seen(), Lines{"ret: float 1"});
+    p.send(in, "bang");
+    EXPECT_EQ(seen(), (Lines{"ret: float 1", "ret: float 1"}));
 }
 
 // ---- var -----------------------------------------------------------------------------------------

@@ -13,7 +13,10 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using orvex_test::Host;
@@ -396,4 +399,430 @@ TEST(Dollsym, TopLevelAndBang)
     p.send(i, "3");
     EXPECT_EQ(seen(), (Lines{"o0: symbol ", "o0: symbol " + zero + "-x",
                           "o0: symbol " + zero + "-x"}));
+}
+
+// ---- loop ------------------------------------------------------------------------------------------------
+
+namespace {
+
+Lines floats(std::initializer_list<const char *> v, const std::string &tag = "o0")
+{
+    Lines l;
+    for (const char *s : v) l.push_back(tag + ": float " + s);
+    return l;
+}
+
+Lines bangs(int n, const std::string &tag = "o0")
+{
+    return Lines(n, tag + ": bang");
+}
+
+Lines join(std::initializer_list<Lines> parts)
+{
+    Lines l;
+    for (const Lines &p : parts) l.insert(l.end(), p.begin(), p.end());
+    return l;
+}
+
+} // namespace
+
+TEST(Loop, CountsAndRanges)
+{
+    const std::vector<Send> bang = {in(0, "bang")};
+    run_cases({
+        {"loop 3", 1, bang, floats({"0", "1", "2"})},
+        {"loop -offset 10 3", 1, bang, floats({"10", "11", "12"})},
+        {"loop -offset 10.7 2", 1, bang, floats({"10", "11"})},
+        {"loop", 1, {in(0, "4"), in(0, "bang")}, floats({"0", "1", "2", "3", "0", "1", "2", "3"})},
+        {"loop", 1, bang, floats({"0"})},
+        {"loop 2 -2", 1, bang, floats({"2", "1", "0", "-1", "-2"})},
+        {"loop 0 10 5", 1, bang, floats({"0", "5", "10"})},
+        {"loop 0 1 0.3", 1, bang, floats({"0", "0.3", "0.6", "0.9"})},
+        {"loop 3 3", 1, bang, floats({"3"})},
+        {"loop -b 4", 1, bang, bangs(4)},
+        {"loop -b 0 2", 1, bang, bangs(3)},
+        {"loop -step 2 0 5", 1, bang, floats({"0", "2", "4"})},
+        // a value below 1 sets nothing
+        {"loop 3", 1, {in(0, "0.5"), in(0, "-4"), in(0, "bang")}, floats({"0", "1", "2"})},
+        // three elements: the step; a bad one keeps the old step
+        {"loop", 1, {in(0, "list 1 2 0.5"), in(0, "list 5 3 -1")},
+            floats({"1", "1.5", "2", "5", "4.5", "4", "3.5", "3"}), {"[loop]: step needs to be > 0"}},
+        // set and the right inlet never start the loop
+        {"loop", 1, {in(0, "set 2"), in(0, "bang"), in(1, "3"), in(0, "bang"), in(0, "set 7 8"),
+                        in(0, "bang")},
+            floats({"0", "1", "0", "1", "2", "7", "8"})},
+        {"loop 0 4", 1, {in(0, "range 10 12"), in(0, "bang"), in(0, "range 1"), in(0, "bang")},
+            floats({"10", "11", "12", "10", "11", "12"})},
+        // range in count mode moves the start; the end still counts in steps
+        {"loop 2", 1, {in(0, "range 2 3"), in(0, "bang")}, floats({"2", "3"})},
+        {"loop 0 4", 1, {in(0, "step 2"), in(0, "bang"), in(0, "step 0"), in(0, "step -1")},
+            floats({"0", "2", "4"}),
+            {"[loop]: step needs to be > 0", "[loop]: step needs to be > 0"}},
+        {"loop 2", 1, {in(0, "offset 0.5"), in(0, "bang")}, floats({"0.5", "1.5"})},
+        // nothing to continue
+        {"loop 2", 1, {in(0, "continue"), in(0, "pause"), in(0, "continue")}, {}},
+    });
+    expect_rejected({"loop 1 -b", "loop foo", "loop -offset", "loop -offset x 3", "loop -step",
+                        "loop -b 2 -step 1"},
+        "[loop]: improper args");
+}
+
+TEST(Loop, BadStepAtCreation)
+{
+    for (const char *box : {"loop 0 4 0", "loop -step -2 0 4", "loop 0 4 -1"})
+    {
+        Rig r(box, 1, 1);
+        ASSERT_NE(r.p.object(r.box), nullptr) << box;
+        r.send(0, "bang");
+        EXPECT_EQ(seen(), floats({"0", "1", "2", "3", "4"})) << box;
+    }
+    Patch p;
+    p.obj("loop 0 4 0");
+    Host::get().clear_console();
+    p.open();
+    EXPECT_EQ(errors(), Lines{"[loop]: step needs to be > 0 - set to default (1)"});
+}
+
+// Messages sent back from downstream while the loop runs.
+TEST(Loop, ControlFromDownstream)
+{
+    struct Back
+    {
+        std::string box;     // the loop
+        std::string when;    // [sel when] after the loop
+        std::string message; // sent back to the loop
+        std::vector<std::string> then; // messages to the loop afterwards
+        Lines expect;
+    };
+    std::vector<Back> cases = {
+        {"loop 10", "3", "pause", {"continue"},
+            floats({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})},
+        // the pause keeps the counter; a bang starts over
+        {"loop 10", "1", "pause", {"bang"}, floats({"0", "1", "0", "1"})},
+        {"loop 0 9", "3", "pause", {"continue"},
+            floats({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})},
+        {"loop 9 0", "5", "pause", {"continue"},
+            floats({"9", "8", "7", "6", "5", "4", "3", "2", "1", "0"})},
+        // a pause and a continue from the same output: the run goes on
+        {"loop 4", "1", "pause \\, continue", {}, floats({"0", "1", "2", "3"})},
+        // the step applies at once; in count mode it also moves the end
+        {"loop 5", "2", "step 2", {}, floats({"0", "1", "2", "4", "6", "8"})},
+        // a list sent back sets a new count without a nested run
+        {"loop 3", "1", "5", {}, floats({"0", "1", "2", "3", "4"})},
+    };
+    for (const Back &c : cases)
+    {
+        Patch p;
+        int l = p.obj(c.box);
+        int s = p.obj("sel " + c.when);
+        int m = p.msg(c.message);
+        p.connect(l, 0, s, 0);
+        p.connect(s, 0, m, 0);
+        p.connect(m, 0, l, 0);
+        p.sink(l, 0);
+        std::string i = p.inlet(l, 0);
+        p.open();
+        reset();
+        p.send(i, "bang");
+        for (const std::string &t : c.then) p.send(i, t);
+        EXPECT_EQ(seen(), c.expect) << c.box << " / " << c.message;
+        EXPECT_EQ(errors(), Lines{}) << c.box;
+    }
+}
+
+// Bang mode in range mode: the counter stands still, so a continue goes on
+// with the bangs that were left.
+TEST(Loop, PauseInBangMode)
+{
+    Patch p;
+    int l = p.obj("loop -b 0 4");
+    int f = p.obj("f");
+    int plus = p.obj("+ 1");
+    int s = p.obj("sel 2");
+    int m = p.msg("pause");
+    p.connect(l, 0, f, 0);
+    p.connect(f, 0, plus, 0);
+    p.connect(plus, 0, f, 1);
+    p.connect(plus, 0, s, 0);
+    p.connect(s, 0, m, 0);
+    p.connect(m, 0, l, 0);
+    p.sink(l, 0);
+    std::string i = p.inlet(l, 0);
+    p.open();
+    reset();
+    p.send(i, "bang");
+    EXPECT_EQ(seen(), bangs(2));
+    reset();
+    p.send(i, "continue");
+    EXPECT_EQ(seen(), bangs(3));
+}
+
+// Runs that would never end stop after 2^24 outputs.
+TEST(Loop, EndlessRunsEnd)
+{
+    Patch p;
+    int l = p.obj("loop");
+    std::string i = p.inlet(l, 0);
+    p.open();
+    p.send(i, "list -1e+30 1e+30");
+    p.send(i, "1e+30");
+    p.send(i, "list 0 1e+30 1e-30");
+    SUCCEED();
+}
+
+// ---- pipe2 --------------------------------------------------------------------------------------------------
+
+TEST(Pipe2, DelaysInLogicalTime)
+{
+    Rig r("pipe2 100", 1, 2);
+    double t0 = clock_gettimesince(0);
+    r.send(0, "a b");
+    r.send(0, "1 2");
+    r.send(0, "symbol s");
+    r.send(0, "bang");
+    // 100 ms are 75 ticks of 64 samples at 48 kHz: the clocks fire in the
+    // tick that begins there, not before
+    Host::get().tick(75);
+    EXPECT_EQ(seen(), Lines{});
+    Host::get().tick(1);
+    EXPECT_EQ(seen(), (Lines{"o0: a b", "o0: list 1 2", "o0: list s", "o0: list"}));
+    for (const auto &m : Host::get().messages()) EXPECT_DOUBLE_EQ(m.ms - t0, 100.0);
+
+    // 10 ms end inside the eighth tick; a new delay applies to later messages
+    reset();
+    t0 = clock_gettimesince(0);
+    r.send(0, "x");
+    r.send(1, "10");
+    r.send(0, "y");
+    Host::get().tick(7);
+    EXPECT_EQ(seen(), Lines{});
+    Host::get().tick(1);
+    EXPECT_EQ(seen(), Lines{"o0: y"});
+    EXPECT_DOUBLE_EQ(Host::get().messages().at(0).ms - t0, 10.0);
+    Host::get().tick(68);
+    EXPECT_EQ(seen(), (Lines{"o0: y", "o0: x"}));
+    EXPECT_DOUBLE_EQ(Host::get().messages().at(1).ms - t0, 100.0);
+}
+
+TEST(Pipe2, NoDelayPassesAtOnce)
+{
+    run_cases({
+        {"pipe2", 1, {in(0, "a b"), in(0, "1 2"), in(0, "5")},
+            {"o0: a b", "o0: list 1 2", "o0: list 5"}},
+        {"pipe2 50", 1, {in(1, "0"), in(0, "a"), in(1, "-3"), in(0, "b")}, {"o0: a", "o0: b"}},
+    });
+    for (auto [box, text] : std::vector<std::pair<std::string, std::string>>{
+             {"pipe2 foo", "pipe2: foo: bad time delay value"},
+             {"pipe2 1 2 bar", "pipe2: bar: bad time delay value"}})
+    {
+        Patch p;
+        int b = p.obj(box);
+        p.sink(b, 0);
+        std::string i = p.inlet(b, 0);
+        Host::get().clear_console();
+        p.open();
+        EXPECT_TRUE(Host::get().console_has(text)) << box;
+        EXPECT_EQ(errors(), Lines{}) << box;
+        Host::get().messages().clear();
+        p.send(i, "go 1");
+        EXPECT_EQ(seen(), Lines{"o0: go 1"}) << box;
+    }
+    // the last argument counts
+    Rig r("pipe2 bar 50", 1, 1);
+    r.send(0, "z");
+    EXPECT_EQ(seen(), Lines{});
+    Host::get().tick(38);
+    EXPECT_EQ(seen(), Lines{"o0: z"});
+}
+
+// Deleting the object drops what is pending, without sending it.
+TEST(Pipe2, PendingMessagesAreFreed)
+{
+    {
+        Rig r("pipe2 1000", 1, 1);
+        for (int k = 0; k < 50; k++) r.send(0, "list " + numbers(0, k));
+        r.send(0, "m " + numbers(0, 300));
+        Host::get().tick(10);
+    }
+    Host::get().tick(2000);
+    EXPECT_EQ(seen(), Lines{});
+}
+
+// ---- changed --------------------------------------------------------------------------------------------------
+
+TEST(Changed, PassesOnlyChanges)
+{
+    run_cases({
+        {"changed", 2,
+            {in(0, "bang"), in(0, "1"), in(0, "1"), in(0, "2"), in(0, "bang"), in(0, "1"),
+                in(0, "1 2"), in(0, "1 2"), in(0, "foo"), in(0, "foo"), in(0, "symbol foo"),
+                in(0, "symbol foo"), in(0, "foo 1"), in(0, "foo 1"), in(0, "foo 2"),
+                in(0, "list foo 2")},
+            {"o0: float 1", "o1: float 1", "o0: float 2", "o0: float 2", "o0: float 1",
+                "o0: list 1 2", "o1: list 1 2", "o0: foo", "o1: foo", "o0: symbol foo",
+                "o1: symbol foo", "o0: foo 1", "o1: foo 1", "o0: foo 2", "o0: list foo 2"}},
+        // the right inlet replaces the stored message without output
+        {"changed", 2,
+            {in(1, "7"), in(0, "7"), in(0, "bang"), in(1, "x 1"), in(0, "bang"), in(0, "x 1")},
+            {"o1: float 7", "o0: float 7", "o0: x 1", "o1: x 1"}},
+        {"changed 5", 2, {in(0, "5"), in(0, "bang")}, {"o1: float 5", "o0: float 5"}},
+        {"changed foo", 2, {in(0, "foo"), in(0, "bang")}, {"o1: foo", "o0: foo"}},
+        {"changed foo 1", 2, {in(0, "foo 1")}, {"o1: foo 1"}},
+        {"changed 1 2", 2, {in(0, "1 2"), in(0, "list 1 2")}, {"o1: list 1 2", "o1: list 1 2"}},
+        // a symbol never equals a float
+        {"changed 1 2", 2, {in(0, "list 1 float")}, {"o0: list 1 float"}},
+    });
+}
+
+TEST(Changed, NanNeverRepeats)
+{
+    Rig r("changed", 2, 1);
+    t_atom nan;
+    SETFLOAT(&nan, NAN);
+    r.p.send(r.inlets[0], &s_float, {nan});
+    r.p.send(r.inlets[0], &s_float, {nan});
+    EXPECT_EQ(seen(), (Lines{"o0: float nan", "o0: float nan"}));
+}
+
+// Messages longer than the 4096 atoms held inside the object.
+TEST(Changed, LongMessages)
+{
+    for (int n : {4096, 4097, 6000})
+    {
+        Rig r("changed", 2, 1);
+        std::string list = "list " + numbers(0, n);
+        r.send(0, list);
+        r.send(0, list);
+        r.send(0, "list " + numbers(1, n + 1));
+        r.send(0, "bang");
+        r.send(0, "list " + numbers(0, 3));
+        r.send(0, "list " + numbers(0, 3));
+        auto &m = Host::get().messages();
+        ASSERT_EQ(m.size(), 6u) << n;
+        const char *tags[] = {"o0", "o1", "o0", "o0", "o0", "o1"};
+        const size_t sizes[] = {(size_t)n, (size_t)n, (size_t)n, (size_t)n, 3, 3};
+        for (int k = 0; k < 6; k++)
+        {
+            EXPECT_EQ(m[k].tag, tags[k]) << n << " " << k;
+            ASSERT_EQ(m[k].atoms.size(), sizes[k]) << n << " " << k;
+        }
+        for (int i = 0; i < n; i++) ASSERT_EQ(atom_getfloat(&m[3].atoms[i]), (float)(i + 1));
+    }
+}
+
+// ---- default ----------------------------------------------------------------------------------------------------
+
+TEST(Default, BangBecomesTheDefault)
+{
+    run_cases({
+        {"default foo 3", 1,
+            {in(0, "bang"), in(0, "5"), in(0, "list 1 2"), in(0, "symbol s"), in(0, "bar 1"),
+                in(1, "x 1"), in(0, "bang")},
+            {"o0: foo 3", "o0: float 5", "o0: list 1 2", "o0: symbol s", "o0: bar 1",
+                "o0: x 1"}},
+        {"default", 1, {in(0, "bang"), in(1, "7"), in(0, "bang"), in(1, "1 2"), in(0, "bang"),
+                           in(1, "bang"), in(0, "bang")},
+            {"o0: bang", "o0: float 7", "o0: list 1 2", "o0: bang"}},
+        {"default 1 2", 1, {in(0, "bang")}, {"o0: list 1 2"}},
+        {"default 5", 1, {in(0, "bang")}, {"o0: list 5"}},
+    });
+}
+
+// A new default sent back while the old one goes out: the later
+// connections still get the old one.
+TEST(Default, FeedbackWhileSending)
+{
+    Patch p;
+    int d = p.obj("default a 1");
+    int rt = p.obj("route a");
+    int m = p.msg("c 2");
+    p.connect(d, 0, rt, 0);
+    p.connect(rt, 0, m, 0);
+    p.connect(m, 0, d, 1);
+    p.sink(d, 0);
+    std::string i = p.inlet(d, 0);
+    p.open();
+    reset();
+    p.send(i, "bang");
+    p.send(i, "bang");
+    EXPECT_EQ(seen(), (Lines{"o0: a 1", "o0: c 2"}));
+}
+
+// ---- lb and loadbanger --------------------------------------------------------------------------------------------
+
+TEST(Loadbanger, BangsRightToLeftOnLoadAndClick)
+{
+    for (const char *name : {"lb", "loadbanger"})
+    {
+        Patch p;
+        int b = p.obj(std::string(name) + " 3");
+        for (int k = 0; k < 3; k++) p.sink(b, k);
+        std::string i = p.inlet(b, 0);
+        reset();
+        p.open();
+        Lines three = {"o2: bang", "o1: bang", "o0: bang"};
+        EXPECT_EQ(seen(), three) << name;
+        for (const char *m : {"click 10 10 0 0 0", "bang", "foo 1", "5", "loadbang"})
+        {
+            Host::get().messages().clear();
+            p.send(i, m);
+            EXPECT_EQ(seen(), three) << name << " " << m;
+        }
+        // other load actions do nothing
+        Host::get().messages().clear();
+        p.send(i, "loadbang 1");
+        p.send(i, "loadbang 2");
+        EXPECT_EQ(seen(), Lines{}) << name;
+    }
+}
+
+// In an abstraction: -init bangs at the host's initialisation step, before
+// the load bangs; -fin after the load, at the next scheduler tick.
+TEST(Loadbanger, InitAndFinInTheLoadSequence)
+{
+    TempDir d;
+    d.write("orvex_lbabs",
+        "#X obj 10 10 lb -fin;\n#X obj 10 40 t.sink fin;\n"
+        "#X obj 100 10 loadbang;\n#X obj 100 40 t.sink host;\n"
+        "#X obj 200 10 lb;\n#X obj 200 40 t.sink load;\n"
+        "#X obj 300 10 lb -init;\n#X obj 300 40 t.sink init;\n"
+        "#X obj 300 70 r orvex_lbin;\n"
+        "#X connect 0 0 1 0;\n#X connect 2 0 3 0;\n#X connect 4 0 5 0;\n#X connect 6 0 7 0;\n"
+        "#X connect 8 0 6 0;");
+    Patch p;
+    p.folder(d.path());
+    p.obj("orvex_lbabs");
+    reset();
+    p.open();
+    Lines got = seen();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], "init: bang");
+    std::sort(got.begin() + 1, got.end()); // the host's own order among load bangs
+    EXPECT_EQ(got, (Lines{"init: bang", "host: bang", "load: bang"}));
+    Host::get().messages().clear();
+    Host::get().tick(1);
+    EXPECT_EQ(seen(), Lines{"fin: bang"});
+    // -init answers only to the initialisation action
+    Host::get().messages().clear();
+    p.send("orvex_lbin", "loadbang 0");
+    p.send("orvex_lbin", "loadbang");
+    Host::get().tick(1);
+    EXPECT_EQ(seen(), Lines{});
+    p.send("orvex_lbin", "loadbang 1");
+    EXPECT_EQ(seen(), Lines{"init: bang"});
+}
+
+TEST(Loadbanger, ArgumentsAndHelp)
+{
+    expect_rejected({"lb 1 2", "lb 2 -fin", "lb -init -fin 2", "lb foo", "lb -init 1 -fin"},
+        "[lb]: improper args");
+    expect_rejected({"loadbanger 1 2", "loadbanger -x"}, "[loadbanger]: improper args");
+    expect_counts({{"lb", 1, 1}, {"lb 0", 1, 1}, {"lb 2.5", 1, 2}, {"lb 100", 1, 64},
+        {"lb -init 3", 1, 3}, {"lb -fin -init", 1, 1}, {"loadbanger 64", 1, 64}});
+    Patch p;
+    int l = p.obj("lb");
+    int lb2 = p.obj("loadbanger");
+    p.open();
+    EXPECT_STREQ(class_gethelpname(pd_class(&p.object(l)->ob_pd)), "loadbanger");
+    EXPECT_STREQ(class_gethelpname(pd_class(&p.object(lb2)->ob_pd)), "loadbanger");
 }

@@ -489,6 +489,8 @@ TEST(XselectMc, GroupsOfChannels)
         {"xselect.mc~ 2 4", 1, 2, 4, {{640, "6"}, {1280, "9"}}},
         {"xselect.mc~ -n 4 1 2", 4, 1, 2, {{640, "1"}}},     // group 2 runs past the input
         {"xselect.mc~ -n 2 3 1", 2, 3, 1, {{640, "2"}, {704, "time 1"}, {1280, "time 6"}}},
+        // as wide as the input: the outlet may get the input's memory
+        {"xselect.mc~ -n 6 1 1", 6, 1, 1, {{640, "0"}, {1280, "1"}}},
     };
     for (const Case &c : cases)
     {
@@ -657,7 +659,10 @@ TEST(Xselect2, WindowAgainstTheReference)
 {
     REQUIRE_OBJECT("xselect2~");
     const int len = 1024;
-    for (const WinCase &c : selector_cases(len, 4))
+    // 4 inputs take the path for few candidates, 20 the window's list
+    std::vector<WinCase> cases = selector_cases(len, 4), more = selector_cases(len, 20);
+    cases.insert(cases.end(), more.begin(), more.end());
+    for (const WinCase &c : cases)
     {
         std::string box = std::string("xselect2~ ") + c.box + " " + std::to_string(c.n);
         Patch p;
@@ -775,7 +780,9 @@ TEST(Xselect2Mc, ChannelsAreTheCandidates)
 {
     REQUIRE_OBJECT("xselect2.mc~");
     const int len = 1024;
-    for (const WinCase &c : selector_cases(len, 5))
+    std::vector<WinCase> cases = selector_cases(len, 5), more = selector_cases(len, 19);
+    cases.insert(cases.end(), more.begin(), more.end());
+    for (const WinCase &c : cases)
     {
         std::string box = std::string("xselect2.mc~ ") + c.box;
         Patch p;
@@ -821,6 +828,7 @@ TEST(Xgate2, DistributesOverTheOutlets)
         {"xgate2~ -index 5", 5, true, false, ramp(len, -1.5f, 5.5f), ramp(len, 0.0f, 2.0f)},
         // a spread below 0.1 acts as 0.1
         {"xgate2~ 3 0.05", 3, false, false, ramp(len, 0.0f, 1.0f), std::vector<float>(len, 0.05f)},
+        {"xgate2~ 24 2.5", 24, false, false, ramp(len, -0.1f, 1.1f), std::vector<float>(len, 2.5f)},
     };
     for (const WinCase &c : cases)
     {
@@ -862,23 +870,32 @@ TEST(Xgate2Mc, ChannelsAreTheDestinations)
 {
     REQUIRE_OBJECT("xgate2.mc~");
     const int len = 512;
+    for (int nout : {30, 4})
+    {
+        Patch p;
+        int o = p.obj("xgate2.mc~ " + std::to_string(nout) + " 0.7");
+        auto in = noise(len, 5);
+        auto pos = ramp(len, -0.2f, 1.2f);
+        p.connect(p.source({in}), 0, o, 0);
+        p.connect(p.source({pos}), 0, o, 1);
+        int pr = p.probe(o);
+        p.open();
+        p.run(len);
+        ASSERT_EQ(p.channels(pr), nout);
+        for (int j = 0; j < nout; j++)
+        {
+            std::vector<double> want(len);
+            for (int i = 0; i < len; i++)
+                want[i] = in[i] * window_gain(pos[i], 0.7, nout, j, false, false);
+            EXPECT_TRUE(close(p.samples(pr, j), want)) << nout << " channels, channel " << j;
+        }
+    }
     Patch p;
     int o = p.obj("xgate2.mc~ 4 0.7");
-    auto in = noise(len, 5);
-    auto pos = ramp(len, -0.2f, 1.2f);
-    p.connect(p.source({in}), 0, o, 0);
-    p.connect(p.source({pos}), 0, o, 1);
     int pr = p.probe(o);
     std::string inl = p.inlet(o, 0);
     p.open();
-    p.run(len);
-    ASSERT_EQ(p.channels(pr), 4);
-    for (int j = 0; j < 4; j++)
-    {
-        std::vector<double> want(len);
-        for (int i = 0; i < len; i++) want[i] = in[i] * window_gain(pos[i], 0.7, 4, j, false, false);
-        EXPECT_TRUE(close(p.samples(pr, j), want)) << "channel " << j;
-    }
+    p.run(64);
     p.send(inl, "n 7.5");
     p.run(64);
     EXPECT_EQ(p.channels(pr), 7);

@@ -21,10 +21,10 @@ struct Body
     std::vector<std::string> lines;
     int n = 0;
 
-    int obj(const std::string &box, int x = 10)
+    int obj(const std::string &box, int x = 10, int y = -1)
     {
-        lines.push_back("#X obj " + std::to_string(x) + " " + std::to_string(10 + 25 * n) + " " +
-            box + ";");
+        lines.push_back("#X obj " + std::to_string(x) + " " +
+            std::to_string(y >= 0 ? y : 10 + 25 * n) + " " + box + ";");
         return n++;
     }
     // a whole subpatch (or any line that counts as one box)
@@ -88,6 +88,21 @@ int nboxes(t_glist *c)
     int n = 0;
     for (t_gobj *g = c->gl_list; g; g = g->g_next) n++;
     return n;
+}
+
+// Places a box in an open canvas as the editor does (the canvas's "obj"
+// message) and wires outlet 0 to a new sink; returns the box's object.
+t_object *place(t_glist *c, const std::string &box, const std::string &tag)
+{
+    int n = nboxes(c);
+    std::vector<t_atom> av = orvex_test::atoms("10 " + std::to_string(300 + 25 * n) + " " + box);
+    pd_typedmess(&c->gl_pd, gensym("obj"), (int)av.size(), av.data());
+    std::vector<t_atom> sv = orvex_test::atoms("150 " + std::to_string(300 + 25 * n) + " t.sink " + tag);
+    pd_typedmess(&c->gl_pd, gensym("obj"), (int)sv.size(), sv.data());
+    std::vector<t_atom> cv = orvex_test::atoms(std::to_string(n) + " 0 " + std::to_string(n + 1) + " 0");
+    pd_typedmess(&c->gl_pd, gensym("connect"), (int)cv.size(), cv.data());
+    t_gobj *g = nth(c, n);
+    return g ? pd_checkobject(&g->g_pd) : nullptr;
 }
 
 std::vector<std::string> seen()
@@ -330,11 +345,22 @@ TEST(CanvasGop, ListsTheGraphOnParentSettings)
     gopinner.probe("canvas.gop 1", "gg", {"gg"});
     gopsub.raw(gopinner.subpatch("in", 3, 4));
     main.raw(gopsub.subpatch("gop", 100, 150, "#X coords 0 -1 1 1 120 80 1 10 20;"));
+    // a closed graph-on-parent abstraction
+    d.write("gopabs.pd", "#N canvas 0 0 400 300 12;\n#X coords 0 -1 1 1 140 90 1 30 40;\n");
+    main.obj("gopabs", 200);
     d.write("main.pd", main.text());
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
     seen();
     for (const char *r : {"g0", "g1", "p0", "p1", "gg"}) send_to(r, "bang");
+    // boxes placed into it once it is a graph on parent report its own
+    // settings and box, not those of the canvas it is drawn in
+    t_glist *ga = child(top, 2);
+    ASSERT_TRUE(ga && ga->gl_isgraph);
+    t_object *gop = place(ga, "canvas.gop", "ga"), *pos = place(ga, "canvas.pos", "pa");
+    ASSERT_TRUE(gop && pos);
+    pd_bang(&gop->ob_pd);
+    pd_bang(&pos->ob_pd);
     char topgop[200];
     snprintf(topgop, sizeof(topgop), "g1: list %d %d %d %d %d %d %d", top->gl_isgraph ? 1 : 0,
         top->gl_pixwidth, top->gl_pixheight, top->gl_xmargin, top->gl_ymargin,
@@ -342,7 +368,8 @@ TEST(CanvasGop, ListsTheGraphOnParentSettings)
     EXPECT_EQ(seen(), (Lines{"g0: list 0 85 60 5 7 90 67", topgop, "p0: list 37 52",
                           "p1: list " + std::to_string(top->gl_obj.te_xpix) + " " +
                               std::to_string(top->gl_obj.te_ypix),
-                          "gg: list 1 120 80 10 20 130 100"}));
+                          "gg: list 1 120 80 10 20 130 100", "ga: list 1 140 90 30 40 170 130",
+                          "pa: list 200 60"}));
 }
 
 // The separator rules of args and the rewriting of the box.
@@ -452,9 +479,13 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     abs.raw(own.subpatch("own", 200, 60));
     d.write("propabs.pd", abs.text());
     d.write("plainabs.pd", "#N canvas 0 0 400 300 12;\n");
+    // a closed graph-on-parent abstraction, which gets its properties
+    // object once it is one
+    d.write("gopprop.pd", "#N canvas 0 0 400 300 12;\n#X coords 0 -1 1 1 100 60 1 0 0;\n");
     Body main;
     main.obj("propabs");
     main.obj("plainabs");
+    main.obj("gopprop", 10, 200);
     d.write("main.pd", main.text());
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
@@ -472,6 +503,12 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     EXPECT_EQ(g_dialogs[0].first, &plain->gl_gobj);
     EXPECT_EQ(g_dialogs[0].second, top);
     EXPECT_EQ(seen(), Lines{});
+    t_glist *gp = child(top, 2);
+    ASSERT_TRUE(gp && gp->gl_isgraph);
+    ASSERT_NE(place(gp, "properties", "gop"), nullptr);
+    gui(top, "done-popup 0 20 220");
+    EXPECT_EQ(seen(), Lines{"gop: bang"});
+    EXPECT_EQ(g_dialogs.size(), 1u);
     // the first object goes: the second still takes the request; then none
     glist_delete(pa, nth(pa, first));
     gui(top, "done-popup 0 15 15");

@@ -1,7 +1,9 @@
 // The input objects in the real pd with its real GUI, under a virtual X
 // server of this test's own: a key typed into a patch window reaches
 // keycode, clicking an abstraction's box holding click bangs instead of
-// opening it, and moving the pointer moves mouse's x and y (zero included).
+// opening it, moving the pointer moves mouse's x and y (zero included), and
+// the window's listeners hear the GUI (canvas.mouse, canvas.vis,
+// canvas.bounds, canvas.edit, canvas.zoom).
 // Every wait is bounded; a step that may race the GUI is tried a few times.
 #include "orvex_host.h"
 
@@ -197,7 +199,7 @@ TEST(PatchGui, KeysClicksAndThePointerInTheRealGui)
     // the abstraction's box is wide, so that a click lands on it for sure
     std::ofstream(dir + "/clk.pd") << "#N canvas 0 0 300 200 12;\n#X obj 10 10 click;\n"
                                       "#X obj 10 40 print clicked;\n#X connect 0 0 1 0;\n";
-    // keycode prints; the z key (usage 29) zeroes the mouse
+    // keycode prints; a press of the z key (usage 29) zeroes the mouse
     std::ofstream(dir + "/main.pd")
         << "#N canvas 0 0 500 400 12;\n"
            "#X obj 20 20 clk aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;\n"
@@ -205,8 +207,20 @@ TEST(PatchGui, KeysClicksAndThePointerInTheRealGui)
            "#X obj 120 210 sel 29;\n#X msg 120 240 zero;\n"
            "#X obj 20 270 mouse;\n#X obj 20 300 print mb;\n#X obj 100 300 print mx;\n"
            "#X obj 180 300 print my;\n"
-           "#X connect 1 0 2 0;\n#X connect 1 1 3 0;\n#X connect 1 1 4 0;\n#X connect 4 0 5 0;\n"
-           "#X connect 5 0 6 0;\n#X connect 6 0 7 0;\n#X connect 6 1 8 0;\n#X connect 6 2 9 0;\n";
+           // boxes 10 to 17: the window's own listeners
+           "#X obj 300 150 canvas.mouse;\n#X obj 300 180 print cb;\n#X obj 360 210 print cx;\n"
+           "#X obj 420 240 print cy;\n#X obj 300 270 canvas.vis;\n#X obj 300 300 print vis;\n"
+           "#X obj 300 330 canvas.bounds;\n#X obj 300 360 print bounds;\n"
+           "#X obj 400 20 canvas.edit;\n#X obj 400 50 print edit;\n"
+           "#X obj 400 80 canvas.zoom;\n#X obj 400 110 print zoom;\n"
+           // boxes 22 and 23: only a press of z zeroes (one request to the GUI)
+           "#X obj 200 210 f;\n#X obj 200 180 sel 1;\n"
+           "#X connect 1 0 2 0;\n#X connect 1 1 3 0;\n#X connect 4 0 5 0;\n"
+           "#X connect 5 0 6 0;\n#X connect 6 0 7 0;\n#X connect 6 1 8 0;\n#X connect 6 2 9 0;\n"
+           "#X connect 10 0 11 0;\n#X connect 10 1 12 0;\n#X connect 10 2 13 0;\n"
+           "#X connect 14 0 15 0;\n#X connect 16 0 17 0;\n#X connect 18 0 19 0;\n"
+           "#X connect 20 0 21 0;\n#X connect 1 1 22 1;\n#X connect 1 0 23 0;\n"
+           "#X connect 23 0 22 0;\n#X connect 22 0 4 0;\n";
 
     Display x;
     ASSERT_TRUE(x.start(dir + "/xvfb.log")) << "no virtual X server";
@@ -234,6 +248,13 @@ TEST(PatchGui, KeysClicksAndThePointerInTheRealGui)
     // the pointer feed reports the starting position once the GUI runs it
     ASSERT_TRUE(wait_until([&] { return pd.text().find("mx: ") != std::string::npos; },
         milliseconds(20000)))
+        << pd.text();
+
+    // the GUI mapped the window and told its place: the listeners bound to
+    // the window's name heard it
+    EXPECT_TRUE(wait_until([&] { return pd.has("vis: 1"); }, milliseconds(10000))) << pd.text();
+    EXPECT_TRUE(wait_until([&] { return pd.text().find("bounds: ") != std::string::npos; },
+        milliseconds(10000)))
         << pd.text();
 
     // a key typed into the patch window: A is usage 4, pressed then released
@@ -265,8 +286,8 @@ TEST(PatchGui, KeysClicksAndThePointerInTheRealGui)
             xrun(x.name, "xdotool windowfocus --sync " + win);
             xrun(x.name, "xdotool key z");
         },
-        [&] { return pd.has_after(mark, "code: 29") && pd.has_after(mark, "mx: 0") &&
-                  pd.has_after(mark, "my: 0"); }))
+        [&] { return pd.has_after(mark, "code: 29") && pd.has_after(mark, "key: 0") &&
+                  pd.has_after(mark, "mx: 0") && pd.has_after(mark, "my: 0"); }))
         << pd.text();
     mark = pd.size();
     EXPECT_TRUE(attempt([&] { xrun(x.name, "xdotool mousemove 320 230"); },
@@ -292,8 +313,29 @@ TEST(PatchGui, KeysClicksAndThePointerInTheRealGui)
         },
         [&] { return pd.has_after(mark, "clicked: bang"); }, 3))
         << pd.text();
+    // canvas.mouse saw the pointer over the canvas and the press and release
+    EXPECT_TRUE(pd.has_after(mark, "cx: 40") && pd.has_after(mark, "cy: 28")) << pd.text();
+    EXPECT_TRUE(wait_until([&] { return pd.has_after(mark, "cb: 1") && pd.has_after(mark, "cb: 0"); },
+        milliseconds(4000)))
+        << pd.text();
     usleep(500000);
     EXPECT_EQ(xrun(x.name, "xdotool search --name '^clk'"), "") << "the abstraction opened";
+
+    // the GUI's edit mode and zoom keys, then placing a box (which switches
+    // the canvas to edit mode); each press toggles, so each is pressed once
+    // and its effect waited for
+    auto press = [&](const std::string &keys, const std::string &line) {
+        size_t from = pd.size();
+        xrun(x.name, "xdotool windowfocus --sync " + win);
+        xrun(x.name, "xdotool key " + keys);
+        EXPECT_TRUE(wait_until([&] { return pd.has_after(from, line); }, milliseconds(8000)))
+            << keys << " did not give " << line << "\n" << pd.text();
+    };
+    press("ctrl+e", "edit: 1");
+    press("ctrl+e", "edit: 0");
+    press("ctrl+equal", "zoom: 1");
+    press("ctrl+minus", "zoom: 0");
+    press("ctrl+1", "edit: 1");
     EXPECT_EQ(pd.text().find("error"), std::string::npos) << pd.text();
 
     stop_group(pd.pid);

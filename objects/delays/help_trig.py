@@ -36,7 +36,8 @@ obj(name='gatedelay~', family='delays',
     args=['delay in ms (default 0)'],
     multichannel=[TIME_MC],
     notes=['A gate that closes before the delay has passed gives nothing. ' + ROUND],
-    errors=['"[gatedelay~]: channel sizes mismatch"'])
+    errors=['"[gatedelay~]: channel sizes mismatch"'],
+    see_also=['trig.delay~', 'timed.gate~', 'ffdelay~'])
 
 obj(name='trig.delay~', family='delays',
     desc='delays each trigger by a set time and emits it as a one-sample impulse',
@@ -52,7 +53,8 @@ obj(name='trig.delay~', family='delays',
     multichannel=[TIME_MC],
     notes=['A delay of 0 passes each trigger in its own sample. Lowering the time below '
            'what has already passed lets a pending impulse out at once. ' + ROUND],
-    errors=['"[trig.delay~]: channel sizes mismatch"'])
+    errors=['"[trig.delay~]: channel sizes mismatch"'],
+    see_also=['gatedelay~', 'timed.gate~', 'ffdelay~'])
 
 obj(name='trig.delay2~', family='delays',
     desc='the older form of trig.delay~ (deprecated)',
@@ -70,13 +72,14 @@ obj(name='trig.delay2~', family='delays',
     console=['[trig.delay2]: is deprecated, use just [trig.delay~] now'],
     errors=['"[trig.delay2]: is deprecated, use just [trig.delay~] now" - at every '
             'creation; the object works all the same',
-            '"[trig.delay2~]: channel sizes mismatch"'])
+            '"[trig.delay2~]: channel sizes mismatch"'],
+    see_also=['trig.delay~'])
 
 obj(name='timed.gate~', family='delays',
     desc='turns each trigger into a gate of a set duration',
     box='timed.gate~ 300',
     example='\n'.join(['b msg 20 0 bang', 'f msg 65 0 0.3', 'r1 msg 105 0 retrigger 1',
-                       'r0 msg 200 0 retrigger 0', 'm msg 105 30 ms 1000',
+                       'r0 msg 200 0 retrigger 0', 'm msg 185 30 ms 1000',
                        'a atom %d 30 5' % inlet_x(20, 'timed.gate~ 300', 2, 1),
                        'o obj 20 60 {box}', 's obj 150 60 osc~ 330', 'x obj 20 95 *~',
                        'g obj 20 130 *~ 0.1', 'd obj 20 165 dac~',
@@ -98,4 +101,5 @@ obj(name='timed.gate~', family='delays',
               'the gate goes on'],
     multichannel=[TIME_MC + ' A mismatch silences both outlets.'],
     notes=[ROUND],
-    errors=['"[timed.gate~]: channel sizes mismatch"'])
+    errors=['"[timed.gate~]: channel sizes mismatch"'],
+    see_also=['trig.delay~', 'gatedelay~', 'ffdelay~'])

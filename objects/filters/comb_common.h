@@ -111,17 +111,36 @@ static inline void comb_free(comb_lines<N> *c)
     c->allocated = 0;
 }
 
-// The value d samples back from the write index (d at least 1 and at most
-// L - 1, NaN reading 1), linearly interpolated between neighbours. Between
-// the last slot and the first the ring wraps: reading the last slot alone
-// there would click once per turn of the line for fractional delays.
-static inline double comb_read(const double *line, int len, int wi, double d)
+// A delay of d samples (at least 1 and at most L - 1, NaN reading 1) as the
+// ring offset from the write index and the fraction between neighbours,
+// worked out once for a block whose delay holds still.
+struct comb_tap
+{
+    int off;
+    double frac;
+};
+
+static inline comb_tap comb_tap_of(int len, double d)
 {
     if (!(d >= 1.0)) d = 1.0;
     if (d > (double)(len - 1)) d = (double)(len - 1);
-    double p = (double)wi + ((double)len - d);
-    while (p >= (double)len) p -= (double)len;
-    const int i = (int)p;
-    const int j = i < len - 1 ? i + 1 : 0;
-    return line[i] + (p - (double)i) * (line[j] - line[i]);
+    const double base = (double)len - d;
+    const int off = (int)base;
+    return comb_tap{off, base - (double)off};
+}
+
+// The delayed value, linearly interpolated. Between the last slot and the
+// first the ring wraps: reading the last slot alone there would click once
+// per turn of the line for fractional delays.
+static inline double comb_tap_read(const double *line, int len, int wi, comb_tap t)
+{
+    int i = wi + t.off;
+    if (i >= len) i -= len;
+    const int j = i + 1 < len ? i + 1 : 0;
+    return line[i] + t.frac * (line[j] - line[i]);
+}
+
+static inline double comb_read(const double *line, int len, int wi, double d)
+{
+    return comb_tap_read(line, len, wi, comb_tap_of(len, d));
 }

@@ -3,6 +3,7 @@
 // to lose 60 dB) or, in gain mode, the gain itself.
 #include "orvex.h"
 #include "comb_common.h"
+#include "orvex_biquad.h"
 
 static t_class *combfilt_class;
 
@@ -30,6 +31,15 @@ static inline double combfilt_decay_gain(double d, double g)
     return copysign(exp(-6.907755278982137 * d / fabs(g)), g);
 }
 
+// The period in ms of a frequency held at the sample rate (one sample); 0
+// for 0 Hz, negative frequencies and NaN (the input passes), at most a second.
+static inline double combfilt_period(double f, double sr)
+{
+    if (f > sr) f = sr;
+    const double d = f > 0 ? 1000.0 / f : 0.0;
+    return d > COMBFILT_MAXMS ? COMBFILT_MAXMS : d;
+}
+
 static t_int *combfilt_perform(t_int *w)
 {
     t_combfilt *x = (t_combfilt *)w[1];
@@ -44,17 +54,20 @@ static t_int *combfilt_perform(t_int *w)
     const int gainmode = x->x_gainmode;
     double cd = x->x_cd, cg = x->x_cg, k = x->x_k;
     int valid = x->x_valid;
-    for (int i = 0; i < n; i++)
+    if (orvex::block_constant(fin, n) && orvex::block_constant(gin, n))
     {
-        const double xi = in[i];
-        double f = fin[i];
-        const double g = gin[i];
-        lin[wi] = xi;
-        if (f > sr) f = sr;
-        double d = f > 0 ? 1000.0 / f : 0.0;
-        if (d > COMBFILT_MAXMS) d = COMBFILT_MAXMS;
+        // period and coefficient hold still: one tap for the whole block
+        const double d = combfilt_period(fin[0], sr), g = gin[0];
         if (d == 0)
-            out[i] = (t_sample)xi;
+        {
+            for (int i = 0; i < n; i++)
+            {
+                const t_sample xi = in[i];
+                lin[wi] = xi;
+                out[i] = xi;
+                if (++wi == len) wi = 0;
+            }
+        }
         else
         {
             if (gainmode)
@@ -64,13 +77,45 @@ static t_int *combfilt_perform(t_int *w)
                 cd = d, cg = g, valid = 1;
                 k = combfilt_decay_gain(d, g);
             }
-            const double ds = d * mssr;
-            const double xd = comb_read(lin, len, wi, ds), yd = comb_read(lout, len, wi, ds);
-            const double y = xi + k * xd + k * yd;
-            lout[wi] = y;
-            out[i] = (t_sample)y;
+            const comb_tap tap = comb_tap_of(len, d * mssr);
+            for (int i = 0; i < n; i++)
+            {
+                const double xi = in[i];
+                lin[wi] = xi;
+                const double y =
+                    xi + k * comb_tap_read(lin, len, wi, tap) + k * comb_tap_read(lout, len, wi, tap);
+                lout[wi] = y;
+                out[i] = (t_sample)y;
+                if (++wi == len) wi = 0;
+            }
         }
-        if (++wi == len) wi = 0;
+    }
+    else
+    {
+        for (int i = 0; i < n; i++)
+        {
+            const double xi = in[i];
+            const double d = combfilt_period(fin[i], sr), g = gin[i];
+            lin[wi] = xi;
+            if (d == 0)
+                out[i] = (t_sample)xi;
+            else
+            {
+                if (gainmode)
+                    k = g;
+                else if (!valid || d != cd || g != cg)
+                {
+                    cd = d, cg = g, valid = 1;
+                    k = combfilt_decay_gain(d, g);
+                }
+                const double ds = d * mssr;
+                const double xd = comb_read(lin, len, wi, ds), yd = comb_read(lout, len, wi, ds);
+                const double y = xi + k * xd + k * yd;
+                lout[wi] = y;
+                out[i] = (t_sample)y;
+            }
+            if (++wi == len) wi = 0;
+        }
     }
     c->wi = wi;
     x->x_cd = cd, x->x_cg = cg, x->x_k = k;

@@ -3,6 +3,7 @@
 // maximum delay sets the lines' length and can be changed with "size".
 #include "orvex.h"
 #include "comb_common.h"
+#include "orvex_biquad.h"
 
 static t_class *combrev_class;
 
@@ -31,6 +32,25 @@ static t_int *combrev_perform(t_int *w)
     int wi = c->wi;
     const double mssr = (double)x->x_sr * 0.001;
     const double maxms = x->x_maxms;
+    if (orvex::block_constant(tin, n))
+    {
+        // the delay holds still: one tap for the whole block
+        const double t = tin[0];
+        const double dms = t > 0 ? (t < maxms ? t : maxms) : 0.0;
+        const comb_tap tap = comb_tap_of(len, mssr * dms);
+        for (int i = 0; i < n; i++)
+        {
+            const double xi = in[i], a = ain[i], b = bin[i], fb = fbin[i];
+            lin[wi] = xi;
+            const double y = a * xi + b * comb_tap_read(lin, len, wi, tap) +
+                fb * comb_tap_read(lout, len, wi, tap);
+            lout[wi] = y;
+            out[i] = (t_sample)y;
+            if (++wi == len) wi = 0;
+        }
+        c->wi = wi;
+        return w + 9;
+    }
     for (int i = 0; i < n; i++)
     {
         const double xi = in[i], t = tin[i];

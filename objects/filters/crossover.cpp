@@ -40,9 +40,8 @@ static inline void crossover_coefs_of(t_float freq, t_float nyq, crossover_coefs
     const t_float d = 1 + 0.99999994f * k + k2;
     const t_float re = (1 - k2) / d;
     const t_float im = 1.7320509f * k / d;
-    const t_float rho = hypotf(re, im);
     c->re = re;
-    c->rho2 = rho * rho;
+    c->rho2 = re * re + im * im;   // the squared pole radius, without the root
     c->gl = ((re - 1.0) * (re - 1.0) + (double)im * im) / 4.0;
     c->gh = ((re + 1.0) * (re + 1.0) + (double)im * im) / 4.0;
 }

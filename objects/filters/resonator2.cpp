@@ -20,13 +20,9 @@ struct t_resonator2
 };
 
 // r shrinks the state by 60 dB (ln 1000) in t milliseconds; t = 0 gives 0.
-static inline void resonator2_coefs(double f, double t, double wfactor, double msfactor,
-    double *c, double *s, double *r)
+static inline double resonator2_radius(double t, double msfactor)
 {
-    const double theta = f * wfactor;
-    *c = cos(theta);
-    *s = sin(theta);
-    *r = exp(-6.907755278982137 / (t * msfactor));
+    return exp(-6.907755278982137 / (t * msfactor));
 }
 
 static t_int *resonator2_perform(t_int *w)
@@ -42,11 +38,19 @@ static t_int *resonator2_perform(t_int *w)
     for (int i = 0; i < n; i++)
     {
         const double f = fin[i], t = tin[i], xi = xin[i];
-        if (!valid || f != cf || t != ct)
+        // the turn and the radius each only when their own input moved
+        if (!valid || f != cf)
         {
-            cf = f, ct = t, valid = 1;
-            resonator2_coefs(f, t, wfactor, msfactor, &c, &s, &r);
+            cf = f;
+            c = cos(f * wfactor);
+            s = sin(f * wfactor);
         }
+        if (!valid || t != ct)
+        {
+            ct = t;
+            r = resonator2_radius(t, msfactor);
+        }
+        valid = 1;
         const double nre = r * (c * re - s * im) + xi;
         const double nim = r * (c * im + s * re);
         re = nre, im = nim;

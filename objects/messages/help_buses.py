@@ -11,7 +11,7 @@ obj(name='receiver', family='messages',
     box='receiver rcv-a',
     example=control('receiver rcv-a', ['symbol rcv-b', 'list rcv-a rcv-b', 'bang',
                                        'clear'], 1, prints=['received'],
-                    extra='sa msg 200 100 ; rcv-a 1 2\nsb msg 200 130 ; rcv-b hello'),
+                    extra='sa msg 200 100 ; rcv-a 1 2\nsb msg 200 150 ; rcv-b hello'),
     inlets=['symbol: receive from this name instead; a list of one or two symbols: '
             'these names; bang: send the current names; clear: receive from no name'],
     outlets=['every message sent to the names, unchanged (after a bang at the inlet: '

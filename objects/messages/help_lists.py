@@ -126,3 +126,96 @@ obj(name='dollsym', family='messages',
     notes=['A message with arguments does nothing. Dollars in a message box are already '
            'expanded by the host: this object helps with symbols built at run time (here '
            'the character 36, a dollar, makes the symbol $0-x). ' + CLICK])
+
+obj(name='loop', family='messages',
+    desc='counts through a number of iterations or a range in one go',
+    box='loop 0 10 2',
+    example=control('loop 0 10 2', ['bang', '4', '2 -2', 'list 0 1 0.25', 'step 1',
+                                    'offset 100', 'offset 0', ('3', 1)], 1, n_in=2,
+                    prints=['value']),
+    inlets=['bang: run from the start; a float n: count from 0 to n-1 and run; two '
+            'numbers: a range from the first to the second (a third: the step) and run; '
+            'set <numbers>: the same without running; range <start> <end>: new bounds '
+            'only; step <float>; offset <float>; pause; continue',
+            'float: the same as set <float> (a new count, without running)'],
+    outlets=['each value, offset added (or a bang with -b)'],
+    args=['one number: the count (default 1); two: the start and the end of a range; a '
+          'third: the step (default 1)'],
+    flags=['-offset <n>: added to every value (truncated)', '-step <n>: the step',
+           '-b: send bangs instead of numbers'],
+    notes=['The whole run happens at once. A "pause" sent back from downstream stops it '
+           'after the current value; "continue" goes on from there. A step sent back '
+           'applies at once; a list sent back changes the settings without starting a '
+           'second run. A range goes up or down by the step as the start is below or '
+           'above the end. One run sends at most 2^24 values. ' + CLICK],
+    errors=['"[loop]: improper args" - an unknown flag, a flag after a number, or a flag '
+            'without its number',
+            '"[loop]: step needs to be > 0 - set to default (1)" - a bad step at creation',
+            '"[loop]: step needs to be > 0" - a bad step in a message (the old step stays)'])
+
+obj(name='pipe2', family='messages',
+    desc='delays every message, of any kind, by a settable time',
+    box='pipe2 500',
+    example=control('pipe2 500', ['1 2 3', 'foo bar', 'symbol s', 'bang', ('0', 1),
+                                  ('500', 1)], 1, n_in=2, prints=['delayed']),
+    inlets=['any message: sent after the delay (at once when the delay is not above 0)',
+            'delay in ms (float) for the messages that come after it'],
+    outlets=['the messages, in their order of arrival when the delay stays the same'],
+    args=['delay in ms: the last argument (default 0)'],
+    notes=['Every message waits on a clock of its own, so many can be pending at once. '
+           'Deleting the object drops pending messages. ' + CLICK],
+    errors=['"pipe2: <arg>: bad time delay value" (a normal console line) - the last '
+            'argument is not a number; the delay is then 0'])
+
+obj(name='changed', family='messages',
+    desc='passes a message on only when it differs from the one before',
+    box='changed',
+    example=control('changed', ['1', '2', '1 2', 'foo', 'bang', ('5', 1)], 2, n_in=2,
+                    prints=['changed', 'repeated']),
+    inlets=['any message: compared with the stored one; bang: send the stored message',
+            'any message: becomes the stored message, without output'],
+    outlets=['messages that differ from the stored one (which they replace)',
+             'repeated messages, unchanged'],
+    args=['the initial message: a symbol alone is a selector, a float alone a float, '
+          'several atoms a message (a list when the first is a number); default: none'],
+    notes=['Floats compare as numbers (NaN is never equal), symbols by name; a float never '
+           'equals a symbol. Messages of any length are compared whole. Before anything '
+           'is stored a bang sends nothing. ' + CLICK])
+
+obj(name='default', family='messages',
+    desc='replaces a bang by a stored default message',
+    box='default foo 3',
+    example=control('default foo 3', ['bang', '5', 'list a b', ('x 1', 1), ('7', 1)], 1,
+                    n_in=2, prints=['out']),
+    inlets=['bang: send the default (a bang when there is none); any other message: '
+            'passed on unchanged', 'any message: becomes the default'],
+    outlets=['the messages, a bang replaced by the default'],
+    args=['the default message: a first symbol is its selector, otherwise it is a list '
+          '(default: none)'],
+    notes=[CLICK])
+
+# counters under the outlets, not [print]s: the example bangs when the help
+# patch opens, and opening it must leave the console quiet
+LB_EXAMPLE = '\n'.join(
+    ['m0 msg 20 0 bang', 'm1 msg 80 0 foo', 'o obj 20 50 {box}',
+     't text 20 150 bangs counted per outlet (they came on load too)']
+    + ['f%d obj %d 90 f\np%d obj %d 90 + 1\nn%d atom %d 120 4' % (k, x, k, x + 30, k, x)
+       for k, x in ((0, 20), (1, 120), (2, 220))]) + (
+    '\n> m0.0>o.0 m1.0>o.0 '
+    + ' '.join('o.%d>f%d.0 f%d.0>p%d.0 p%d.0>f%d.1 f%d.0>n%d.0' % ((k,) * 8) for k in range(3)))
+
+obj(name='loadbanger', family='messages', aliases=['lb'],
+    desc='bangs its outlets right to left when the patch loads, and on demand',
+    box='loadbanger 3',
+    example=LB_EXAMPLE,
+    inlets=['any message, or a click on the box: bang every outlet'],
+    outlets=['bang (sent last)', 'bang', 'bang (sent first)'],
+    args=['number of outlets (default 1; held between 1 and 64)'],
+    flags=['-init: bang at the host\'s initialisation step instead (an abstraction is '
+           'loaded but not yet connected to its parent)',
+           '-fin: bang just after the load has finished, at the next scheduler tick'],
+    notes=['Also known as [lb], with the same arguments. The outlets always bang from '
+           'right to left. At most two arguments; flags come before the number. Click '
+           'the messages and watch the counters.'],
+    errors=['"[loadbanger]: improper args" (or "[lb]: improper args") - more than two '
+            'arguments, a second number, a flag after the number or an unknown flag'])

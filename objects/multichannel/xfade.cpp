@@ -2,6 +2,8 @@
 // (set A alone) to 1 (set B alone), with an equal-power law (the cosine and
 // sine of a quarter turn) or a linear one.
 #include "orvex.h"
+#include "orvex_simd.h"
+#include "xfade_common.h"
 
 static t_class *xfade_class;
 
@@ -21,7 +23,7 @@ typedef struct _xfade
 // Gains of a mix value: q = (m + 1) / 2 linear, (m + 1) / 8 equal power
 // (A gets S(1/4 + q), B gets S(q)). The mix is held to -1..1; NaN reads as
 // -1 (set A).
-static inline void xfade_gains(const double *tab, t_float m, int lin, double *ga, double *gb)
+static inline void xfade_gains(t_float m, int lin, double *ga, double *gb)
 {
     if (!(m >= -1)) m = -1;
     else if (m > 1) m = 1;
@@ -34,8 +36,8 @@ static inline void xfade_gains(const double *tab, t_float m, int lin, double *ga
     else
     {
         t_float q = (m + 1.0f) * 0.125f;
-        *ga = orvex_sintab_at(tab, 0.25 + q);
-        *gb = orvex_sintab_at(tab, q);
+        *ga = orvex_sin2pi(0.25 + q);
+        *gb = orvex_sin2pi(q);
     }
 }
 
@@ -50,10 +52,9 @@ static t_int *xfade_perform(t_int *w)
     t_sample *const *in = x->x_in;
     t_sample *const *out = x->x_out;
     t_sample *cur = x->x_cur;
-    const double *tab = orvex_sine_table();
     t_float last = mix[0];
     double ga, gb;
-    xfade_gains(tab, last, lin, &ga, &gb);
+    xfade_gains(last, lin, &ga, &gb);
     for (int i = 0; i < n; i++)
     {
         t_float m = mix[i];
@@ -61,19 +62,60 @@ static t_int *xfade_perform(t_int *w)
         if (m != last)
         {
             last = m;
-            xfade_gains(tab, m, lin, &ga, &gb);
+            xfade_gains(m, lin, &ga, &gb);
         }
         for (int c = 0; c < k; c++) out[c][i] = (t_sample)(cur[c] * ga + cur[k + c] * gb);
     }
     return w + 4;
 }
 
+// Samples whose gains are found before they are applied.
+constexpr int kChunk = 64;
+
+// When no outlet shares memory with another channel's inputs (an outlet on
+// its own channel's A or B is fine: each output sample reads only that
+// sample; one on the mix too: a stretch's gains are found before any of its
+// output is written), a stretch's gains are found at once and applied
+// channel by channel.
+ORVEX_BODY t_int *xfade_apart_body(t_int *w)
+{
+    t_xfade *x = (t_xfade *)w[1];
+    const int n = (int)w[2];
+    const t_sample *mix = (const t_sample *)w[3];
+    const int k = x->x_nch, lin = x->x_lin;
+    t_sample *const *in = x->x_in;
+    t_sample *const *out = x->x_out;
+    double ga[kChunk], gb[kChunk];
+    for (int c0 = 0; c0 < n; c0 += kChunk)
+    {
+        const int len = n - c0 < kChunk ? n - c0 : kChunk;
+        xfade::mix_gains(mix + c0, len, lin, ga, gb);
+        for (int c = 0; c < k; c++)
+        {
+            const t_sample *a = in[c] + c0, *b = in[k + c] + c0;
+            t_sample *o = out[c] + c0;
+            for (int i = 0; i < len; i++) o[i] = (t_sample)(a[i] * ga[i] + b[i] * gb[i]);
+        }
+    }
+    return w + 4;
+}
+
+ORVEX_PERFORM_VARIANTS(xfade_perform_apart, xfade_apart_body)
+
 static void xfade_dsp(t_xfade *x, t_signal **sp)
 {
     const int k = x->x_nch;
+    t_sample *mix = sp[2 * k]->s_vec;
     for (int c = 0; c < 2 * k; c++) x->x_in[c] = sp[c]->s_vec;
     for (int c = 0; c < k; c++) x->x_out[c] = sp[2 * k + 1 + c]->s_vec;
-    dsp_add(xfade_perform, 3, x, (t_int)sp[0]->s_n, sp[2 * k]->s_vec);
+    bool apart = true;
+    for (int c = 0; c < k; c++)
+    {
+        for (int d = 0; d < k; d++)
+            if (d != c && (x->x_out[c] == x->x_in[d] || x->x_out[c] == x->x_in[k + d]))
+                apart = false;
+    }
+    dsp_add(apart ? ORVEX_PERFORM(xfade_perform_apart) : xfade_perform, 3, x, (t_int)sp[0]->s_n, mix);
 }
 
 static void xfade_lin(t_xfade *x, t_floatarg f)

@@ -8,6 +8,34 @@
 
 namespace xfade {
 
+// ---- crossfade law -----------------------------------------------------------
+
+// Gains of A and B for a stretch of mix samples: the mix held to -1..1 (NaN
+// reads as -1, set A alone); q = (m + 1) / 2 linear, A 1 - q and B q; equal
+// power q = (m + 1) / 8, A S(1/4 + q) and B S(q). No branches: the compiler
+// vectorises it.
+__attribute__((always_inline)) static inline void mix_gains(const t_sample *mix, int len, int lin, double *ga, double *gb)
+{
+    if (lin)
+        for (int i = 0; i < len; i++)
+        {
+            t_float m = mix[i];
+            m = m >= -1 ? (m > 1 ? 1 : m) : -1;
+            const double q = (m + 1.0f) * 0.5f;
+            ga[i] = 1.0 - q;
+            gb[i] = q;
+        }
+    else
+        for (int i = 0; i < len; i++)
+        {
+            t_float m = mix[i];
+            m = m >= -1 ? (m > 1 ? 1 : m) : -1;
+            const t_float q = (m + 1.0f) * 0.125f;
+            ga[i] = orvex_sin2pi(0.25 + q);
+            gb[i] = orvex_sin2pi(q);
+        }
+}
+
 // ---- timed fades -------------------------------------------------------------
 
 // Longest fade in samples (about 6 hours at 48 kHz): counters stay far from
@@ -129,9 +157,72 @@ static inline bool fade_step(const int *active, int *counter, int k, double len)
 // The candidate's gain: a quarter sine from 0 (counter 0) to 1 (counter at
 // or past L). Past L the gain holds 1 (a fade length that is not a whole
 // number of samples ends one step beyond it).
-static inline double fade_gain(const double *tab, int c, double len, double quarter)
+static inline double fade_gain(int c, double len, double quarter)
 {
-    return c >= len ? 1.0 : orvex_sintab_at(tab, c * quarter);
+    return c >= len ? 1.0 : orvex_sin2pi(c * quarter);
+}
+
+// Steps per stretch for which fade_run finds the gains at once.
+constexpr int kRun = 256;
+
+// Steps candidate k `steps` times (at most kRun) and writes the gain after
+// each step to g[]: the counters of the candidates move independently of
+// each other, so each one's stretch of gains can be found on its own, in a
+// loop without branches over the sine. Returns the step at which a fading
+// candidate reached 0, or -1.
+__attribute__((always_inline)) static inline int fade_run(fades *f, int k, int steps, double *g)
+{
+    const double len = f->len, quarter = f->quarter;
+    int c = f->counter[k], done = -1, m;
+    if (f->active[k])
+    {
+        // up to the first whole number at or past L
+        const int top = c < len ? (int)ceil(len) : c;
+        m = top - c < steps ? top - c : steps;
+        for (int s = 0; s < m; s++)
+        {
+            const double v = c + s + 1;
+            g[s] = v >= len ? 1.0 : orvex_sin2pi(v * quarter);
+        }
+        c += m;
+    }
+    else
+    {
+        m = c < steps ? c : steps;
+        for (int s = 0; s < m; s++)
+        {
+            const double v = c - s - 1;
+            g[s] = v >= len ? 1.0 : orvex_sin2pi(v * quarter);
+        }
+        c -= m;
+        if (m > 0 && c == 0) done = m - 1;
+    }
+    const double rest = c >= len ? 1.0 : orvex_sin2pi(c * quarter);
+    for (int s = m; s < steps; s++) g[s] = rest;
+    f->counter[k] = c;
+    return done;
+}
+
+// Fade-outs that ended within a block, sent once the block is done in the
+// order they ended (ties by candidate): pos[] and who[] hold room for every
+// candidate (each ends at most once per block).
+struct endings
+{
+    int *pos, *who;
+    int count;
+};
+
+static inline void endings_add(endings *e, int pos, int k)
+{
+    int j = e->count++;
+    while (j > 0 && (e->pos[j - 1] > pos || (e->pos[j - 1] == pos && e->who[j - 1] > k)))
+    {
+        e->pos[j] = e->pos[j - 1];
+        e->who[j] = e->who[j - 1];
+        j--;
+    }
+    e->pos[j] = pos;
+    e->who[j] = k;
 }
 
 // The candidates that can sound or move in a block: active, or still
@@ -160,6 +251,14 @@ static inline void fades_done(t_outlet *o, int k)
     SETFLOAT(at, (t_float)k);
     SETFLOAT(at + 1, 0);
     outlet_list(o, &s_list, 2, at);
+}
+
+// Sends the block's fade-outs and empties the list.
+static inline void endings_send(endings *e, t_outlet *o)
+{
+    const int n = e->count;
+    e->count = 0;
+    for (int j = 0; j < n; j++) fades_done(o, e->who[j] + 1);
 }
 
 // ---- positional window ------------------------------------------------------
@@ -197,7 +296,7 @@ static inline void window_free(window *w)
 
 // Candidate j at distance (P + s - j) / 2s into the window: the gain is
 // S(g / 2) for 0 <= g < 1 (on a ring, g taken modulo N / 2s first).
-static inline void window_compute(window *w, const double *tab, t_float p, t_float sp, int n,
+static inline void window_compute(window *w, t_float p, t_float sp, int n,
     int index, int circular)
 {
     w->lastp = p;
@@ -224,7 +323,7 @@ static inline void window_compute(window *w, const double *tab, t_float p, t_flo
             if (q >= 0 && q < 1)
             {
                 idx[m] = j;
-                g[m++] = orvex_sintab_at(tab, q * 0.5);
+                g[m++] = orvex_sin2pi(q * 0.5);
             }
         }
         w->count = m;
@@ -244,7 +343,7 @@ static inline void window_compute(window *w, const double *tab, t_float p, t_flo
         if (q < 1)
         {
             idx[m] = j;
-            g[m++] = orvex_sintab_at(tab, q * 0.5);
+            g[m++] = orvex_sin2pi(q * 0.5);
         }
     }
     w->count = m;
@@ -252,11 +351,71 @@ static inline void window_compute(window *w, const double *tab, t_float p, t_flo
 
 // The window for this sample, found again only when position or spread
 // changed.
-static inline void window_at(window *w, const double *tab, t_float p, t_float s, int n,
+static inline void window_at(window *w, t_float p, t_float s, int n,
     int index, int circular)
 {
     if (!w->valid || p != w->lastp || s != w->lasts)
-        window_compute(w, tab, p, s, n, index, circular);
+        window_compute(w, p, s, n, index, circular);
+}
+
+// ---- the window over few candidates -------------------------------------------
+
+// Up to this many candidates, a moving window is found for every candidate
+// at every sample, in loops the compiler vectorises: cheaper than finding
+// each sample's few candidates one by one. Above it (and while position and
+// spread stay put) the window lists its candidates.
+constexpr int kDenseMax = 16;
+
+// Samples per stretch of the dense path.
+constexpr int kWinChunk = 64;
+
+// The per-sample terms of a stretch: candidate j is at q = a - j x inv into
+// the window (a = (P + s) / 2s, inv = 1 / 2s), P the centre (brought into
+// 0..N on a ring) and s the spread (at least 0.1).
+__attribute__((always_inline)) static inline void window_terms(const t_sample *pos,
+    const t_sample *spr, int len, int n, int index, int circular, double *a, double *inv)
+{
+    const double scale = index ? 1.0 : (circular ? n : n - 1);
+    for (int i = 0; i < len; i++)
+    {
+        double s = spr[i];
+        s = s < 0.1 ? 0.1 : s;
+        double c = (double)pos[i] * scale;
+        if (circular) c -= n * floor(c / n);
+        const double v = 0.5 / s;
+        a[i] = (c + s) * v;
+        inv[i] = v;
+    }
+}
+
+// Candidate j's gains over a stretch: S(q / 2) for 0 <= q < 1 (on a ring, q
+// taken modulo N / 2s first), else 0. A NaN or infinite term gives 0.
+__attribute__((always_inline)) static inline void window_dense(const double *a,
+    const double *inv, int len, int j, int n, int circular, double *g)
+{
+    if (circular)
+        for (int i = 0; i < len; i++)
+        {
+            const double per = n * inv[i];
+            double q = a[i] - j * inv[i];
+            q -= floor(q / per) * per;
+            g[i] = q >= 0 && q < 1 ? orvex_sin2pi(q * 0.5) : 0.0;
+        }
+    else
+        for (int i = 0; i < len; i++)
+        {
+            const double q = a[i] - j * inv[i];
+            g[i] = q >= 0 && q < 1 ? orvex_sin2pi(q * 0.5) : 0.0;
+        }
+}
+
+// Whether position and spread stay put over a stretch.
+static inline bool window_steady(const t_sample *pos, const t_sample *spr, int len)
+{
+    const t_float p = pos[0], s = spr[0];
+    int moved = 0;
+    for (int i = 1; i < len; i++) moved |= (pos[i] != p) | (spr[i] != s);
+    return !moved && p == p && s == s;
 }
 
 // Creation arguments of the positional objects: flags (any order, before the

@@ -2,6 +2,8 @@
 // count by a mix signal from -1 (A alone) to 1 (B alone); channel d of the
 // output mixes channel d of A and of B, all by the same mix sample.
 #include "orvex.h"
+#include "orvex_simd.h"
+#include "xfade_common.h"
 
 static t_class *xfademc_class;
 
@@ -14,32 +16,13 @@ typedef struct _xfademc
     int x_nchans;           // A's channel count at the last dsp
 } t_xfademc;
 
-// As xfade~: q = (m + 1) / 2 linear, (m + 1) / 8 equal power; NaN reads as -1.
-static inline void xfademc_gains(const double *tab, t_float m, int lin, double *ga, double *gb)
-{
-    if (!(m >= -1)) m = -1;
-    else if (m > 1) m = 1;
-    if (lin)
-    {
-        double q = (m + 1.0f) * 0.5f;
-        *ga = 1.0 - q;
-        *gb = q;
-    }
-    else
-    {
-        t_float q = (m + 1.0f) * 0.125f;
-        *ga = orvex_sintab_at(tab, 0.25 + q);
-        *gb = orvex_sintab_at(tab, q);
-    }
-}
-
 // Samples whose gains are found before they are applied to every channel.
 constexpr int kChunk = 64;
 
 // The gains of a chunk are taken from the mix before any output of the chunk
 // is written (the outlet may share the mix's memory); each output sample
 // then depends only on the same sample of A and B.
-static t_int *xfademc_perform(t_int *w)
+ORVEX_BODY t_int *xfademc_body(t_int *w)
 {
     t_xfademc *x = (t_xfademc *)w[1];
     const int n = (int)w[2], nch = (int)w[3];
@@ -47,25 +30,11 @@ static t_int *xfademc_perform(t_int *w)
     const t_sample *mix = (const t_sample *)w[6];
     t_sample *out = (t_sample *)w[7];
     const int lin = x->x_lin;
-    const double *tab = orvex_sine_table();
     double ga[kChunk], gb[kChunk];
-    t_float last = mix[0];
-    double ca, cb;
-    xfademc_gains(tab, last, lin, &ca, &cb);
     for (int c0 = 0; c0 < n; c0 += kChunk)
     {
         const int len = n - c0 < kChunk ? n - c0 : kChunk;
-        for (int j = 0; j < len; j++)
-        {
-            t_float m = mix[c0 + j];
-            if (m != last)
-            {
-                last = m;
-                xfademc_gains(tab, m, lin, &ca, &cb);
-            }
-            ga[j] = ca;
-            gb[j] = cb;
-        }
+        xfade::mix_gains(mix + c0, len, lin, ga, gb);
         for (int d = 0; d < nch; d++)
         {
             const size_t o = (size_t)d * n + c0;
@@ -76,6 +45,8 @@ static t_int *xfademc_perform(t_int *w)
     }
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS(xfademc_perform, xfademc_body)
 
 static void xfademc_dsp(t_xfademc *x, t_signal **sp)
 {
@@ -90,7 +61,7 @@ static void xfademc_dsp(t_xfademc *x, t_signal **sp)
         pd_error(x, "[xfade.mc~]: channel sizes mismatch");
         return;
     }
-    dsp_add(xfademc_perform, 7, x, (t_int)n, (t_int)nch, a, b, mix, sp[3]->s_vec);
+    dsp_add(ORVEX_PERFORM(xfademc_perform), 7, x, (t_int)n, (t_int)nch, a, b, mix, sp[3]->s_vec);
 }
 
 static void xfademc_lin(t_xfademc *x, t_floatarg f)

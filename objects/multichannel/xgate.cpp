@@ -7,6 +7,7 @@
 // fades move once per sample of that stretch: with H channels a fade ends
 // after L / H sample frames.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xgate_class;
@@ -20,13 +21,15 @@ typedef struct _xgate
     int x_nout;             // N
     t_outlet *x_list;       // [k, 0] when outlet k has faded out
     int *x_live;            // outlets that sound or move in this block (N)
+    xfade::endings x_end;   // fade-outs that ended in this block (N)
     t_sample **x_out;       // outlet vectors, refreshed at dsp (N)
 } t_xgate;
 
-// Per sample: the input sample is read, then every live outlet steps its
-// fade and takes its share (an outlet may share the input's memory). The
-// silent outlets are cleared after the input has been read.
-static t_int *xgate_perform(t_int *w)
+// Outlet by outlet over stretches of the run: each live outlet's gains for
+// the stretch times the input. An outlet sharing the input's memory comes
+// last, once the others have read the input; the silent outlets are cleared
+// after that.
+ORVEX_BODY t_int *xgate_body(t_int *w)
 {
     t_xgate *x = (t_xgate *)w[1];
     const int len = (int)w[2];
@@ -43,19 +46,29 @@ static t_int *xgate_perform(t_int *w)
     }
     else if (nlive > 0)
     {
-        const double *tab = orvex_sine_table();
-        const int *active = f->active;
-        int *counter = f->counter;
-        const double flen = f->len, quarter = f->quarter;
-        for (int i = 0; i < len; i++)
+        double g[xfade::kRun];
+        int shared = -1;
+        for (int m = 0; m <= nlive; m++)
         {
-            const t_sample v = in[i];
-            for (int m = 0; m < nlive; m++)
+            int k;
+            if (m < nlive)
             {
-                const int k = live[m];
-                if (xfade::fade_step(active, counter, k, flen))
-                    xfade::fades_done(x->x_list, k + 1);
-                out[k][i] = (t_sample)(v * xfade::fade_gain(tab, counter[k], flen, quarter));
+                k = live[m];
+                if (out[k] == in)
+                {
+                    shared = k;
+                    continue;
+                }
+            }
+            else if ((k = shared) < 0)
+                break;
+            t_sample *o = out[k];
+            for (int c0 = 0; c0 < len; c0 += xfade::kRun)
+            {
+                const int l = len - c0 < xfade::kRun ? len - c0 : xfade::kRun;
+                const int d = xfade::fade_run(f, k, l, g);
+                if (d >= 0) xfade::endings_add(&x->x_end, c0 + d, k);
+                for (int i = 0; i < l; i++) o[c0 + i] = (t_sample)(in[c0 + i] * g[i]);
             }
         }
     }
@@ -65,8 +78,11 @@ static t_int *xgate_perform(t_int *w)
         if (m < nlive && live[m] == k) m++;
         else memset(out[k], 0, (size_t)len * sizeof(t_sample));
     }
+    xfade::endings_send(&x->x_end, x->x_list);
     return w + 4;
 }
+
+ORVEX_PERFORM_VARIANTS(xgate_perform, xgate_body)
 
 static void xgate_dsp(t_xgate *x, t_signal **sp)
 {
@@ -78,7 +94,7 @@ static void xgate_dsp(t_xgate *x, t_signal **sp)
         signal_setmultiout(&sp[1 + k], nch);
         x->x_out[k] = sp[1 + k]->s_vec;
     }
-    dsp_add(xgate_perform, 3, x, (t_int)((size_t)n * nch), in);
+    dsp_add(ORVEX_PERFORM(xgate_perform), 3, x, (t_int)((size_t)n * nch), in);
 }
 
 static void xgate_float(t_xgate *x, t_floatarg f)
@@ -96,6 +112,8 @@ static void xgate_free(t_xgate *x)
     xfade::fades_free(&x->x_fd);
     orvex::free_array(x->x_live, x->x_nout);
     orvex::free_array(x->x_out, x->x_nout);
+    orvex::free_array(x->x_end.pos, x->x_nout);
+    orvex::free_array(x->x_end.who, x->x_nout);
 }
 
 // Up to three leading floats: N, time, selection.
@@ -109,7 +127,9 @@ static void *xgate_new(t_symbol *, int argc, t_atom *argv)
     x->x_nout = orvex::clip_count(nums[0], 1, kXgateMax);
     if (!xfade::fades_init(&x->x_fd, x->x_nout, nums[1]) ||
         !orvex::resize_array(x->x_live, 0, x->x_nout) ||
-        !orvex::resize_array(x->x_out, 0, x->x_nout))
+        !orvex::resize_array(x->x_out, 0, x->x_nout) ||
+        !orvex::resize_array(x->x_end.pos, 0, x->x_nout) ||
+        !orvex::resize_array(x->x_end.who, 0, x->x_nout))
     {
         xgate_free(x);
         pd_free(&x->x_obj.ob_pd);

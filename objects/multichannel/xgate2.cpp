@@ -3,6 +3,7 @@
 // full gain when the centre is on it. The position runs 0 to 1 over all
 // outlets, or counts outlets from 0 ("-index").
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xgate2_class;
@@ -23,7 +24,10 @@ typedef struct _xgate2
 // (an outlet may share an input's memory).
 constexpr int kChunk = 64;
 
-static t_int *xgate2_perform(t_int *w)
+// With few outlets and a moving window every outlet's gains for a stretch
+// are found at once; otherwise the window lists, sample by sample, the
+// outlets that get a share and the others are cleared.
+ORVEX_BODY t_int *xgate2_body(t_int *w)
 {
     t_xgate2 *x = (t_xgate2 *)w[1];
     const int n = (int)w[2];
@@ -32,32 +36,45 @@ static t_int *xgate2_perform(t_int *w)
     const int nout = x->x_nout, index = x->x_index;
     t_sample *const *out = x->x_out;
     xfade::window *win = &x->x_win;
-    const double *tab = orvex_sine_table();
     t_sample cin[kChunk], cpos[kChunk], cspr[kChunk];
+    double a[kChunk], inv[kChunk], g[kChunk];
     for (int c0 = 0; c0 < n; c0 += kChunk)
     {
         const int len = n - c0 < kChunk ? n - c0 : kChunk;
         memcpy(cin, in + c0, len * sizeof(t_sample));
         memcpy(cpos, pos + c0, len * sizeof(t_sample));
         memcpy(cspr, spr + c0, len * sizeof(t_sample));
+        if (nout <= xfade::kDenseMax && !xfade::window_steady(cpos, cspr, len))
+        {
+            xfade::window_terms(cpos, cspr, len, nout, index, 0, a, inv);
+            for (int j = 0; j < nout; j++)
+            {
+                xfade::window_dense(a, inv, len, j, nout, 0, g);
+                t_sample *o = out[j] + c0;
+                for (int i = 0; i < len; i++) o[i] = g[i] != 0 ? (t_sample)(cin[i] * g[i]) : 0.0f;
+            }
+            continue;
+        }
         for (int k = 0; k < nout; k++) memset(out[k] + c0, 0, len * sizeof(t_sample));
         for (int i = 0; i < len; i++)
         {
-            xfade::window_at(win, tab, cpos[i], cspr[i], nout, index, 0);
+            xfade::window_at(win, cpos[i], cspr[i], nout, index, 0);
             const int cnt = win->count;
             const int *idx = win->idx;
-            const double *g = win->gain;
-            for (int m = 0; m < cnt; m++) out[idx[m]][c0 + i] = (t_sample)(cin[i] * g[m]);
+            const double *gw = win->gain;
+            for (int m = 0; m < cnt; m++) out[idx[m]][c0 + i] = (t_sample)(cin[i] * gw[m]);
         }
     }
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS(xgate2_perform, xgate2_body)
+
 static void xgate2_dsp(t_xgate2 *x, t_signal **sp)
 {
     const int nout = x->x_nout;
     for (int k = 0; k < nout; k++) x->x_out[k] = sp[3 + k]->s_vec;
-    dsp_add(xgate2_perform, 5, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
+    dsp_add(ORVEX_PERFORM(xgate2_perform), 5, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
         sp[2]->s_vec);
 }
 

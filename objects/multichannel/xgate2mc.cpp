@@ -2,6 +2,7 @@
 // position signal, with the sliding half-sine window of xgate2~ (spread,
 // "-index"). Every input carries one channel.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xgate2mc_class;
@@ -21,7 +22,8 @@ typedef struct _xgate2mc
 // outlet may share an input's memory).
 constexpr int kChunk = 64;
 
-static t_int *xgate2mc_perform(t_int *w)
+// As xgate2~, over the channels of the one outlet.
+ORVEX_BODY t_int *xgate2mc_body(t_int *w)
 {
     t_xgate2mc *x = (t_xgate2mc *)w[1];
     const int n = (int)w[2], nout = (int)w[3];
@@ -30,27 +32,40 @@ static t_int *xgate2mc_perform(t_int *w)
     t_sample *out = (t_sample *)w[7];
     const int index = x->x_index;
     xfade::window *win = &x->x_win;
-    const double *tab = orvex_sine_table();
     t_sample cin[kChunk], cpos[kChunk], cspr[kChunk];
+    double a[kChunk], inv[kChunk], g[kChunk];
     for (int c0 = 0; c0 < n; c0 += kChunk)
     {
         const int len = n - c0 < kChunk ? n - c0 : kChunk;
         memcpy(cin, in + c0, len * sizeof(t_sample));
         memcpy(cpos, pos + c0, len * sizeof(t_sample));
         memcpy(cspr, spr + c0, len * sizeof(t_sample));
+        if (nout <= xfade::kDenseMax && !xfade::window_steady(cpos, cspr, len))
+        {
+            xfade::window_terms(cpos, cspr, len, nout, index, 0, a, inv);
+            for (int j = 0; j < nout; j++)
+            {
+                xfade::window_dense(a, inv, len, j, nout, 0, g);
+                t_sample *o = out + (size_t)j * n + c0;
+                for (int i = 0; i < len; i++) o[i] = g[i] != 0 ? (t_sample)(cin[i] * g[i]) : 0.0f;
+            }
+            continue;
+        }
         for (int k = 0; k < nout; k++) memset(out + (size_t)k * n + c0, 0, len * sizeof(t_sample));
         for (int i = 0; i < len; i++)
         {
-            xfade::window_at(win, tab, cpos[i], cspr[i], nout, index, 0);
+            xfade::window_at(win, cpos[i], cspr[i], nout, index, 0);
             const int cnt = win->count;
             const int *idx = win->idx;
-            const double *g = win->gain;
+            const double *gw = win->gain;
             for (int m = 0; m < cnt; m++)
-                out[(size_t)idx[m] * n + c0 + i] = (t_sample)(cin[i] * g[m]);
+                out[(size_t)idx[m] * n + c0 + i] = (t_sample)(cin[i] * gw[m]);
         }
     }
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS(xgate2mc_perform, xgate2mc_body)
 
 static void xgate2mc_dsp(t_xgate2mc *x, t_signal **sp)
 {
@@ -65,7 +80,7 @@ static void xgate2mc_dsp(t_xgate2mc *x, t_signal **sp)
         return;
     }
     x->x_win.valid = 0;
-    dsp_add(xgate2mc_perform, 7, x, (t_int)n, (t_int)nout, in, pos, spr, sp[3]->s_vec);
+    dsp_add(ORVEX_PERFORM(xgate2mc_perform), 7, x, (t_int)n, (t_int)nout, in, pos, spr, sp[3]->s_vec);
 }
 
 static void xgate2mc_index(t_xgate2mc *x, t_floatarg f)

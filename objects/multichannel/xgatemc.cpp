@@ -3,6 +3,7 @@
 // with the timed quarter-sine fades of xgate~. The fades move once per
 // input channel of every sample frame: a fade ends after L / H frames.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xgatemc_class;
@@ -23,7 +24,7 @@ typedef struct _xgatemc
 // The input is copied first (the outlet may share its memory). Then, frame
 // by frame and input channel by input channel, each live gate steps and
 // writes its share to output channel gate x H + channel.
-static t_int *xgatemc_perform(t_int *w)
+ORVEX_BODY t_int *xgatemc_body(t_int *w)
 {
     t_xgatemc *x = (t_xgatemc *)w[1];
     const int n = (int)w[2], h = (int)w[3], ngates = (int)w[4];
@@ -45,25 +46,31 @@ static t_int *xgatemc_perform(t_int *w)
     }
     memcpy(buf, in, block * sizeof(t_sample));
     memset(out, 0, block * ngates * sizeof(t_sample));
-    if (nlive == 0) return w + 7;
-    const double *tab = orvex_sine_table();
-    const int *active = f->active;
-    int *counter = f->counter;
-    const double len = f->len, quarter = f->quarter;
-    for (int i = 0; i < n; i++)
-        for (int d = 0; d < h; d++)
+    // gate by gate over stretches of the steps (step s is frame s / h,
+    // input channel s % h)
+    double g[xfade::kRun];
+    const int steps = n * h;
+    for (int m = 0; m < nlive; m++)
+    {
+        const int k = live[m];
+        t_sample *o = out + block * k;
+        for (int s0 = 0; s0 < steps; s0 += xfade::kRun)
         {
-            const t_sample v = buf[(size_t)d * n + i];
-            for (int m = 0; m < nlive; m++)
+            const int l = steps - s0 < xfade::kRun ? steps - s0 : xfade::kRun;
+            xfade::fade_run(f, k, l, g);
+            int i = s0 / h, d = s0 % h;
+            for (int t = 0; t < l; t++)
             {
-                const int k = live[m];
-                xfade::fade_step(active, counter, k, len);
-                out[((size_t)k * h + d) * n + i] =
-                    (t_sample)(v * xfade::fade_gain(tab, counter[k], len, quarter));
+                const size_t at = (size_t)d * n + i;
+                o[at] = (t_sample)(buf[at] * g[t]);
+                if (++d == h) d = 0, i++;
             }
         }
+    }
     return w + 7;
 }
+
+ORVEX_PERFORM_VARIANTS(xgatemc_perform, xgatemc_body)
 
 // Gates whose channels would pass the channel limit are left out.
 static void xgatemc_dsp(t_xgatemc *x, t_signal **sp)
@@ -89,7 +96,7 @@ static void xgatemc_dsp(t_xgatemc *x, t_signal **sp)
     }
     x->x_n = n;
     x->x_nchans = h;
-    dsp_add(xgatemc_perform, 6, x, (t_int)n, (t_int)h, (t_int)ngates, in, sp[1]->s_vec);
+    dsp_add(ORVEX_PERFORM(xgatemc_perform), 6, x, (t_int)n, (t_int)h, (t_int)ngates, in, sp[1]->s_vec);
 }
 
 static void xgatemc_float(t_xgatemc *x, t_floatarg f)

@@ -4,6 +4,7 @@
 // during a fade turns it back from where it is. When an input has faded out,
 // the list [k, 0] leaves the right outlet.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xselect_class;
@@ -17,13 +18,17 @@ typedef struct _xselect
     int x_nin;              // N
     t_outlet *x_list;       // [k, 0] when input k has faded out
     int *x_live;            // inputs that sound or move in this block (N)
+    xfade::endings x_end;   // fade-outs that ended in this block (N)
     t_sample **x_in;        // input vectors, refreshed at dsp (N)
 } t_xselect;
 
-// Per sample, input by input: step its fade, then add its share to the sum.
-// Inputs neither selected nor fading are silent and skipped (an infinite
-// sample there does not reach the output).
-static t_int *xselect_perform(t_int *w)
+// Input by input over stretches of the block: each live input's gains for
+// the stretch, then its share added to the stretch's sums (in input order,
+// as the sum of one sample would be taken), which go out once every input
+// has been read (the outlet may share an input's memory). Inputs neither
+// selected nor fading are silent and skipped (an infinite sample there does
+// not reach the output).
+ORVEX_BODY t_int *xselect_body(t_int *w)
 {
     t_xselect *x = (t_xselect *)w[1];
     const int n = (int)w[2];
@@ -43,30 +48,34 @@ static t_int *xselect_perform(t_int *w)
         if (src != out) memcpy(out, src, (size_t)n * sizeof(t_sample));
         return w + 4;
     }
-    const double *tab = orvex_sine_table();
-    const int *active = f->active;
-    int *counter = f->counter;
-    const double len = f->len, quarter = f->quarter;
-    for (int i = 0; i < n; i++)
+    double g[xfade::kRun];
+    t_sample sum[xfade::kRun];
+    for (int c0 = 0; c0 < n; c0 += xfade::kRun)
     {
-        t_sample sum = 0;
+        const int len = n - c0 < xfade::kRun ? n - c0 : xfade::kRun;
+        memset(sum, 0, len * sizeof(t_sample));
         for (int m = 0; m < nlive; m++)
         {
             const int k = live[m];
-            if (xfade::fade_step(active, counter, k, len)) xfade::fades_done(x->x_list, k + 1);
-            sum += (t_sample)(in[k][i] * xfade::fade_gain(tab, counter[k], len, quarter));
+            const int d = xfade::fade_run(f, k, len, g);
+            if (d >= 0) xfade::endings_add(&x->x_end, c0 + d, k);
+            const t_sample *a = in[k] + c0;
+            for (int i = 0; i < len; i++) sum[i] += (t_sample)(a[i] * g[i]);
         }
-        out[i] = sum;
+        memcpy(out + c0, sum, len * sizeof(t_sample));
     }
+    xfade::endings_send(&x->x_end, x->x_list);
     return w + 4;
 }
+
+ORVEX_PERFORM_VARIANTS(xselect_perform, xselect_body)
 
 static void xselect_dsp(t_xselect *x, t_signal **sp)
 {
     const int nin = x->x_nin;
     x->x_fd.khz = (t_float)(sp[0]->s_sr * 0.001);
     for (int k = 0; k < nin; k++) x->x_in[k] = sp[k]->s_vec;
-    dsp_add(xselect_perform, 3, x, (t_int)sp[0]->s_n, sp[nin]->s_vec);
+    dsp_add(ORVEX_PERFORM(xselect_perform), 3, x, (t_int)sp[0]->s_n, sp[nin]->s_vec);
 }
 
 static void xselect_float(t_xselect *x, t_floatarg f)
@@ -84,6 +93,8 @@ static void xselect_free(t_xselect *x)
     xfade::fades_free(&x->x_fd);
     orvex::free_array(x->x_live, x->x_nin);
     orvex::free_array(x->x_in, x->x_nin);
+    orvex::free_array(x->x_end.pos, x->x_nin);
+    orvex::free_array(x->x_end.who, x->x_nin);
 }
 
 // Floats by position (N, time, selection); an atom of another kind keeps its
@@ -97,7 +108,9 @@ static void *xselect_new(t_symbol *, int argc, t_atom *argv)
         if (argv[i].a_type == A_FLOAT) nums[i] = argv[i].a_w.w_float;
     x->x_nin = orvex::clip_count(nums[0], 1, kXselectMax);
     if (!xfade::fades_init(&x->x_fd, x->x_nin, nums[1]) ||
-        !orvex::resize_array(x->x_live, 0, x->x_nin) || !orvex::resize_array(x->x_in, 0, x->x_nin))
+        !orvex::resize_array(x->x_live, 0, x->x_nin) || !orvex::resize_array(x->x_in, 0, x->x_nin) ||
+        !orvex::resize_array(x->x_end.pos, 0, x->x_nin) ||
+        !orvex::resize_array(x->x_end.who, 0, x->x_nin))
     {
         xselect_free(x);
         pd_free(&x->x_obj.ob_pd);

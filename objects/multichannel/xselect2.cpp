@@ -3,6 +3,7 @@
 // on it. The position runs 0 to 1 over all inputs, or counts inputs from 0
 // ("-index"); "-circular" wraps the window from the last input to the first.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xselect2_class;
@@ -22,8 +23,10 @@ typedef struct _xselect2
 
 // Per sample: the window (found again only when position or spread changed)
 // picks the inputs that sound; their shares are summed before the output
-// sample is written (an outlet may share an input's memory).
-static t_int *xselect2_perform(t_int *w)
+// sample is written (an outlet may share an input's memory). With few
+// inputs and a moving window, every input's gains for a stretch are found at
+// once instead, and the stretch's sums go out once every input was read.
+ORVEX_BODY t_int *xselect2_body(t_int *w)
 {
     t_xselect2 *x = (t_xselect2 *)w[1];
     const int n = (int)w[2];
@@ -32,25 +35,45 @@ static t_int *xselect2_perform(t_int *w)
     const int nin = x->x_nin, index = x->x_index, circular = x->x_circular;
     t_sample *const *in = x->x_in;
     xfade::window *win = &x->x_win;
-    const double *tab = orvex_sine_table();
-    for (int i = 0; i < n; i++)
+    double a[xfade::kWinChunk], inv[xfade::kWinChunk], g[xfade::kWinChunk];
+    t_sample sum[xfade::kWinChunk];
+    for (int c0 = 0; c0 < n; c0 += xfade::kWinChunk)
     {
-        xfade::window_at(win, tab, pos[i], spr[i], nin, index, circular);
-        const int cnt = win->count;
-        const int *idx = win->idx;
-        const double *g = win->gain;
-        t_sample sum = 0;
-        for (int m = 0; m < cnt; m++) sum += (t_sample)(in[idx[m]][i] * g[m]);
-        out[i] = sum;
+        const int len = n - c0 < xfade::kWinChunk ? n - c0 : xfade::kWinChunk;
+        if (nin <= xfade::kDenseMax && !xfade::window_steady(pos + c0, spr + c0, len))
+        {
+            xfade::window_terms(pos + c0, spr + c0, len, nin, index, circular, a, inv);
+            memset(sum, 0, len * sizeof(t_sample));
+            for (int j = 0; j < nin; j++)
+            {
+                xfade::window_dense(a, inv, len, j, nin, circular, g);
+                const t_sample *v = in[j] + c0;
+                for (int i = 0; i < len; i++) sum[i] += g[i] != 0 ? (t_sample)(v[i] * g[i]) : 0.0f;
+            }
+            memcpy(out + c0, sum, len * sizeof(t_sample));
+            continue;
+        }
+        for (int i = c0; i < c0 + len; i++)
+        {
+            xfade::window_at(win, pos[i], spr[i], nin, index, circular);
+            const int cnt = win->count;
+            const int *idx = win->idx;
+            const double *gw = win->gain;
+            t_sample s = 0;
+            for (int m = 0; m < cnt; m++) s += (t_sample)(in[idx[m]][i] * gw[m]);
+            out[i] = s;
+        }
     }
     return w + 6;
 }
+
+ORVEX_PERFORM_VARIANTS(xselect2_perform, xselect2_body)
 
 static void xselect2_dsp(t_xselect2 *x, t_signal **sp)
 {
     const int nin = x->x_nin;
     for (int k = 0; k < nin; k++) x->x_in[k] = sp[k]->s_vec;
-    dsp_add(xselect2_perform, 5, x, (t_int)sp[0]->s_n, sp[nin]->s_vec, sp[nin + 1]->s_vec,
+    dsp_add(ORVEX_PERFORM(xselect2_perform), 5, x, (t_int)sp[0]->s_n, sp[nin]->s_vec, sp[nin + 1]->s_vec,
         sp[nin + 2]->s_vec);
 }
 

@@ -2,6 +2,7 @@
 // position signal, with the sliding half-sine window of xselect2~ (spread,
 // "-index", "-circular"). Position and spread carry one channel each.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xsel2mc_class;
@@ -15,7 +16,10 @@ typedef struct _xsel2mc
     xfade::window x_win;    // gains of the current position and spread
 } t_xsel2mc;
 
-static t_int *xsel2mc_perform(t_int *w)
+// As xselect2~: per sample through the window's list, or with few channels
+// and a moving window every channel's gains for a stretch at once (the sums
+// go out once every channel was read: the outlet may share the input).
+ORVEX_BODY t_int *xsel2mc_body(t_int *w)
 {
     t_xsel2mc *x = (t_xsel2mc *)w[1];
     const int n = (int)w[2], nin = (int)w[3];
@@ -24,19 +28,39 @@ static t_int *xsel2mc_perform(t_int *w)
     t_sample *out = (t_sample *)w[7];
     const int index = x->x_index, circular = x->x_circular;
     xfade::window *win = &x->x_win;
-    const double *tab = orvex_sine_table();
-    for (int i = 0; i < n; i++)
+    double a[xfade::kWinChunk], inv[xfade::kWinChunk], g[xfade::kWinChunk];
+    t_sample sum[xfade::kWinChunk];
+    for (int c0 = 0; c0 < n; c0 += xfade::kWinChunk)
     {
-        xfade::window_at(win, tab, pos[i], spr[i], nin, index, circular);
-        const int cnt = win->count;
-        const int *idx = win->idx;
-        const double *g = win->gain;
-        t_sample sum = 0;
-        for (int m = 0; m < cnt; m++) sum += (t_sample)(in[(size_t)idx[m] * n + i] * g[m]);
-        out[i] = sum;
+        const int len = n - c0 < xfade::kWinChunk ? n - c0 : xfade::kWinChunk;
+        if (nin <= xfade::kDenseMax && !xfade::window_steady(pos + c0, spr + c0, len))
+        {
+            xfade::window_terms(pos + c0, spr + c0, len, nin, index, circular, a, inv);
+            memset(sum, 0, len * sizeof(t_sample));
+            for (int j = 0; j < nin; j++)
+            {
+                xfade::window_dense(a, inv, len, j, nin, circular, g);
+                const t_sample *v = in + (size_t)j * n + c0;
+                for (int i = 0; i < len; i++) sum[i] += g[i] != 0 ? (t_sample)(v[i] * g[i]) : 0.0f;
+            }
+            memcpy(out + c0, sum, len * sizeof(t_sample));
+            continue;
+        }
+        for (int i = c0; i < c0 + len; i++)
+        {
+            xfade::window_at(win, pos[i], spr[i], nin, index, circular);
+            const int cnt = win->count;
+            const int *idx = win->idx;
+            const double *gw = win->gain;
+            t_sample s = 0;
+            for (int m = 0; m < cnt; m++) s += (t_sample)(in[(size_t)idx[m] * n + i] * gw[m]);
+            out[i] = s;
+        }
     }
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS(xsel2mc_perform, xsel2mc_body)
 
 static void xsel2mc_dsp(t_xsel2mc *x, t_signal **sp)
 {
@@ -56,7 +80,7 @@ static void xsel2mc_dsp(t_xsel2mc *x, t_signal **sp)
         return;
     }
     x->x_win.valid = 0;
-    dsp_add(xsel2mc_perform, 7, x, (t_int)n, (t_int)nin, in, pos, spr, sp[3]->s_vec);
+    dsp_add(ORVEX_PERFORM(xsel2mc_perform), 7, x, (t_int)n, (t_int)nin, in, pos, spr, sp[3]->s_vec);
 }
 
 static void xsel2mc_index(t_xsel2mc *x, t_floatarg f)

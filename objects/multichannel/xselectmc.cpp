@@ -5,6 +5,7 @@
 // each sample frame (a fade ends after L / G frames; with G = 1 every input
 // channel is a candidate).
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "xfade_common.h"
 
 static t_class *xselectmc_class;
@@ -35,7 +36,8 @@ static inline void xselectmc_len(xfade::fades *f, t_float ms)
 // Frame by frame and output channel by output channel, every live entry k
 // steps and adds its share of input channel i + k; channels past the input
 // are silent. Output channel i reads input channels from i up, so an outlet
-// sharing the input's memory loses nothing still to be read.
+// sharing the input's memory loses nothing still to be read. Used when the
+// outlet has the input's memory.
 static t_int *xselectmc_perform(t_int *w)
 {
     t_xselectmc *x = (t_xselectmc *)w[1];
@@ -51,7 +53,6 @@ static t_int *xselectmc_perform(t_int *w)
         memset(out, 0, (size_t)n * g * sizeof(t_sample));
         return w + 7;
     }
-    const double *tab = orvex_sine_table();
     const int *active = f->active;
     int *counter = f->counter;
     const double len = f->len, quarter = f->quarter;
@@ -66,12 +67,50 @@ static t_int *xselectmc_perform(t_int *w)
                 const int c = counter[k];
                 if (c != 0 && i + k < nin)
                     sum += (t_sample)(in[(size_t)(i + k) * n + j] *
-                                      xfade::fade_gain(tab, c, len, quarter));
+                                      xfade::fade_gain(c, len, quarter));
             }
             out[(size_t)i * n + j] = sum;
         }
     return w + 7;
 }
+
+// The same sums with the outlet apart from the input: entry by entry (the
+// counters move independently; step s is frame s / G, output channel s % G),
+// each entry's gains a stretch at a time, added to the cleared outlet in
+// entry order as the per-sample sums would be.
+ORVEX_BODY t_int *xselectmc_apart_body(t_int *w)
+{
+    t_xselectmc *x = (t_xselectmc *)w[1];
+    const int n = (int)w[2], nin = (int)w[3], g = (int)w[4];
+    const t_sample *in = (const t_sample *)w[5];
+    t_sample *out = (t_sample *)w[6];
+    xfade::fades *f = &x->x_fd;
+    int *live = x->x_live;
+    xselectmc_len(f, x->x_ms);
+    const int nlive = xfade::fades_live(f, nin, live);
+    memset(out, 0, (size_t)n * g * sizeof(t_sample));
+    double gain[xfade::kRun];
+    const long long steps = (long long)n * g;
+    for (int m = 0; m < nlive; m++)
+    {
+        const int k = live[m];
+        for (long long s0 = 0; s0 < steps; s0 += xfade::kRun)
+        {
+            const int l = steps - s0 < xfade::kRun ? (int)(steps - s0) : xfade::kRun;
+            xfade::fade_run(f, k, l, gain);
+            int j = (int)(s0 / g), i = (int)(s0 % g);
+            for (int t = 0; t < l; t++)
+            {
+                if (gain[t] != 0 && i + k < nin)
+                    out[(size_t)i * n + j] += (t_sample)(in[(size_t)(i + k) * n + j] * gain[t]);
+                if (++i == g) i = 0, j++;
+            }
+        }
+    }
+    return w + 7;
+}
+
+ORVEX_PERFORM_VARIANTS(xselectmc_perform_apart, xselectmc_apart_body)
 
 static void xselectmc_dsp(t_xselectmc *x, t_signal **sp)
 {
@@ -79,7 +118,7 @@ static void xselectmc_dsp(t_xselectmc *x, t_signal **sp)
     t_sample *in = sp[0]->s_vec;
     x->x_fd.khz = (t_float)(sp[0]->s_sr * 0.001);
     signal_setmultiout(&sp[1], g);
-    dsp_add(xselectmc_perform, 6, x, (t_int)n, (t_int)nin, (t_int)g, in, sp[1]->s_vec);
+    dsp_add(sp[1]->s_vec == in ? xselectmc_perform : ORVEX_PERFORM(xselectmc_perform_apart), 6, x, (t_int)n, (t_int)nin, (t_int)g, in, sp[1]->s_vec);
 }
 
 static void xselectmc_float(t_xselectmc *x, t_floatarg f)

@@ -23,8 +23,9 @@ static void canvaspos_bang(t_canvaspos *x)
 static void *canvaspos_new(t_floatarg depth)
 {
     t_canvaspos *x = (t_canvaspos *)pd_new(canvaspos_class);
-    x->x_target = patch::up_owners(glist_getcanvas(patch::current_canvas()),
-        patch::depth_of(depth));
+    // from the object's own canvas: the canvas a closed graph-on-parent is
+    // drawn in (glist_getcanvas) would report the parent's settings instead
+    x->x_target = patch::up_owners(patch::current_canvas(), patch::depth_of(depth));
     x->x_out = outlet_new(&x->x_obj, &s_list);
     return x;
 }

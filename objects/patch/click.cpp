@@ -88,7 +88,10 @@ static void click_free(t_click *x)
 static void *click_new(t_floatarg f)
 {
     t_click *x = (t_click *)pd_new(click_class);
-    t_glist *target = glist_getcanvas(patch::current_canvas());
+    // from the object's own canvas: starting at the canvas a closed
+    // graph-on-parent abstraction is drawn in (glist_getcanvas) would
+    // register the object for the parent's box instead of its own
+    t_glist *target = patch::current_canvas();
     if (f == 0)
         while (target->gl_owner && !target->gl_env) target = target->gl_owner;
     // put the method on the canvas class once: adding it again would only

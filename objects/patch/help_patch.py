@@ -110,7 +110,7 @@ obj(name='canvas.gop', family='patch',
     outlets=['list: graph-on-parent flag (0 or 1), width, height, x1, y1, x2, y2 (the '
              'area\'s margins and far corner, in pixels)'],
     args=[DEPTH],
-    notes=['A canvas drawn on its parent counts as that parent.'])
+    notes=['Put it in a graph-on-parent abstraction to learn the size of its area.'])
 
 obj(name='canvas.pos', family='patch',
     desc="reports where a canvas's box sits in its parent",

@@ -104,7 +104,10 @@ static void properties_free(t_properties *x)
 static void *properties_new(t_floatarg f)
 {
     t_properties *x = (t_properties *)pd_new(properties_class);
-    t_glist *target = glist_getcanvas(patch::current_canvas());
+    // from the object's own canvas: starting at the canvas a closed
+    // graph-on-parent abstraction is drawn in (glist_getcanvas) would
+    // register the object for the parent's box instead of its own
+    t_glist *target = patch::current_canvas();
     if (f == 0)
         while (target->gl_owner && !target->gl_env) target = target->gl_owner;
     t_class *c = pd_class(&target->gl_pd);

@@ -2,7 +2,8 @@
 from help_common import obj, chain, control  # noqa: F401
 
 SEED = ('seed <float> - restarts the generator from that seed (the same seed gives the '
-        'same sequence again); without a number a fresh seed of this instance is taken')
+        'same sequence again); without a number it restarts from this instance\'s own '
+        'seed, the one it has when created without -seed')
 SEED_FLAG = ('-seed <float>: fixed seed, so the sequence repeats each time the patch '
              'opens; without it every instance gets its own sequence')
 CLICK = 'Click the messages and watch the console.'

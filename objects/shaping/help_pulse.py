@@ -10,36 +10,52 @@ STEPS = ['n obj 20 0 noise~', 'ph obj 90 0 phasor~ 5', 'c obj 20 30 samphold~',
          '> n.0>c.0 ph.0>c.1']
 
 
-def example(box, src=GATE, n_in=1, msgs=(), atoms=(), outs=('click',), src_in=0, extra=()):
-    """The source (label c) into inlet src_in of the object, messages in a
-    row at the right of the source, number boxes over the other inlets, and
-    each outlet either as clicks (through *~ 0.3 to the DAC) or as the
-    pitch of an oscillator (out * mul + add Hz)."""
+def _bottom(lines):
+    """Lowest edge and rightmost edge of the source boxes."""
+    bottom, right = 0, 0
+    for l in lines:
+        parts = l.split(None, 4)
+        x, y, text = int(parts[2]), int(parts[3]), parts[4] if len(parts) > 4 else ''
+        bottom = max(bottom, y + 21)
+        right = max(right, x + len(text) * 7 + 6)
+    return bottom, right
+
+
+def example(box, src=GATE, n_in=1, msgs=(), atoms=(), outs=('click',), src_in=0, into=None):
+    """The source (label c, or `into`) into inlet src_in of the object; below
+    the source one row with the messages (to the right of the source's boxes)
+    and the number boxes over the other inlets, so that every wire starts
+    under that row and no wire runs through a box; under the object each
+    outlet either as clicks (through *~ 0.3 to the DAC) or as the pitch of an
+    oscillator (out * mul + add Hz)."""
     lines, conns = [], []
     for s in src:
         if s.startswith('>'):
             conns += s[1:].split()
         else:
             lines.append(s)
-    conns.append('c.0>o.%d' % src_in)
-    x, y = 160, 0
+    conns.append('%s.0>o.%d' % (into or 'c', src_in))
+    bottom, right = _bottom(lines)
+    ry = bottom + 20
+    x = max(right + 20, 90)
     for i, m in enumerate(msgs):
-        w = len(m) * 7 + 20
-        if x + w > 340:
-            x, y = 160, y + 30
-        lines.append('m%d msg %d %d %s' % (i, x, y, m))
+        lines.append('m%d msg %d %d %s' % (i, x, ry, m))
         conns.append('m%d.0>o.0' % i)
-        x += w + 8
-    oy = 130
+        x += len(m) * 7 + 24
     for k in atoms:
-        lines.append('a%d atom %d %d 6' % (k, inlet_x(20, box, n_in, k) + 60 * (k == 0), oy - 35))
+        x = max(x, inlet_x(20, box, n_in, k))
+        lines.append('a%d atom %d %d 6' % (k, x, ry))
         conns.append('a%d.0>o.%d' % (k, k))
+        x += 6 * 7 + 18
+    oy = ry + 50
     lines.append('o obj 20 %d {box}' % oy)
     n_out = len(outs)
+    pitched = any(kind != 'click' for kind in outs)
     for j, kind in enumerate(outs):
         gx = 20 if j == 0 else max(inlet_x(20, box, n_out, j), 150)
         if kind == 'click':
-            lines.append('g%d obj %d %d *~ 0.3' % (j, gx, oy + 40))
+            # beside a pitch chain the click joins at the chain's last row
+            lines.append('g%d obj %d %d *~ 0.3' % (j, gx, oy + (130 if pitched and j else 40)))
             conns += ['o.%d>g%d.0' % (j, j), 'g%d.0>d.%d' % (j, min(j, 1))]
         else:
             mul, add = kind
@@ -49,8 +65,7 @@ def example(box, src=GATE, n_in=1, msgs=(), atoms=(), outs=('click',), src_in=0,
                       'g%d obj %d %d *~ 0.1' % (j, gx, oy + 130)]
             conns += ['o.%d>p%d.0' % (j, j), 'p%d.0>q%d.0' % (j, j), 'q%d.0>w%d.0' % (j, j),
                       'w%d.0>g%d.0' % (j, j), 'g%d.0>d.0' % j, 'g%d.0>d.1' % j]
-    lines.append('d obj 20 %d dac~' % (oy + 170))
-    lines += list(extra)
+    lines.append('d obj 20 %d dac~' % (oy + (175 if pitched else 85)))
     return '\n'.join(lines) + '\n> ' + ' '.join(conns)
 
 
@@ -146,7 +161,7 @@ obj(name='trighold~', family='shaping', desc='holds the input\'s value from each
     box='trighold~',
     example=example('trighold~', src=GATE + ['r obj 100 60 phasor~ 0.3', 'm obj 20 95 *~',
                                                '> c.0>m.0 r.0>m.1'],
-                    msgs=('clear',), outs=((500, 200),)).replace('c.0>o.0', 'm.0>o.0'),
+                    msgs=('clear',), outs=((500, 200),), into='m'),
     dsp=True,
     inlets=['signal (signal or float); ' + STEP],
     outlets=['the input\'s value at the last trigger (0 at first)'],
@@ -168,7 +183,7 @@ obj(name='lastvalue~', family='shaping', desc='the value a signal had before its
 
 obj(name='sh~', family='shaping', desc='sample and hold, by gate or by trigger',
     box='sh~ -tr 0.5',
-    example=example('sh~ -tr 0.5', src=['c obj 20 0 noise~', 't obj 100 30 osc~ 4',
+    example=example('sh~ -tr 0.5', src=['c obj 20 0 noise~', 't obj 90 0 osc~ 4',
                                         '> t.0>o.1'],
                     n_in=2, msgs=('bang', 'gate', 'trigger', 'thresh 0.9'),
                     outs=((300, 500),)),

@@ -13,10 +13,11 @@ typedef struct _dbgain
     int x_gchans;           // gain input's channel count
 } t_dbgain;
 
-// 10^(d / 20) in double precision; 0 at -100 dB and below (and for NaN).
+// 10^(d / 20) = e^(d ln 10 / 20) in double precision; 0 at -100 dB and
+// below (and for NaN).
 static inline double dbgain_factor(t_float d)
 {
-    return d > -100 ? pow(10.0, (double)d * 0.05) : 0.0;
+    return d > -100 ? exp((double)d * 0.11512925464970228420) : 0.0;
 }
 
 // The factor is found again only where the gain changes. gstride is 0 when
@@ -58,17 +59,24 @@ static t_int *dbgain_perform_shared(t_int *w)
     for (int c0 = 0; c0 < n; c0 += kChunk)
     {
         const int len = n - c0 < kChunk ? n - c0 : kChunk;
+        int silent = 0;
         for (int i = 0; i < len; i++)
         {
             const t_float di = db[c0 + i];
             if (di != last) last = di, cur = dbgain_factor(di);
             k[i] = cur;
+            silent |= cur == 0;
         }
+        // the plain product where no sample of the chunk is silenced (an
+        // infinite input times 0 would not give the silence asked for)
         for (int c = 0; c < nch; c++)
         {
             const t_sample *a = in + (size_t)c * n + c0;
             t_sample *o = out + (size_t)c * n + c0;
-            for (int i = 0; i < len; i++) o[i] = k[i] == 0 ? 0.0f : (t_sample)(a[i] * k[i]);
+            if (silent)
+                for (int i = 0; i < len; i++) o[i] = k[i] == 0 ? 0.0f : (t_sample)(a[i] * k[i]);
+            else
+                for (int i = 0; i < len; i++) o[i] = (t_sample)(a[i] * k[i]);
         }
     }
     return w + 7;

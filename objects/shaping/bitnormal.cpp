@@ -1,0 +1,20 @@
+// bitnormal~: passes normal numbers and replaces by 0 every sample whose
+// eight exponent bits are all 0 (zeros, subnormals) or all 1 (infinities,
+// NaN). Integer operations on the bits only, so the loop vectorises and no
+// floating-point comparison is made. Multichannel.
+#include "shaping_math.h"
+
+static inline t_sample bitnormal_of(t_sample x)
+{
+    uint32_t b;
+    memcpy(&b, &x, sizeof b);
+    uint32_t e = (b >> 23) & 0xffu;
+    // e in 1..254 keeps x: (e - 1) < 254 as unsigned
+    uint32_t keep = (uint32_t)0 - (uint32_t)((e - 1u) < 254u);
+    b &= keep;
+    t_sample y;
+    memcpy(&y, &b, sizeof y);
+    return y;
+}
+
+SHP_UNARY_OBJECT(bitnormal, bitnormal_class, "bitnormal~", bitnormal_of, bitnormal_tilde_setup)

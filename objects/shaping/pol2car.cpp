@@ -1,0 +1,62 @@
+// pol2car~: polar to Cartesian. Magnitude m (left) and phase p in radians
+// (right) give m cos p and m sin p, in single precision. Multichannel; both
+// inputs must carry the same channel count (one channel on the right does not
+// serve every channel of the left).
+#include "shaping_math.h"
+
+static t_class *pol2car_tilde_class;
+
+struct t_pol2car
+{
+    t_object x_obj;
+};
+
+ORVEX_BODY t_int *pol2car_body(t_int *w)
+{
+    const t_sample *mag = (const t_sample *)w[1], *ph = (const t_sample *)w[2];
+    t_sample *re = (t_sample *)w[3], *im = (t_sample *)w[4];
+    const int n = (int)w[5];
+    // both inputs of an index are read before either output of it is written
+    for (int i = 0; i < n; i++)
+    {
+        t_float m = mag[i], p = ph[i], s, c;
+        sincosf(p, &s, &c);
+        re[i] = m * c;
+        im[i] = m * s;
+    }
+    return w + 6;
+}
+
+ORVEX_PERFORM_VARIANTS(pol2car_perform, pol2car_body)
+
+static void pol2car_dsp(t_pol2car *x, t_signal **sp)
+{
+    const int nch = sp[0]->s_nchans, nch2 = sp[1]->s_nchans, n = sp[0]->s_n;
+    orvex::set_multiout(sp, 2, 2, nch);
+    if (nch2 != nch)
+    {
+        orvex::zero_outlets(sp, 2, 2);
+        pd_error(nullptr, "[pol2car~]: number of channels mismatch");
+        return;
+    }
+    (void)x;
+    dsp_add(ORVEX_PERFORM(pol2car_perform), 5, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        sp[3]->s_vec, (t_int)((size_t)n * nch));
+}
+
+static void *pol2car_new(void)
+{
+    t_pol2car *x = (t_pol2car *)pd_new(pol2car_tilde_class);
+    orvex::signal_inlet(&x->x_obj, 0);
+    outlet_new(&x->x_obj, &s_signal);
+    outlet_new(&x->x_obj, &s_signal);
+    return x;
+}
+
+ORVEX_EXPORT void pol2car_tilde_setup(void)
+{
+    pol2car_tilde_class = class_new(gensym("pol2car~"), (t_newmethod)pol2car_new, 0,
+        sizeof(t_pol2car), CLASS_MULTICHANNEL, A_NULL);
+    orvex::add_dsp(pol2car_tilde_class, (t_method)pol2car_dsp);
+    orvex::signal_only_main_inlet(pol2car_tilde_class);
+}

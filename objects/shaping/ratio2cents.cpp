@@ -1,0 +1,12 @@
+// ratio2cents~: a frequency ratio in cents, 1200 log2(x) in double precision;
+// a negative ratio counts as 0, so it and 0 give -inf. Multichannel.
+#include "shaping_math.h"
+
+static inline t_sample ratio2cents_of(t_sample x)
+{
+    t_float r = x < 0 ? 0.0f : x;
+    return (t_sample)(1200.0 * log2((double)r));
+}
+
+SHP_UNARY_OBJECT(ratio2cents, ratio2cents_class, "ratio2cents~", ratio2cents_of,
+    ratio2cents_tilde_setup)

@@ -1,0 +1,115 @@
+// wrap_overshoot~: wraps the input into a unit interval (plus an offset), but
+// while the overshoot switch is on, a sample whose integer part rose above
+// the previous block's goes on above 1 instead of wrapping (by 1 until the
+// overshoot is marked done). The last wrapped value of each block goes out of
+// the right outlet as a float, sent from a clock after the block.
+#include "shaping_math.h"
+
+static t_class *wrap_overshoot_class;
+
+struct t_wrap_overshoot
+{
+    t_object x_obj;
+    t_float x_f;            // input while no signal is connected
+    t_float x_offset;
+    t_float x_switch;       // overshoot switch (right inlet), default 1
+    t_float x_done, x_donecopy;   // overshoot done (0 or 1), and as the last block left it
+    int x_limit;
+    int x_lastint;          // integer part of the previous block's last sample
+    t_float x_last;         // the last input sample
+    t_float x_report;       // what the clock sends
+    t_outlet *x_fout;
+    t_clock *x_clock;
+};
+
+ORVEX_BODY t_int *wrap_overshoot_body(t_int *w)
+{
+    t_wrap_overshoot *x = (t_wrap_overshoot *)w[1];
+    const int n = (int)w[2];
+    const t_sample *in = (const t_sample *)w[3];
+    t_sample *out = (t_sample *)w[4];
+    const t_float off = x->x_offset, done = x->x_done;
+    const int K = x->x_lastint;
+    const bool over = x->x_switch != 0;
+    t_float last = x->x_last;
+    for (int i = 0; i < n; i++)
+    {
+        const t_float v = in[i];
+        const int k = shp::int_part(v);
+        const t_float frac = v - (t_float)k;
+        t_float o;
+        if (k > K && over)
+            o = done == 1 ? off + frac : off + 1.0f + frac;
+        else
+            o = v > 0 ? off + frac : off + (v - (t_float)(k - 1));
+        out[i] = o;
+        last = v;
+    }
+    const int kl = shp::int_part(last);
+    if (x->x_limit)
+    {
+        if (kl > 1)
+            x->x_done = 1;
+        else if (kl < 1 && x->x_donecopy == 1)
+            x->x_done = 0, x->x_limit = 0;
+    }
+    x->x_donecopy = x->x_done;
+    x->x_lastint = kl;
+    x->x_last = last;
+    x->x_report = last + off - (t_float)kl;
+    clock_delay(x->x_clock, 0);
+    return w + 5;
+}
+
+ORVEX_PERFORM_VARIANTS(wrap_overshoot_perform, wrap_overshoot_body)
+
+static void wrap_overshoot_tick(t_wrap_overshoot *x)
+{
+    outlet_float(x->x_fout, x->x_report);
+}
+
+static void wrap_overshoot_dsp(t_wrap_overshoot *x, t_signal **sp)
+{
+    dsp_add(ORVEX_PERFORM(wrap_overshoot_perform), 4, x, (t_int)sp[0]->s_n, sp[0]->s_vec,
+        sp[1]->s_vec);
+}
+
+static void wrap_overshoot_offset(t_wrap_overshoot *x, t_floatarg f)
+{
+    x->x_offset = f;
+}
+
+// On when f truncated is not 0.
+static void wrap_overshoot_limit(t_wrap_overshoot *x, t_floatarg f)
+{
+    x->x_limit = f >= 1 || f <= -1;
+}
+
+// One optional float, ignored.
+static void *wrap_overshoot_new(t_symbol *, int, t_atom *)
+{
+    t_wrap_overshoot *x = (t_wrap_overshoot *)pd_new(wrap_overshoot_class);
+    x->x_switch = 1;
+    floatinlet_new(&x->x_obj, &x->x_switch);
+    outlet_new(&x->x_obj, &s_signal);
+    x->x_fout = outlet_new(&x->x_obj, &s_float);
+    x->x_clock = clock_new(x, (t_method)wrap_overshoot_tick);
+    return x;
+}
+
+static void wrap_overshoot_free(t_wrap_overshoot *x)
+{
+    if (x->x_clock) clock_free(x->x_clock);
+}
+
+ORVEX_EXPORT void wrap_overshoot_tilde_setup(void)
+{
+    wrap_overshoot_class = class_new(gensym("wrap_overshoot~"), (t_newmethod)wrap_overshoot_new,
+        (t_method)wrap_overshoot_free, sizeof(t_wrap_overshoot), CLASS_DEFAULT, A_GIMME, A_NULL);
+    CLASS_MAINSIGNALIN(wrap_overshoot_class, t_wrap_overshoot, x_f);
+    orvex::add_dsp(wrap_overshoot_class, (t_method)wrap_overshoot_dsp);
+    class_addmethod(wrap_overshoot_class, (t_method)wrap_overshoot_offset, gensym("offset"),
+        A_DEFFLOAT, A_NULL);
+    class_addmethod(wrap_overshoot_class, (t_method)wrap_overshoot_limit, gensym("limit"),
+        A_DEFFLOAT, A_NULL);
+}
