@@ -6,8 +6,10 @@ Fields: name, family, desc (one line), box (the object box shown), example
 (boxes 'label kind x y text', connections '> a.0>b.1'; {box} stands for the
 box), dsp (add DSP switches), inlets, outlets, args, flags, messages,
 multichannel, notes, errors (console texts, quoted as printed); optional:
-see_also (names, or boxes with arguments; default: the family's neighbours)
-and aliases (other class names that share this help patch).
+see_also (names, or boxes with arguments; default: the neighbours in the same
+help file, then in the family), aliases (other class names that share this
+help patch) and console (lines the object prints by design when it is created,
+verbatim; the help patch's META lists them and the checks accept them).
 
 Example lines: 'label obj|msg x y text', 'label atom x y [width] [=value]
 [label]' (a number box; without a value or label, those of the inlet it feeds

@@ -30,7 +30,7 @@ for name in "${patches[@]}"; do
   pd -noaudio -nomidi -stderr -path "$lib" -open "$lib/$name-help.pd" -send "pd dsp 1" >"$out/$name.log" 2>&1 &
   pdpid=$!
   win=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     win=$(xdotool search --name "^$name-help.pd" 2>/dev/null | head -n1)
     [ -n "$win" ] && break
     sleep 0.2
