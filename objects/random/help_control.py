@@ -102,7 +102,7 @@ obj(name='chance', family='random',
 obj(name='chance~', family='random',
     desc='passes every impulse of a signal to one outlet chosen at random',
     box='chance~ 50',
-    example=chain('chance~ 50', n_in=2, n_out=2, src='dust~ 8', atoms=(1,),
+    example=chain('chance~ 50', n_in=2, n_out=2, src='dust~ 8', atoms=(1,), labels={1: 'percent'},
                   msgs=('seed 4',)),
     dsp=True,
     inlets=['signal (no float is turned into a signal here): each impulse - the first '
