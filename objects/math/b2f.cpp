@@ -35,7 +35,7 @@ static void b2f_list(t_b2f *x, t_symbol *s, int argc, t_atom *argv)
             return;
         }
         const t_float f = argv[i].a_w.w_float;
-        if (f != truncf(f))
+        if (f != std::trunc(f))
         {
             post("b2f_list: list element %d is not an integer", i);
             return;

@@ -14,7 +14,7 @@ struct t_ceil
 
 static inline t_float ceil_of(t_float x)
 {
-    return ceilf(x);
+    return std::ceil(x);
 }
 
 static void ceil_list(t_ceil *x, t_symbol *, int argc, t_atom *argv)

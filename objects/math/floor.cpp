@@ -14,7 +14,7 @@ struct t_floor
 
 static inline t_float floor_of(t_float x)
 {
-    return floorf(x);
+    return std::floor(x);
 }
 
 static void floor_list(t_floor *x, t_symbol *, int argc, t_atom *argv)

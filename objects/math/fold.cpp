@@ -16,13 +16,13 @@ static inline t_float fold_of(t_float x, t_float lo, t_float hi)
     const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo, r = mx - mn;
     if (x > mx)
     {
-        const t_float d = x - mx, k = truncf(d / r), e = d - r * k;
-        return fmodf(k, 2.0f) == 0 ? mx - e : mn + e;
+        const t_float d = x - mx, k = std::trunc(d / r), e = d - r * k;
+        return std::fmod(k, 2.0f) == 0 ? mx - e : mn + e;
     }
     if (x < mn)
     {
-        const t_float d = mn - x, k = truncf(d / r), e = d - k * r;
-        return fmodf(k, 2.0f) == 0 ? mn + e : mx - e;
+        const t_float d = mn - x, k = std::trunc(d / r), e = d - k * r;
+        return std::fmod(k, 2.0f) == 0 ? mn + e : mx - e;
     }
     return x;
 }

@@ -5,6 +5,7 @@
 
 #include "orvex.h"
 
+#include <cmath>
 #include <stdint.h>
 
 namespace math {
@@ -44,17 +45,18 @@ inline int64_t trunc64(double f)
     return (int64_t)f;
 }
 
-// The bit pattern of a float and back.
-inline uint32_t bits_of(t_float f)
+// The bit pattern of a 32-bit float and back (a double-precision host's
+// value is taken as the 32-bit float nearest to it).
+inline uint32_t bits_of(float f)
 {
     uint32_t w;
     memcpy(&w, &f, sizeof(w));
     return w;
 }
 
-inline t_float float_of(uint32_t w)
+inline float float_of(uint32_t w)
 {
-    t_float f;
+    float f;
     memcpy(&f, &w, sizeof(f));
     return f;
 }

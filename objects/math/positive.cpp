@@ -17,7 +17,7 @@ struct t_positive
 static inline t_float positive_of(t_float x)
 {
     if (!(x < 0)) return x;
-    const t_float t = truncf(x);
+    const t_float t = std::trunc(x);
     return t == x ? 1 : x + (1 - t);
 }
 

@@ -21,11 +21,11 @@ static inline t_float quantizer_of(t_float x, t_float s, int mode)
     const t_float q = x / s;
     switch (mode)
     {
-    case 1: return s * truncf(q);
-    case 2: return s * floorf(q);
-    case 3: return s * ceilf(q);
-    case 4: return s * (x > 0 ? ceilf(q) : floorf(q));
-    default: return s * roundf(q);
+    case 1: return s * std::trunc(q);
+    case 2: return s * std::floor(q);
+    case 3: return s * std::ceil(q);
+    case 4: return s * (x > 0 ? std::ceil(q) : std::floor(q));
+    default: return s * std::round(q);
     }
 }
 

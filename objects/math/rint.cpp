@@ -15,7 +15,7 @@ struct t_rint
 
 static inline t_float rint_of(t_float x)
 {
-    return rintf(x);
+    return std::rint(x);
 }
 
 static void rint_list(t_rint *x, t_symbol *, int argc, t_atom *argv)

@@ -24,7 +24,7 @@ static void rootint_float(t_rootint *x, t_floatarg f)
     for (;;)
     {
         const t_float h = v * 0.5f;
-        if (h != truncf(h)) break;
+        if (h != std::trunc(h)) break;
         v = h;
     }
     x->x_last = v;

@@ -14,7 +14,7 @@ struct t_trunc
 
 static inline t_float trunc_of(t_float x)
 {
-    return truncf(x);
+    return std::trunc(x);
 }
 
 static void trunc_list(t_trunc *x, t_symbol *, int argc, t_atom *argv)

@@ -6,6 +6,8 @@
 #include "orvex.h"
 #include "smoothing_common.h"
 
+#include <cmath>
+
 static t_class *glide_class;
 
 struct t_glide_ch
@@ -63,11 +65,11 @@ static inline t_float glide_get_step(int len, int remaining, t_float dist, t_flo
 
 // The output kept on the segment from start to target: rounding of
 // start + step, or a distance too large for a float, never carries it past
-// either end (fminf/fmaxf also turn a NaN step into a bound).
+// either end (fmin/fmax also turn a NaN step into a bound).
 static inline t_float glide_within(t_float y, t_float start, t_float target)
 {
     const t_float lo = start < target ? start : target, hi = start < target ? target : start;
-    return fminf(fmaxf(y, lo), hi);
+    return std::fmin(std::fmax(y, lo), hi);
 }
 
 static t_int *glide_perform(t_int *w)
