@@ -488,7 +488,10 @@ TEST(XselectMc, GroupsOfChannels)
         {"xselect.mc~ -n 2 1 1", 2, 1, 1, {{640, "2"}, {1280, "3"}, {1300 / 64 * 64 + 64, "1"}}},
         {"xselect.mc~ 2 4", 1, 2, 4, {{640, "6"}, {1280, "9"}}},
         {"xselect.mc~ -n 4 1 2", 4, 1, 2, {{640, "1"}}},     // group 2 runs past the input
+        // a new time leaves the counters where they are: against the new L
+        // a fade in progress jumps, a counter beyond it holds gain 1
         {"xselect.mc~ -n 2 3 1", 2, 3, 1, {{640, "2"}, {704, "time 1"}, {1280, "time 6"}}},
+        {"xselect.mc~ 20 1", 1, 20, 1, {{640, "2"}, {704, "time 2"}}},
         // as wide as the input: the outlet may get the input's memory
         {"xselect.mc~ -n 6 1 1", 6, 1, 1, {{640, "0"}, {1280, "1"}}},
     };
@@ -505,7 +508,6 @@ TEST(XselectMc, GroupsOfChannels)
         const int g = c.g;
         auto entry = [g](int s) { return (long)g * (s - 1); };
         Fades ref(512, 48000, 0);
-        ref.rescale(std::max(c.ms * ref.khz, 1.0));
         double ms = c.ms;
         ref.select(c.init, 0, entry);
         Signal want(g, std::vector<double>(n));
@@ -519,9 +521,10 @@ TEST(XselectMc, GroupsOfChannels)
                 if (t.rfind("time ", 0) == 0) ms = std::stod(t.substr(5));
                 else ref.select(std::stod(t), 0, entry);
             }
-            // L from the time and the rate at every block
+            // L from the time and the rate at every block; the counters are
+            // not rescaled
             double nl = (float)(ms * (float)ref.khz);
-            ref.rescale(nl > 0 ? nl : 1);
+            ref.len = nl > 0 ? nl : 1;
             for (int i = b; i < b + 64; i++)
                 for (int o = 0; o < g; o++)
                 {
