@@ -588,6 +588,125 @@ TEST(XselectMc, ANewGroupSizeLeavesNoGroupStuck)
     EXPECT_EQ(p.samples(pr, 1).back(), 32.0f);
 }
 
+double window_gain(double p, double s, int n, int j, bool index, bool circular);
+
+// The input's channel count changes between DSP builds while fades run:
+// the fade state carries on, the copy buffer of xgate.mc~ follows the new
+// count, xselect.mc~ keeps 512 fade entries whatever the input carries, and
+// xselect2.mc~'s window grows with its candidates.
+TEST(MultichannelFades, ChannelCountsChangingBetweenBuilds)
+{
+    const int seg = 64 * 6;
+    const std::vector<int> counts = {2, 5, 1, 600, 3};
+    // xgate.mc~ 3 2 1: gate 1 fades in, then 3 (at the 2nd segment), then 2
+    if (built("xgate.mc~"))
+    {
+        Patch p;
+        int box = p.obj("xgate.mc~ 3 2 1");
+        int src = p.source({noise(seg, 1)});
+        p.connect(src, 0, box, 0);
+        int pr = p.probe(box);
+        std::string inl = p.inlet(box, 0);
+        p.open();
+        Fades ref(3, 48000, 2);
+        ref.select(1, 3);
+        for (size_t sgi = 0; sgi < counts.size(); sgi++)
+        {
+            const int h = counts[sgi] > 8 ? 8 : counts[sgi];
+            Channels in;
+            for (int c = 0; c < h; c++) in.push_back(noise(seg, 100 + 10 * (int)sgi + c));
+            p.set_source(src, in);
+            p.clear_probe(pr);
+            if (sgi == 1) p.send(inl, "3"), ref.select(3, 3);
+            if (sgi == 3) p.send(inl, "2"), ref.select(2, 3);
+            Signal want(3 * h, std::vector<double>(seg));
+            for (int i = 0; i < seg; i++)
+                for (int c = 0; c < h; c++)
+                    for (int k = 0; k < 3; k++)
+                    {
+                        ref.step(k);
+                        want[k * h + c][i] = in[c][i] * ref.gain(k);
+                    }
+            p.run(seg);
+            ASSERT_EQ(p.channels(pr), 3 * h) << "segment " << sgi;
+            for (int c = 0; c < 3 * h; c++)
+                EXPECT_TRUE(close(p.samples(pr, c), want[c])) << "segment " << sgi << " channel " << c;
+        }
+    }
+    // xselect.mc~ -n 2 1 1: group 1 (channels 1, 2), then group 2, then
+    // group 300 (channels 599 and 600, beyond the 512 entries: it fades the
+    // current group out and sounds like none), then group 1 again
+    if (built("xselect.mc~"))
+    {
+        Patch p;
+        int box = p.obj("xselect.mc~ -n 2 1 1");
+        int src = p.source({noise(seg, 1)});
+        p.connect(src, 0, box, 0);
+        int pr = p.probe(box);
+        std::string inl = p.inlet(box, 0);
+        p.open();
+        auto entry = [](int s) { return (long)2 * (s - 1); };
+        Fades ref(512, 48000, 0);
+        ref.len = (float)(1 * (float)ref.khz);
+        ref.select(1, 0, entry);
+        const char *sel[] = {nullptr, "2", "300", nullptr, "1"};
+        for (size_t sgi = 0; sgi < counts.size(); sgi++)
+        {
+            const int nin = counts[sgi];
+            Channels in;
+            for (int c = 0; c < nin; c++) in.push_back(noise(seg, 200 + 10 * (int)sgi + c));
+            p.set_source(src, in);
+            p.clear_probe(pr);
+            if (sel[sgi]) p.send(inl, sel[sgi]), ref.select(std::stod(sel[sgi]), 0, entry);
+            Signal want(2, std::vector<double>(seg));
+            const int nent = nin < 512 ? nin : 512;
+            for (int i = 0; i < seg; i++)
+                for (int o = 0; o < 2; o++)
+                {
+                    double sum = 0;
+                    for (int k = 0; k < nent; k++)
+                    {
+                        ref.step(k);
+                        if (ref.counter[k] && o + k < nin) sum += in[o + k][i] * ref.gain(k);
+                    }
+                    want[o][i] = sum;
+                }
+            p.run(seg);
+            ASSERT_EQ(p.channels(pr), 2) << "segment " << sgi;
+            for (int o = 0; o < 2; o++)
+                EXPECT_TRUE(close(p.samples(pr, o), want[o])) << "segment " << sgi << " channel " << o;
+        }
+    }
+    // xselect2.mc~: the candidates are the input's channels, however many
+    if (built("xselect2.mc~"))
+    {
+        Patch p;
+        int box = p.obj("xselect2.mc~ 0.8");
+        int src = p.source({noise(seg, 1)});
+        p.connect(src, 0, box, 0);
+        std::vector<float> pos = ramp(seg, -0.1f, 1.1f);
+        int psrc = p.source({pos});
+        p.connect(psrc, 0, box, 1);
+        int pr = p.probe(box);
+        p.open();
+        for (size_t sgi = 0; sgi < counts.size(); sgi++)
+        {
+            const int nin = counts[sgi] > 40 ? 40 : counts[sgi];
+            Channels in;
+            for (int c = 0; c < nin; c++) in.push_back(noise(seg, 300 + 10 * (int)sgi + c));
+            p.set_source(src, in);
+            p.set_source(psrc, {pos});
+            p.clear_probe(pr);
+            p.run(seg);
+            std::vector<double> want(seg);
+            for (int i = 0; i < seg; i++)
+                for (int j = 0; j < nin; j++)
+                    want[i] += in[j][i] * window_gain(pos[i], 0.8, nin, j, false, false);
+            EXPECT_TRUE(close(p.samples(pr), want)) << "segment " << sgi << ", " << nin << " channels";
+        }
+    }
+}
+
 // Interrupting or retiming a fade at any point keeps every gain inside [0, 1]
 // and moves it by no more than one step of the slowest of the fades involved.
 TEST(Xselect, InterruptedAndRetimedFadesStayContinuous)
