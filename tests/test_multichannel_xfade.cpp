@@ -588,6 +588,74 @@ TEST(XselectMc, ANewGroupSizeLeavesNoGroupStuck)
     EXPECT_EQ(p.samples(pr, 1).back(), 32.0f);
 }
 
+// Made at 48 kHz and run at 44.1 kHz: xselect~ takes the new rate at the
+// DSP build but keeps its fade length until "time" (100 ms: 4801 samples,
+// then 4411); xgate.mc~ keeps the rate it was made at (4801 samples after
+// "time" too); xselect.mc~ finds L from the new rate every block (4410).
+TEST(TimedFades, TheSampleRateAtCreationAndAtDsp)
+{
+    const int n = 64 * 250;
+    struct Case
+    {
+        const char *box;
+        double len0;        // L while running at 44.1 kHz
+        double len1;        // L after "time 100"
+    };
+    const double k441 = (float)(44100 * 0.001);
+    const std::vector<Case> cases = {
+        {"xselect~ 2 100 1", 4801, 100 * k441 + 1},
+        {"xgate.mc~ 2 100 1", 4801, 4801},
+        {"xselect.mc~ 100 1", (float)(100 * (float)k441), (float)(100 * (float)k441)},
+    };
+    for (const Case &c : cases)
+    {
+        std::string name(c.box, strchr(c.box, ' '));
+        if (!built(name)) continue;
+        const bool gate = name == "xgate.mc~";
+        Host::get().set_sample_rate(48000);
+        Patch p;
+        int box = p.obj(c.box);
+        Channels in = {noise(n, 1), noise(n, 2)};
+        int src = p.source({std::vector<float>(64, 0.0f)});
+        p.connect(src, 0, box, 0);
+        if (name == "xselect~") p.connect(p.source({in[1]}), 0, box, 1);
+        int pr = p.probe(box);
+        std::string inl = p.inlet(box, 0);
+        p.open();
+        SampleRate sr(44100);
+        p.set_source(src, name == "xselect~" ? Channels{in[0]} : (gate ? Channels{in[0]} : in));
+        p.clear_probe(pr);
+        Fades ref(2, 48000, 0);
+        ref.len = c.len0;
+        ref.select(1, 2);
+        Signal want(2, std::vector<double>(n));
+        for (int b = 0; b < n; b += 64)
+        {
+            if (b == 64 * 100)
+            {
+                p.send(inl, "time 100");
+                ref.rescale(c.len1);
+                p.send(inl, "2");
+                ref.select(2, 2);
+            }
+            for (int i = b; i < b + 64; i++)
+            {
+                double sum = 0;
+                for (int k = 0; k < 2; k++)
+                {
+                    ref.step(k);
+                    if (gate) want[k][i] = in[0][i] * ref.gain(k);
+                    else sum += in[k][i] * ref.gain(k);
+                }
+                if (!gate) want[0][i] = sum;
+            }
+            p.run(64);
+        }
+        for (int o = 0; o < (gate ? 2 : 1); o++)
+            EXPECT_TRUE(close(p.samples(pr, o), want[o])) << c.box << " channel " << o;
+    }
+}
+
 double window_gain(double p, double s, int n, int j, bool index, bool circular);
 
 // The input's channel count changes between DSP builds while fades run:

@@ -247,6 +247,38 @@ TEST(Autofade2, SeparateTimesAndSwitchingAtTheEdge)
     for (const FadeCase &c : cases) run_fade_case(c, n, 48000);
 }
 
+// The fade lengths follow a new sample rate found at a DSP build: made at
+// 48 kHz, run at 44.1 kHz, 100 ms is 4410 samples.
+TEST(Autofade, LengthsFollowTheRateAtTheNextBuild)
+{
+    const int n = 64 * 250;
+    for (const char *box : {"autofade.mc~ lin 100", "autofade2.mc~ lin 100 50"})
+    {
+        std::string name(box, strchr(box, ' '));
+        if (!built(name)) continue;
+        bool late = name == "autofade.mc~";
+        Host::get().set_sample_rate(48000);
+        Patch p;
+        int o = p.obj(box);
+        int gsrc = p.source({std::vector<float>(64, 0.0f)});
+        p.connect(p.source({std::vector<float>(n, 1.0f)}), 0, o, 0);
+        p.connect(gsrc, 0, o, 1);
+        int pr = p.probe(o);
+        p.open();
+        {
+            SampleRate sr(44100);
+            std::vector<float> gate = steps(n, {1000, 7000}, {1, 0});
+            p.set_source(gsrc, {gate});
+            p.clear_probe(pr);
+            p.run(n);
+            std::vector<float> got = p.samples(pr);
+            GateFade ref{4410, late ? 4410 : 2205, 1, late};
+            for (int i = 0; i < n; i++)
+                ASSERT_NEAR(got[i], ref.step(gate[i]), 1e-5) << box << " sample " << i;
+        }
+    }
+}
+
 // Curve and time messages: a curve takes effect at the next sample, a new
 // time at the next gate edge.
 TEST(Autofade, CurveAndTimeMessages)
