@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdio.h>
 
 using orvex_test::Host;
@@ -329,6 +331,44 @@ TEST(CanvasListeners, DeletedOwnerIsSilentAndReleased)
     EXPECT_EQ(gensym(wsym(top).c_str())->s_thing, nullptr);
 }
 
+// A whole patch closed with many listeners of its window (its own and a
+// subpatch's, through depth 1): the canvas is gone before the proxies, which
+// stay bound to its window name, silent, until the next tick (the sanitizer
+// build watches this).
+TEST(CanvasListeners, CanvasClosedBeforeItsListeners)
+{
+    PatchDir d;
+    const std::vector<std::string> kinds = {"canvas.vis", "canvas.zoom", "canvas.edit",
+        "canvas.bounds", "canvas.mouse"};
+    Body sub;
+    for (const std::string &k : kinds) sub.probe(k + " 1", "", {"s"});
+    Body main;
+    for (int i = 0; i < 3; i++)
+        for (const std::string &k : kinds) main.probe(k, "", {"m"});
+    main.probe("fontsize", "", {"m"});
+    main.raw(sub.subpatch("sub", 10, 10));
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    std::string w = wsym(top);
+    seen();
+    gui(top, "map 1");
+    // the three canvas.vis of main and the one of the subpatch, in the
+    // order of the host's list of receivers of the name
+    Lines vis = seen();
+    std::sort(vis.begin(), vis.end());
+    EXPECT_EQ(vis, (Lines{"m: float 1", "m: float 1", "m: float 1", "s: float 1"}));
+    d.close(top);
+    seen();
+    for (const char *t : {"map 1", "zoom 2", "editmode 1", "obj 1 1", "setbounds 1 2 3 4",
+             "font 10", "motion 1 2 0", "mouse 1 2 1 0", "mouseup 1 2 1 0", "menuclose 0"})
+        send_to(w, t);
+    EXPECT_EQ(seen(), Lines{});
+    EXPECT_NE(gensym(w.c_str())->s_thing, nullptr) << "released before the tick";
+    Host::get().tick(1);
+    EXPECT_EQ(gensym(w.c_str())->s_thing, nullptr);
+}
+
 TEST(CanvasGop, ListsTheGraphOnParentSettings)
 {
     PatchDir d;
@@ -472,8 +512,7 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     Body abs;
     int first = abs.probe("properties", "", {"p1"});
     abs.raw(inner.subpatch("inner", 200, 10));
-    // with an argument: the subpatch it sits in, not the abstraction (the
-    // host opens a subpatch's dialog itself, so this one never bangs)
+    // with an argument: the subpatch it sits in, not the abstraction
     Body own;
     own.probe("properties 1", "", {"own"});
     abs.raw(own.subpatch("own", 200, 60));
@@ -503,6 +542,22 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     EXPECT_EQ(g_dialogs[0].first, &plain->gl_gobj);
     EXPECT_EQ(g_dialogs[0].second, top);
     EXPECT_EQ(seen(), Lines{});
+    // Properties on the subpatch's box in the abstraction's window (as if
+    // open: the host asks a box's class only in a canvas with a window) bangs
+    // the object registered for the subpatch instead of the dialog
+    canvas_create_editor(pa);
+    pa->gl_havewindow = 1;
+    gui(pa, "done-popup 0 205 65");
+    EXPECT_EQ(seen(), Lines{"own: bang"});
+    EXPECT_EQ(g_dialogs.size(), 1u);
+    // the other subpatch there has no object of its own: the dialog opens
+    gui(pa, "done-popup 0 205 15");
+    EXPECT_EQ(seen(), Lines{});
+    ASSERT_EQ(g_dialogs.size(), 2u);
+    EXPECT_EQ(g_dialogs[1].first, &child(pa, 2)->gl_gobj);
+    EXPECT_EQ(g_dialogs[1].second, pa);
+    g_dialogs.pop_back();
+    pa->gl_havewindow = 0;
     t_glist *gp = child(top, 2);
     ASSERT_TRUE(gp && gp->gl_isgraph);
     ASSERT_NE(place(gp, "properties", "gop"), nullptr);
