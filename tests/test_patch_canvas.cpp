@@ -311,6 +311,38 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
 }
 
+// Each of the GUI's placement requests switches canvas.edit to 1 once;
+// other requests (a list box among them) do not. (The subpatch has no
+// editor, so only the listener hears its window: nothing is placed.)
+TEST(CanvasEdit, EveryPlacementRequestSwitchesToEdit)
+{
+    PatchDir d;
+    Body sub;
+    sub.probe("canvas.edit", "", {"edit"});
+    Body main;
+    main.raw(sub.subpatch("sub", 10, 10));
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *s = child(top, 0);
+    ASSERT_NE(s, nullptr);
+    for (const char *req : {"obj", "msg", "floatatom", "symbolatom", "text", "bng", "toggle",
+             "numbox", "vslider", "hslider", "vradio", "hradio", "vumeter", "mycnv", "selectall"})
+    {
+        gui(s, "editmode 0");
+        seen();
+        gui(s, std::string(req) + " 0");
+        gui(s, std::string(req) + " 0");
+        EXPECT_EQ(seen(), Lines{"edit: float 1"}) << req;
+    }
+    gui(s, "editmode 0");
+    seen();
+    for (const char *req : {"listbox 0", "motion 1 2 0", "mouse 1 2 1 0", "editmode", "zoom 2",
+             "key 1 97 0"})
+        gui(s, req);
+    EXPECT_EQ(seen(), Lines{});
+}
+
 // Deleting a listener leaves its proxy bound until the next tick, silent.
 TEST(CanvasListeners, DeletedOwnerIsSilentAndReleased)
 {
