@@ -609,3 +609,30 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_EQ(g_dialogs[0].first, &pa->gl_gobj);
 }
+
+// The first properties object's bang clears a subpatch holding the second
+// one, registered for the same abstraction: the second neither bangs nor is
+// read after it is gone (the sanitizer build watches this).
+TEST(Properties, BangDeletingAnotherRegisteredObject)
+{
+    class_setpropertiesfn(canvas_class, dialog_spy);
+    g_dialogs.clear();
+    PatchDir d;
+    d.write("propdel.pd", "#N canvas 0 0 300 200 12;\n#X obj 10 10 properties;\n"
+                          "#X obj 10 40 t.sink one;\n#X msg 10 70 \\; pd-orvex-pdel clear;\n"
+                          "#N canvas 0 0 300 200 orvex-pdel 0;\n#X obj 10 10 properties;\n"
+                          "#X obj 10 40 t.sink two;\n#X connect 0 0 1 0;\n"
+                          "#X restore 200 10 pd orvex-pdel;\n"
+                          "#X connect 0 0 1 0;\n#X connect 0 0 2 0;\n");
+    d.write("main.pd", "#N canvas 0 0 400 300 12;\n#X obj 10 10 propdel;\n");
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    canvas_create_editor(top);
+    seen();
+    for (int i = 0; i < 2; i++)
+    {
+        gui(top, "done-popup 0 15 15");
+        EXPECT_EQ(seen(), Lines{"one: bang"}) << "request " << i;
+    }
+    EXPECT_TRUE(g_dialogs.empty());
+}
