@@ -110,6 +110,45 @@ TEST(MathUtilities, DatetimeInTheLocalZone)
     EXPECT_EQ(((dk - du) % 1440 + 1440) % 1440, 330);
 }
 
+// A zone that changes in the environment after the C library last read it
+// counts at the next bang, as it does for localtime: TZ set anew without
+// tzset, and TZ removed by unsetenv in the same patch. The expectation is
+// the breakdown after the library has read the environment again.
+TEST(MathUtilities, DatetimeFollowsAZoneChangedMeanwhile)
+{
+    Patch p;
+    int b = p.obj("datetime");
+    int u = p.obj("unsetenv TZ");
+    p.sink(b, 0);
+    p.sink(b, 1);
+    std::string in = p.inlet(b, 0), un = p.inlet(u, 0);
+    p.open();
+    Zone z("UTC0");
+    reset();
+    p.send(in, "bang");
+    const struct
+    {
+        const char *tz;   // nullptr: removed by unsetenv
+    } cases[] = {{"ORV-5:30"}, {"ORW+11"}, {nullptr}, {"ORV-5:30"}};
+    for (const auto &c : cases)
+    {
+        if (c.tz)
+            setenv("TZ", c.tz, 1);
+        else
+            p.send(un, "bang");
+        ASSERT_EQ(getenv("TZ") == nullptr, c.tz == nullptr);
+        reset();
+        time_t before = time(nullptr);
+        p.send(in, "bang");
+        time_t after = time(nullptr);
+        tzset();
+        Lines got = seen();
+        EXPECT_TRUE(got == expected_at(before) || got == expected_at(after))
+            << (c.tz ? c.tz : "TZ removed") << ": "
+            << (got.size() > 1 ? got[0] + " / " + got[1] : "too few messages");
+    }
+}
+
 TEST(MathUtilities, UnsetenvRemovesFromThisProcess)
 {
     const char *home = getenv("HOME");
