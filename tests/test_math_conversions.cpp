@@ -148,7 +148,7 @@ float wrap_ref(float x, float lo, float hi)
     if (lo == hi) return lo;
     float mn = std::min(lo, hi), mx = std::max(lo, hi), r = mx - mn;
     if (x >= mn && x < mx) return x;
-    if (x >= mx) return (float)((double)mn + std::fmod((double)x - mn, (double)r));
+    if (x >= mx) return (float)((double)mn + std::fmod((double)(float)(x - mn), (double)r));
     float v = x;
     while (v < mn) v += r;
     return v;
@@ -232,6 +232,27 @@ TEST(MathConversions, StatedExamples)
             {"o0: float 0.75", "o0: float 0.25", "o0: float 0.25", "o0: list 0.5 0.5 0.5"}},
         {"fold 2", 1, {{0, "5"}, {1, "1"}, {0, "bang"}}, {"o0: float 1", "o0: float 1"}},
     });
+}
+
+// Above the range the difference to the low bound is a single-precision
+// one (only the remainder is exact): with fractional bounds it rounds, and
+// the result with it. The values were worked out apart, in C.
+TEST(MathConversions, WrapAboveTheRangeRoundsTheDifference)
+{
+    const struct
+    {
+        const char *box;
+        float x, want;
+    } cases[] = {
+        {"wrap2 0.1 1.1", 5.7f, 0.699999928f},
+        {"wrap2 0.1 1.1", 100.5f, 0.50000155f},
+        {"wrap2 0.1 1.1", 1e6f, 0.975000024f},
+        {"wrap2 1.3 0.3", 2.9f, 0.900000274f},
+        {"wrap2 0.1 0.7", 100.5f, 0.300007492f},
+        {"wrap2 1 -2", 3.3f, 0.300000191f},
+    };
+    for (const auto &c : cases)
+        expect_values(c.box, {c.x}, [&](float) { return c.want; });
 }
 
 // Far below the range, or at a value no number of steps reaches, wrap2 still
