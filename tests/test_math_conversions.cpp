@@ -200,6 +200,67 @@ TEST(MathConversions, ValuesFollowTheFormulas)
     }
 }
 
+// Lists of every length around the stack bound (127 elements) and far past
+// it come out whole, each element converted on its own; symbols among them
+// read 0. The references are the formulas, written out here.
+TEST(MathConversions, LongListsElementByElement)
+{
+    const double sr = Host::get().sample_rate(), twopi = 6.283185307179586;
+    const struct
+    {
+        const char *box;
+        std::function<float(float)> ref;
+    } cases[] = {
+        {"cents2ratio", [](float x) { return (float)std::pow(2.0, (double)(x / 1200.0f)); }},
+        {"ratio2cents",
+            [](float x) { return (float)(1200.0 * std::log2((double)std::max(x, 0.0f))); }},
+        {"hz2rad", [&](float x) { return (float)((double)x * twopi / sr); }},
+        {"rad2hz", [&](float x) { return (float)((double)(x * (float)sr) / twopi); }},
+        {"floor", [](float x) { return std::floor(x); }},
+        {"ceil", [](float x) { return std::ceil(x); }},
+        {"trunc", [](float x) { return std::trunc(x); }},
+        {"rint", [](float x) { return std::rint(x); }},
+        {"wrap2 -1 2", [](float x) { return wrap_ref(x, -1, 2); }},
+        {"fold -1 2", [](float x) { return fold_ref(x, -1, 2); }},
+        {"quantizer 0.75 3", [](float x) { return 0.75f * std::ceil(x / 0.75f); }},
+    };
+    for (const auto &c : cases)
+        for (int n : {2, 126, 127, 128, 129, 1000, 5000})
+        {
+            Rig r(c.box, 1, 1);
+            std::vector<t_atom> av;
+            std::vector<float> xs;
+            for (int i = 0; i < n; i++)
+            {
+                float x = (float)((i * 37) % 211) * 0.125f - 13.0f;
+                t_atom a;
+                if (i % 50 == 49)
+                {
+                    SETSYMBOL(&a, gensym("sym"));
+                    x = 0;
+                }
+                else
+                    SETFLOAT(&a, x);
+                av.push_back(a);
+                xs.push_back(x);
+            }
+            r.send(0, &s_list, av);
+            auto &m = Host::get().messages();
+            ASSERT_EQ(m.size(), 1u) << c.box << " " << n;
+            ASSERT_EQ(m[0].selector, "list") << c.box << " " << n;
+            ASSERT_EQ(m[0].atoms.size(), (size_t)n) << c.box << " " << n;
+            for (int i = 0; i < n; i++)
+            {
+                float got = atom_getfloat(&m[0].atoms[i]), want = c.ref(xs[i]);
+                if (std::isnan(want))
+                    EXPECT_TRUE(std::isnan(got)) << c.box << " " << n << " [" << i << "]";
+                else
+                    EXPECT_EQ(got, want) << c.box << " " << n << " [" << i << "] " << xs[i];
+            }
+            EXPECT_EQ(errors(), Lines{}) << c.box << " " << n;
+        }
+}
+
 // The values the documentation gives, as the console would print them.
 TEST(MathConversions, StatedExamples)
 {
