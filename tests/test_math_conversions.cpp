@@ -295,6 +295,31 @@ TEST(MathConversions, StatedExamples)
     });
 }
 
+// At 44100 Hz the sample rate gives 2 pi and pi gives 22050; the rate is
+// read at every conversion, so boxes made at another rate follow a change.
+TEST(MathConversions, RadiansAtTheCurrentSampleRate)
+{
+    Rig h("hz2rad", 1, 1), r("rad2hz", 1, 1);
+    for (int sr : {44100, 96000, 48000})
+    {
+        Host::get().set_sample_rate(sr);
+        reset();
+        h.send(0, "44100");
+        r.send(0, &s_float, {fa(3.14159265f)});
+        auto &m = Host::get().messages();
+        ASSERT_EQ(m.size(), 2u) << sr;
+        const float two_pi_at_44100 = (float)(44100.0 * 6.283185307179586 / sr);
+        const float pi_hz = (float)((double)(3.14159265f * (float)sr) / 6.283185307179586);
+        EXPECT_EQ(atom_getfloat(&m[0].atoms[0]), two_pi_at_44100) << sr;
+        EXPECT_EQ(atom_getfloat(&m[1].atoms[0]), pi_hz) << sr;
+        if (sr == 44100)
+        {
+            EXPECT_EQ(atom_getfloat(&m[0].atoms[0]), 6.2831855f);
+            EXPECT_EQ(atom_getfloat(&m[1].atoms[0]), 22050.0f);
+        }
+    }
+}
+
 // Above the range the difference to the low bound is a single-precision
 // one (only the remainder is exact): with fractional bounds it rounds, and
 // the result with it. The values were worked out apart, in C.
