@@ -6,8 +6,10 @@ Fields: name, family, desc (one line), box (the object box shown), example
 (boxes 'label kind x y text', connections '> a.0>b.1'; {box} stands for the
 box), dsp (add DSP switches), inlets, outlets, args, flags, messages,
 multichannel, notes, errors (console texts, quoted as printed); optional:
-see_also (names, or boxes with arguments; default: the family's neighbours)
-and aliases (other class names that share this help patch).
+see_also (names, or boxes with arguments; default: the neighbours in the same
+help file, then in the family), aliases (other class names that share this
+help patch) and console (lines the object prints by design when it is created,
+verbatim; the help patch's META lists them and the checks accept them).
 
 Example lines: 'label obj|msg x y text', 'label atom x y [width] [=value]
 [label]' (a number box; without a value or label, those of the inlet it feeds
@@ -41,11 +43,13 @@ def inlet_x(x, text, n_in, k):
 
 
 def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='dac',
-          extra='', src2=None):
+          extra='', src2=None, labels=None):
     """A signal example: a source top left with the messages in one row to its
     right, number boxes for the other inlets below that row and to its right
     (one row each, stepping right, the leftmost inlet's first), so that no wire
-    runs through a box; the object, and its outlets through [*~ 0.1] to dac~."""
+    runs through a box; the object, and its outlets through [*~ 0.1] to dac~.
+    labels: {inlet: label} for number boxes whose inlet description does not
+    start with a good name."""
     lines, conns = [], []
     if src:
         lines.append('s obj 20 0 %s' % src)
@@ -85,7 +89,7 @@ def chain(box, n_in=1, n_out=1, src='noise~', src_in=0, atoms=(), msgs=(), out='
             conns.append('s2.0>o.%d' % k)
             w = len(src2[0]) * 7 + 8
         else:
-            lines.append('%s atom %d %d 6' % (label, kx, row))
+            lines.append(('%s atom %d %d 6 ' % (label, kx, row) + (labels or {}).get(k, '')).strip())
             conns.append('%s.0>o.%d' % (label, k))
             w = 6 * 7 + 6
         if k:

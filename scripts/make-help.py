@@ -137,8 +137,12 @@ def label_word(text):
     parenthesis of an inlet's description, at most three words."""
     head = re.split(r'[:,(;]', text, 1)[0].strip()
     words = head.split()
-    if not words or len(words) > 3:
-        words = text.split()[:1]
+    while len(words) > 1 and words[0].lower() in ('the', 'a', 'an'):
+        words = words[1:]
+    if len(words) > 3:
+        words = words[:2]
+    if not words or words[0][0].isdigit():
+        return None         # "1 when ...": no name to show
     return ' '.join(words)
 
 
@@ -279,7 +283,15 @@ def atom_defaults(boxes, conns, o):
     # left inlet is fed by a number box too (fm~ 220 2 1: frequency at the
     # left), otherwise arguments count from the second inlet.
     offset = 0 if 0 in fed.values() else 1
+    outlet_texts = []
+    for it in o.get('outlets', []):
+        n, t = item_count(it)
+        outlet_texts += [t] * n
     out = {}
+    # a number box right under an outlet of the object is named after it
+    for la, oa, lb, ib in conns:
+        if la == main and kinds.get(lb) == 'atom' and oa < len(outlet_texts):
+            out[lb] = (label_word(outlet_texts[oa]), None)
     for la, ib in fed.items():
         label = label_word(inlet_texts[ib]) if ib < len(inlet_texts) else None
         k = ib - offset

@@ -402,6 +402,9 @@ TEST(Panic, PassesBytesAndClosesOpenNotes)
             bytes({0x90, 60, 0xB0, 61, 100, 0xA0, 62, 3})},
         // bytes out of range pass nothing and drop the pending key; fractions are cut
         {"panic", {"raw 0x91 64 -3 256 nan 65.9 7", "bang"}, cat(bytes({0x91, 64, 65, 7}), bytes({0x91, 65, 0}))},
+        // the byte is the float truncated: -0.5 is 0 (here a velocity, closing the
+        // note) and 255.9 is 255; -1 is no byte
+        {"panic", {"raw 0x90 60 100 60 -0.5 -1 255.9", "bang"}, bytes({0x90, 60, 100, 60, 0, 255})},
         // a real-time byte between key and velocity ends the note kind too
         {"panic", {"raw 0x90 60 0xF8 100 101", "bang"}, bytes({0x90, 60, 0xF8, 100, 101})},
         // clear forgets without output

@@ -410,6 +410,15 @@ TEST(ChaosMaps, StatedValues)
         auto got = r.out();
         for (int i = 0; i < 64; i++) EXPECT_NEAR(got[i], cycle[i % 8], 1e-4) << i;
     }
+    // henon~ with a value of exactly +-1.5 keeps its state: a = 0 and b = 1 give
+    // v = 1 + xp, so xp = 0.5 and xp = -2.5 hold, and the output stays at xp
+    for (const auto &c : {std::make_pair("henon~ 48000 0 1 0.25 0.5", 0.5f),
+             std::make_pair("henon~ 48000 0 1 0.25 -2.5", -2.5f)})
+    {
+        Rig r(c.first);
+        r.p.run(128);
+        for (float v : r.out()) ASSERT_EQ(v, c.second) << c.first;
+    }
     // henon~ defaults: each output one iteration behind
     {
         Rig r("henon~ 48000");
@@ -555,6 +564,9 @@ TEST(ChaosMessages, ChangeTheMapOrReportExactly)
             [](Quad &m) { m.a = 0.9f, m.b = -0.1f, m.c = 0.05f, m.x = 0.2f; }),
         mc<Lincong>("lincong~ 48000", "list 1.3 0.21 1.5 0.25", {},
             [](Lincong &m) { m.a = 1.3f, m.c = 0.21f, m.m = 1.5, m.x = 0.25f; }),
+        // a modulus of 0 makes x NaN until a list sets it again
+        mc<Lincong>("lincong~ 48000 1.1 0.13 0", "list 1.1 0.13 1 0.5", {},
+            [](Lincong &m) { m.m = 1, m.x = 0.5; }, [](Lincong &m) { m.m = 0; }),
         // the error once for the symbol, then the next float takes its slot
         mc<Lincong>("lincong~ 48000", "list 1.3 k 0.21", {"lincong~: list needs to only contain floats"},
             [](Lincong &m) { m.a = 1.3f, m.c = 0.21f; }),

@@ -65,10 +65,20 @@ patch="$tmp/all.pd"
 {
   echo "#N canvas 0 0 600 400 12;"
   y=10
-  while read -r name setup family; do y=$((y + 20)); echo "#X obj 10 $y $name;"; done < "$build/orvex_objects.txt"
+  n=0
+  while read -r name setup family; do y=$((y + 20)); n=$((n + 1)); echo "#X obj 10 $y $name;"; done < "$build/orvex_objects.txt"
+  # a marker at the end proves the whole patch was read
+  echo "#X obj 300 10 loadbang;"
+  echo "#X obj 300 40 print orvex-package-loaded;"
+  echo "#X connect $n 0 $((n + 1)) 0;"
 } > "$patch"
-out=$(cd "$tmp" && timeout 60 pd -nogui -noaudio -nomidi -stderr -batch -path "$tmp/unpacked/orvex" \
+preload=()
+if [ -n "${ORVEX_PD_PRELOAD:-}" ]; then
+  preload=(env "LD_PRELOAD=$ORVEX_PD_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
+fi
+out=$(cd "$tmp" && timeout 60 "${preload[@]}" pd -nogui -noaudio -nomidi -stderr -batch -path "$tmp/unpacked/orvex" \
       -open "$patch" -send "pd quit" 2>&1)
+echo "$out" | grep -q "orvex-package-loaded: bang" || { echo "$out"; fail "pd did not read the whole patch"; }
 # lines objects print by design at creation: "CONSOLE <text>" in the META of
 # their help patches
 sed -n 's/^#X text -\{0,1\}[0-9]* -\{0,1\}[0-9]* CONSOLE \(.*\);$/\1/p' "$tmp/unpacked/orvex/"*-help.pd |

@@ -205,6 +205,26 @@ TEST(RandF, DrawsInTheOrderedRange)
             ASSERT_TRUE(got[i] >= c.lo && got[i] < c.hi) << c.box;
         }
     }
+    // a range narrow beside its ends: the float nearest lo + u (hi - lo) is
+    // often hi itself, yet every value stays below it, within a step of the
+    // exact value
+    {
+        const float lo = 1000, hi = 1000.001f;
+        Rig r("rand.f -seed 3 1000 1000.001", 1, 3);
+        r.bangs(2000);
+        auto got = floats(Host::get().messages());
+        ASSERT_EQ(got.size(), 2000u);
+        Draws d(3);
+        int nearest_is_hi = 0;
+        for (size_t i = 0; i < got.size(); i++)
+        {
+            const double exact = lo + (double)d.u() * ((double)hi - lo);
+            nearest_is_hi += (float)exact == hi;
+            ASSERT_TRUE(got[i] >= lo && got[i] < hi) << "draw " << i << ": " << got[i];
+            ASSERT_LE(std::fabs(got[i] - exact), 1000.0 * 0x1p-23) << "draw " << i;
+        }
+        EXPECT_GT(nearest_is_hi, 10);
+    }
     // equal ends give that value; the ends come from the inlets
     Rig r("rand.f", 1, 3);
     r.send("4.5", 1);
@@ -497,6 +517,14 @@ TEST(Chance, ArgumentPercentageIsClipped)
     r.bangs(2000);
     auto msgs = seen();
     EXPECT_NEAR(std::count(msgs.begin(), msgs.end(), "o0: bang"), 1000, 120);
+    // a percentage in range is taken as it is: about a quarter go left (one
+    // float alone is the percentage, so no seed here; 160 is six deviations)
+    Rig q("chance 25", 2, 2);
+    q.bangs(4000);
+    msgs = seen();
+    EXPECT_NEAR(std::count(msgs.begin(), msgs.end(), "o0: bang"), 1000, 160);
+    EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o1: bang") +
+                  std::count(msgs.begin(), msgs.end(), "o0: bang"), 4000);
 }
 
 TEST(Chance, WeightedOutlets)
@@ -697,6 +725,16 @@ TEST(RandomControlSeeding, EqualSeedsGiveEqualSequences)
         seen();
         r.bangs(200);
         EXPECT_EQ(seen(), runs[0]) << name;
+    }
+    // "seed" without a number follows the instance id: an object created
+    // without -seed starts its own sequence again
+    {
+        Rig r("rand.f 0 100", 1, 3);
+        r.bangs(50);
+        auto first = seen();
+        r.send("seed");
+        r.bangs(50);
+        EXPECT_EQ(seen(), first);
     }
     // chance~: equal seeds, equal choices
     std::vector<float> input(1024, 0.0f);

@@ -15,7 +15,7 @@ done
 
 # one patch per family, whichever of these the build has
 patches=()
-for name in fm~ bandpass~ pick~ route2 rand.f~ mov.rms~ glide~ ffdelay~ note.in; do
+for name in fm~ pick~ route2 rand.f~ rms~ mov.rms~ glide~ ffdelay~ note.in; do
   [ -f "$lib/$name-help.pd" ] && patches+=("$name")
   [ "${#patches[@]}" -ge 5 ] && break
 done
@@ -27,10 +27,10 @@ read -r -t 10 dnum <&3 || { echo "test_screenshots: Xvfb did not start"; exit 1;
 export DISPLAY=":$dnum"
 status=0
 for name in "${patches[@]}"; do
-  pd -noaudio -nomidi -path "$lib" -open "$lib/$name-help.pd" -send "pd dsp 1" >"$out/$name.log" 2>&1 &
+  pd -noaudio -nomidi -stderr -path "$lib" -open "$lib/$name-help.pd" -send "pd dsp 1" >"$out/$name.log" 2>&1 &
   pdpid=$!
   win=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     win=$(xdotool search --name "^$name-help.pd" 2>/dev/null | head -n1)
     [ -n "$win" ] && break
     sleep 0.2
@@ -38,6 +38,18 @@ for name in "${patches[@]}"; do
   if [ -z "$win" ]; then
     echo "FAILED: no window for $name-help.pd"; status=1
   else
+    # click the example's message box with the most words (not the DSP
+    # switches), as a reader would: the canvas is the toplevel's child window
+    # below the menu
+    canvas=$(xwininfo -children -id "$win" | awk '/^ +0x/ && $(NF-1) ~ /\+[0-9]+\+[1-9][0-9]*$/ {print $1; exit}')
+    click=$(awk '/^#N canvas/ {depth++} /^#X restore/ {depth--}
+                 depth == 1 && /^#X msg [0-9]+ [0-9]+ [^\\]/ {
+                   n = NF - 4; if (n > best) {best = n; at = $3 " " $4} }
+                 END {print at}' "$lib/$name-help.pd")
+    if [ -n "$canvas" ] && [ -n "$click" ]; then
+      set -- $click
+      xdotool mousemove --window "$canvas" $(($1 + 6)) $(($2 + 8)) click 1 2>/dev/null
+    fi
     sleep 2          # let the example run and its numbers move
     png="$out/${name//[^A-Za-z0-9._-]/_}-help.png"
     if import -window "$win" "$png" 2>/dev/null; then

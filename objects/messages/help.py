@@ -2,7 +2,8 @@
 from help_common import obj, chain, control, inlet_x, MISMATCH  # noqa: F401
 
 
-CLICK = 'Click the messages and watch the console.'
+CLICK = ('Click the messages: each list box shows what its outlet sent, the console '
+         '(print) the exact message.')
 
 obj(name='route2', family='messages',
     desc='routes a message by its first element and sends the rest',

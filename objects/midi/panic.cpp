@@ -50,11 +50,12 @@ static void panic_byte(t_panic *x, int b)
     x->x_key = kPanicNoKey;   // the kind stays: running status
 }
 
-// Each byte from 0 to 255 goes out unchanged first; anything else sends
-// nothing and drops the pending key.
+// The float truncated toward zero is the byte: each one from 0 to 255 (so
+// -0.5 gives 0 and 255.5 gives 255) goes out unchanged first; anything else
+// sends nothing and drops the pending key.
 static void panic_float(t_panic *x, t_floatarg f)
 {
-    if (!(f >= 0 && f < 256))
+    if (!(f > -1 && f < 256))
     {
         x->x_key = kPanicNoKey;
         return;

@@ -235,7 +235,7 @@ def show(label, y, n, x=20):
         src = ('%su.%d' % (label, k)) if n > 1 else ('%s.0' % label)
         lines += ['%se%d obj %d %d env~' % (label, k, x + 70 * k, y),
                   '%sd%d obj %d %d dbtorms' % (label, k, x + 70 * k, y + 30),
-                  '%sn%d atom %d %d 5' % (label, k, x + 70 * k, y + 60)]
+                  '%sn%d atom %d %d 5 ch %d' % (label, k, x + 70 * k, y + 60, k + 1)]
         conns += ['%s>%se%d.0' % (src, label, k), '%se%d.0>%sd%d.0' % (label, k, label, k),
                   '%sd%d.0>%sn%d.0' % (label, k, label, k)]
     return lines, conns

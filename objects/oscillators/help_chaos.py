@@ -125,7 +125,7 @@ chaos('quad~', 'general quadratic map x = a x^2 + b x + c', 'quad~ 3000',
       [ONE_FLOAT, 'list <a> <b> <c> <x> - the numbers set a, b, c and x in this order (as '
        'many as given; more are ignored); a non-number is skipped with an error'],
       ['The output is x, held between iterations. Unstable settings run off to infinity '
-       'and stay there until a list sets x again.'],
+       '(or NaN) and stay there until a list sets x again.'],
       ['"quad~: list needs to only contain floats"'],
       msgs=('list 1 -1 -0.75', 'list -1 0.5 0.3 0.1'), reading=FRONT)
 
@@ -149,8 +149,7 @@ obj(name='crackle~', family='oscillators',
           'is a number'],
     messages=['clear - both previous outputs to 0'],
     notes=['Steps every sample. Both previous outputs start at 0, so the first output is '
-           '0.05. Near p = 1 it crackles; above that it can run off to infinity until '
-           '"clear".'])
+           '0.05. Near p = 1 it crackles; p above 1 acts as 1.'])
 
 obj(name='gray~', family='oscillators',
     desc='Gray-code noise: one random bit of a 32-bit register flipped per sample',

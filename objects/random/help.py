@@ -111,11 +111,12 @@ def randhold(name, desc, what, box):
     obj(name=name, family='random', desc=desc, box=box,
         example='\n'.join(['m0 msg 20 0 bang', 'm1 msg 70 0 seed 2', 's obj 20 35 osc~ 2',
                            'a1 atom 130 35 5', 'a2 atom 190 35 5', 'o obj 20 70 {box}',
-                           'e obj 20 110 snapshot~', 'kt msg 200 75 1', 'ks msg 230 75 0',
+                           'e obj 20 110 snapshot~', 'lb obj 280 75 loadbang',
+                           'kt msg 200 75 1', 'ks msg 230 75 0',
                            'k obj 200 110 metro 100', 'n atom 20 145 8',
                            't text 110 145 f=24 a new value at each sign change of the 2 Hz sine',
                            '> m0.0>o.0 m1.0>o.0 s.0>o.0 a1.0>o.1 a2.0>o.2 o.0>e.0 kt.0>k.0 '
-                           'ks.0>k.0 k.0>e.0 e.0>n.0']),
+                           'ks.0>k.0 lb.0>k.0 k.0>e.0 e.0>n.0']),
         dsp=True,
         inlets=['trigger signal (signal only): a new value on every change of sign '
                 '(rising past 0 or falling below 0); bang: a new value on every channel '

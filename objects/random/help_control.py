@@ -2,7 +2,8 @@
 from help_common import obj, chain, control  # noqa: F401
 
 SEED = ('seed <float> - restarts the generator from that seed (the same seed gives the '
-        'same sequence again); without a number a fresh seed of this instance is taken')
+        'same sequence again); without a number it restarts from this instance\'s own '
+        'seed, the one it has when created without -seed')
 SEED_FLAG = ('-seed <float>: fixed seed, so the sequence repeats each time the patch '
              'opens; without it every instance gets its own sequence')
 CLICK = 'Click the messages and watch the console.'
@@ -101,7 +102,7 @@ obj(name='chance', family='random',
 obj(name='chance~', family='random',
     desc='passes every impulse of a signal to one outlet chosen at random',
     box='chance~ 50',
-    example=chain('chance~ 50', n_in=2, n_out=2, src='dust~ 8', atoms=(1,),
+    example=chain('chance~ 50', n_in=2, n_out=2, src='dust~ 8', atoms=(1,), labels={1: 'percent'},
                   msgs=('seed 4',)),
     dsp=True,
     inlets=['signal (no float is turned into a signal here): each impulse - the first '

@@ -6,6 +6,8 @@
 #include "orvex.h"
 #include "random_common.h"
 
+#include <cmath>
+
 namespace randctl {
 
 // rand.f and rand.i build lists of at most this many values per bang; larger
@@ -39,10 +41,13 @@ inline int count(t_float f, int hi)
 }
 
 // rand.f: min above max is taken the other way round; every value is
-// lo + u (hi - lo), or lo for an empty range.
+// lo + u (hi - lo), or lo for an empty range. The values lie in [lo, hi):
+// where rounding to a float would give hi itself (u close to 1 with a range
+// narrow beside its ends, such as 1000 .. 1000.001), the float just below hi
+// is given instead.
 struct float_range
 {
-    t_float lo, width;
+    t_float lo, hi, width;
     float_range(t_float fmin, t_float fmax)
     {
         if (fmin > fmax)
@@ -50,12 +55,13 @@ struct float_range
             t_float t = fmin;
             fmin = fmax, fmax = t;
         }
-        lo = fmin, width = fmax - fmin;
+        lo = fmin, hi = fmax, width = fmax - fmin;
     }
     t_float draw(t_random_state *st) const
     {
         if (width == 0) return lo;
-        return (t_float)(lo + (double)rgen_unit(st) * width);
+        const t_float v = (t_float)(lo + (double)rgen_unit(st) * width);
+        return v >= hi ? std::nextafter(hi, lo) : v;
     }
 };
 

@@ -90,6 +90,24 @@ static inline void gains(state *st, const double *curve, const t_sample *gate, t
     double inc = st->inc, phase = st->phase;
     t_float h = st->lastgate, v = st->lastv, gain = st->gain, start = st->start,
             edge = st->edge;
+    // no fade running and no edge in the block: one gain for all of it
+    if (steps == 0 && phase == (opening ? 1.0 : 0.0))
+    {
+        const bool open = h > 0;
+        int same = 1;
+        for (int i = 0; i < n; i++) same &= (gate[i] > 0) == open;
+        if (same)
+        {
+            v = (t_float)orvex_curve_at(curve, phase);
+            gain = opening ? start + (edge - start) * v : start * v;
+            for (int i = 0; i < n; i++) gains[i] = gain;
+            const t_float g = gate[n - 1];
+            st->lastgate = g > 0 ? g : 0;
+            st->lastv = v;
+            st->gain = gain;
+            return;
+        }
+    }
     for (int i = 0; i < n; i++)
     {
         t_float g = gate[i];
