@@ -175,13 +175,15 @@ def main():
            '#fcfcfc #000000 #000000 %d 1;' % (y + 60, FONT, int(0.6 * 159 * 100)))
     sub_a, wa, ha = audio(fams)
     sub_s, ws, hs = sequence(fams)
-    lines = ['#N canvas 40 40 720 %d %d;' % (y + 190, FONT)] + cv.render()
+    lines = ['#N canvas 40 40 720 %d %d;' % (y + 190, FONT), '#X declare -path ..;'] + cv.render()
     lines.append('#N canvas 60 60 %d %d families %d;' % (wa, ha, FONT))
     lines += sub_a.render()
     lines.append('#X restore 20 %d pd families;' % (y + 100))
     lines.append('#N canvas 80 80 %d %d sequence %d;' % (ws, hs, FONT))
     lines += sub_s.render()
     lines.append('#X restore 160 %d pd sequence;' % (y + 100))
+    # installed, the demo sits in orvex/examples: the objects are one folder up
+    lines.append('#X obj 300 %d declare -path ..;' % (y + 100))
     lines.append('#X text 20 %d sent "demo-file <path>" (scripts/demo.sh does it) \\, the '
                  'patch plays every family in turn \\, records it to a WAV file and quits., f 86;'
                  % (y + 140))

@@ -86,5 +86,10 @@ sed -n 's/^#X text -\{0,1\}[0-9]* -\{0,1\}[0-9]* CONSOLE \(.*\);$/\1/p' "$tmp/un
 if echo "$out" | grep -E "couldn't create|error" | sed 's/^error: //' | grep -vxF -f "$tmp/designed"; then
   fail "objects did not load cleanly from the package"
 fi
+# the demo in the package finds the objects by itself ([declare -path ..])
+out=$(cd "$tmp" && timeout 60 "${preload[@]}" pd -nogui -noaudio -nomidi -stderr -batch \
+      -open "$tmp/unpacked/orvex/examples/demo.pd" -send "pd quit" 2>&1)
+if echo "$out" | grep -E "couldn't create|error"; then fail "the packaged demo does not load"; fi
+
 [ $status -eq 0 ] && echo "package: $(basename "$dek"), $(wc -l < "$dek.txt") objects listed"
 exit $status
