@@ -477,6 +477,15 @@ TEST(SampleRateReporters, SharedValueAndImproperArgs)
     ASSERT_EQ(value_getfloat(gensym("orvex_mysr"), &v), 0);
     EXPECT_EQ(v, 48.0f);
     (void)b;
+    // of several names the last one wins; the earlier one is not kept
+    Patch q;
+    q.obj("sr~ orvex_sr_first orvex_sr_last");
+    q.open();
+    q.run(128);
+    v = 0;
+    ASSERT_EQ(value_getfloat(gensym("orvex_sr_last"), &v), 0);
+    EXPECT_EQ(v, 48000.0f);
+    EXPECT_NE(value_getfloat(gensym("orvex_sr_first"), &v), 0);
     for (const char *box : {"sr~ 3", "nyquist~ -khz 1"})
     {
         Host::get().clear_console();
@@ -531,6 +540,36 @@ TEST(Blocksize, ModeMessagesAtFortyFourOneKilohertz)
     EXPECT_NEAR(got[2], 1.4512, 1e-4);
     EXPECT_EQ(got[3], 64);
     EXPECT_EQ(got[4], 64);
+}
+
+// A new sample rate with the same block size: in ms and hz it is taken and
+// reported; in samples it is neither reported nor taken, so a later hz
+// first answers with the old rate and the next DSP tick corrects it.
+TEST(Blocksize, SampleRateChangeCountsOnlyOutsideSamples)
+{
+    Patch p;
+    int a = p.obj("blocksize~ -hz"), b = p.obj("blocksize~");
+    p.sink(a, 0, "hz");
+    p.sink(b, 0, "bs");
+    std::string in = p.inlet(b);
+    Host::get().messages().clear();
+    p.open();
+    p.run(128);
+    {
+        SampleRate rate(44100);
+        p.run(128);
+        EXPECT_EQ(floats("bs"), (std::vector<double>{64}));
+        p.send(in, "hz");
+        EXPECT_EQ(floats("bs"), (std::vector<double>{64, 750}));
+        p.run(128);
+        std::vector<double> got = floats("bs");
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_NEAR(got[2], 44100 / 64.0, 1e-4);
+        got = floats("hz");
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0], 750);
+        EXPECT_NEAR(got[1], 44100 / 64.0, 1e-4);
+    }
 }
 
 TEST(Blocksize, RejectsImproperArgs)

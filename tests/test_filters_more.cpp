@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using orvex_test::Host;
 using orvex_test::Patch;
@@ -299,6 +300,39 @@ TEST(Crossover, SumIsFlatAndEachOutputIsThreeDecibelsDownAtTheSplit)
             EXPECT_NEAR(20 * std::log10(amplitude_at(y[0], 4800, n, freq)), -3.01, 0.05);
             EXPECT_NEAR(20 * std::log10(amplitude_at(y[1], 4800, n, freq)), -3.01, 0.05);
         }
+    }
+}
+
+// At a few hertz the poles lie so close to 1 that the filter follows its
+// single-precision coefficients: tan, the section terms and the pole radius
+// (the hypotenuse, squared) in float, the gains in double. With those the
+// double recursion matches the low output; coefficients rounded otherwise
+// (the squared radius as a sum of squares) move it by over 1e-3.
+TEST(Crossover, LowFrequenciesFollowTheSinglePrecisionCoefficients)
+{
+    const int n = 48000;
+    std::vector<float> x = noise(n, 1);
+    for (float freq : {5.0f, 7.0f})
+    {
+        std::vector<std::vector<float>> y =
+            run_box("crossover~ " + std::to_string((int)freq), {x}, 1, n);
+        const float nyq = 24000;
+        const float K = tanf((freq / nyq) * (float)(kPi / 2)), K2 = K * K;
+        const float a = (1 - K2) / (1 + 2 * K + K2), b = fabsf(1 - a) / 2;
+        const float d = 1 + 0.99999994f * K + K2;
+        const float re = (1 - K2) / d, im = 1.7320509f * K / d;
+        const float rho = hypotf(re, im), rho2 = rho * rho;
+        const double gl = ((re - 1.0) * (re - 1.0) + (double)im * im) / 4;
+        double x1 = 0, w1 = 0, w2 = 0, yl1 = 0, yl2 = 0;
+        std::vector<double> lo;
+        for (int i = 0; i < n; i++)
+        {
+            double w = b * (x[i] + x1) + a * w1;
+            double L = gl * (w + 2 * w1 + w2) + 2.0 * re * yl1 - (double)rho2 * yl2;
+            x1 = x[i], w2 = w1, w1 = w, yl2 = yl1, yl1 = L;
+            lo.push_back(L);
+        }
+        expect_close(y[0], lo, 2e-4, "low at " + std::to_string((int)freq) + " Hz");
     }
 }
 
@@ -751,6 +785,78 @@ TEST(CombRev, SizeGrowsAndShrinksTheLines)
     for (int i = 0; i < 4096; i++) ASSERT_EQ(y[i], i < 480 ? 0.0f : x[i - 480]) << i;
 }
 
+// clear in the middle of a run: svfilter~ and resonator2~ go on from zero
+// states; the combs from empty lines, so that what follows is the comb of
+// the rest of the input alone.
+TEST(Filters, ClearZeroesTheStates)
+{
+    const int n = 1024, half = 512;
+    std::vector<float> x = noise(n, 61);
+    std::vector<float> rest(x.begin() + half, x.end());
+    struct Case
+    {
+        const char *box;
+        int inlet;      // where the input goes
+        std::function<std::vector<double>()> want;
+    };
+    Case cases[] = {
+        {"svfilter~ 1000 0.5", 0, [&] {
+             SvfRef ref;
+             std::vector<double> out[4];
+             for (int s = 0; s < n; s += 64)
+             {
+                 if (s == half) ref.b = ref.lo = 0;
+                 ref.block(&x[s], 64, 1000, 0.5, 48000, out);
+             }
+             return out[0];
+         }},
+        {"resonator2~ 440 50", 1, [&] {
+             double th = 2 * kPi * 440 / 48000, r = std::exp(-kLn1000 / (50 * 48.0));
+             double re = 0, im = 0;
+             std::vector<double> out;
+             for (int i = 0; i < n; i++)
+             {
+                 if (i == half) re = im = 0;
+                 double nre = r * (std::cos(th) * re - std::sin(th) * im) + x[i];
+                 im = r * (std::cos(th) * im + std::sin(th) * re);
+                 re = nre;
+                 out.push_back(re);
+             }
+             return out;
+         }},
+        {"comb.filt~ 100 300", 0, [&] {
+             std::vector<double> a = comb_filt_ref(std::vector<float>(x.begin(), x.begin() + half),
+                 std::vector<float>(half, 100.0f), std::vector<float>(half, 300.0f), false);
+             std::vector<double> b = comb_filt_ref(rest, std::vector<float>(half, 100.0f),
+                 std::vector<float>(half, 300.0f), false);
+             a.insert(a.end(), b.begin(), b.end());
+             return a;
+         }},
+        {"comb.rev~ 5 0.5 0.3 0.6", 0, [&] {
+             std::vector<double> a = comb_rev_ref(std::vector<float>(x.begin(), x.begin() + half),
+                 std::vector<float>(half, 5.0f), 0.5, 0.3, 0.6, 5);
+             std::vector<double> b =
+                 comb_rev_ref(rest, std::vector<float>(half, 5.0f), 0.5, 0.3, 0.6, 5);
+             a.insert(a.end(), b.begin(), b.end());
+             return a;
+         }},
+    };
+    for (const Case &c : cases)
+    {
+        Patch p;
+        int s = p.source({x});
+        int f = p.obj(c.box);
+        p.connect(s, 0, f, c.inlet);
+        std::string in = p.inlet(f);
+        int pr = p.probe(f);
+        p.open();
+        p.run(half);
+        p.send(in, "clear");
+        p.run(n - half);
+        expect_close(p.samples(pr), c.want(), 1e-5, c.box);
+    }
+}
+
 // ---- freq.shift~ ----------------------------------------------------------------------------
 
 // freq.shift~ 100 moves a 1000 Hz sine to 1100 Hz on the left and 900 Hz
@@ -801,4 +907,41 @@ TEST(FreqShift, MatchesTheHilbertPairAndOscillator)
     }
     expect_close(y[0], up, 2e-3, "up");
     expect_close(y[1], down, 2e-3, "down");
+}
+
+// clear zeroes the all-pass memories; the oscillator's phase runs on.
+TEST(FreqShift, ClearKeepsThePhase)
+{
+    const int n = 1024, half = 512;
+    std::vector<float> x = noise(n, 53);
+    Patch p;
+    int src = p.source({x});
+    int f = p.obj("freq.shift~ 300");
+    p.connect(src, 0, f, 0);
+    std::string in = p.inlet(f);
+    int pu = p.probe(f, 0), pd = p.probe(f, 1);
+    p.open();
+    p.run(half);
+    p.send(in, "clear");
+    p.run(n - half);
+    struct Ap { double a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double step(double v) { double r = a2 * v - a1 * x1 + x2 + a1 * y1 - a2 * y2;
+            x2 = x1, x1 = v, y2 = y1, y1 = r; return r; } };
+    Ap a[2] = {{1.94632, 0.94657}, {0.83774, 0.06338}};
+    Ap b[2] = {{-0.02569, -0.260502}, {1.8685, 0.870686}};
+    double phase = 0;
+    std::vector<double> up, down;
+    for (int i = 0; i < n; i++)
+    {
+        if (i == half)
+            for (Ap *s : {&a[0], &a[1], &b[0], &b[1]}) s->x1 = s->x2 = s->y1 = s->y2 = 0;
+        double A = a[1].step(a[0].step(x[i])), B = b[1].step(b[0].step(x[i]));
+        phase += 300 / 48000.0;
+        if (phase > 1) phase -= 1;
+        double phi = 2 * kPi * phase;
+        up.push_back(B * std::cos(phi) - A * std::sin(phi));
+        down.push_back(B * std::cos(phi) + A * std::sin(phi));
+    }
+    expect_close(p.samples(pu), up, 2e-3, "up");
+    expect_close(p.samples(pd), down, 2e-3, "down");
 }

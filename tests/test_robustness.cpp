@@ -17,6 +17,7 @@ extern "C" {
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string.h>
 
 using orvex_test::Patch;
 
@@ -201,6 +202,74 @@ const std::vector<float> &hostile_signal(int n, int ch)
     return it->second;
 }
 
+// ---- guards past the end of every outlet's samples --------------------------------------
+
+// The host rounds a signal's storage up (3 channels of 64 samples get 256
+// samples), so a write just past an outlet's samples lands in memory the
+// sanitizer cannot see as foreign. A guard on each outlet fills that slack
+// with a pattern after every block and finds it changed when the object
+// wrote there. The slack up to the largest input's size is left out: the host
+// may hand an input's storage to an outlet, and the source still fills it.
+struct t_guard
+{
+    t_object x_obj;
+    t_float x_f;
+    t_float x_outlet;
+    int x_armed;
+};
+
+t_class *guard_class;
+std::vector<std::string> g_guard_hits;
+size_t g_guard_floor = 0;      // samples of the largest source in the run
+const uint32_t kGuardBits = 0x7fa5a5a5u;   // a quiet-NaN pattern no maths makes
+
+t_int *guard_perform(t_int *w)
+{
+    t_guard *x = (t_guard *)w[1];
+    t_sample *v = (t_sample *)w[2];
+    const size_t from = (size_t)w[3], to = (size_t)w[4];
+    for (size_t i = from; x->x_armed && i < to; i++)
+    {
+        uint32_t b;
+        memcpy(&b, v + i, sizeof(b));
+        if (b != kGuardBits)
+        {
+            g_guard_hits.push_back("outlet " + std::to_string((int)x->x_outlet) + ": sample " +
+                std::to_string(i) + " written, " + std::to_string(i - from) +
+                " past the outlet's samples");
+            break;
+        }
+    }
+    for (size_t i = from; i < to; i++) memcpy(v + i, &kGuardBits, sizeof(kGuardBits));
+    x->x_armed = 1;
+    return w + 5;
+}
+
+void guard_dsp(t_guard *x, t_signal **sp)
+{
+    t_signal *s = sp[0];
+    size_t used = (size_t)s->s_n * (size_t)s->s_nchans;
+    size_t from = std::max(used, g_guard_floor), to = (size_t)s->s_nalloc;
+    x->x_armed = 0;
+    if (from < to) dsp_add(guard_perform, 4, x, s->s_vec, (t_int)from, (t_int)to);
+}
+
+void *guard_new(t_floatarg outlet)
+{
+    t_guard *x = (t_guard *)pd_new(guard_class);
+    x->x_outlet = outlet;
+    return x;
+}
+
+void register_guard()
+{
+    if (guard_class) return;
+    guard_class = class_new(gensym("rb.guard~"), (t_newmethod)guard_new, 0, sizeof(t_guard),
+        CLASS_MULTICHANNEL, A_DEFFLOAT, A_NULL);
+    CLASS_MAINSIGNALIN(guard_class, t_guard, x_f);
+    class_addmethod(guard_class, (t_method)guard_dsp, gensym("dsp"), A_CANT, A_NULL);
+}
+
 struct Shape
 {
     int ninlets = 0, noutlets = 0;
@@ -280,27 +349,43 @@ void pelt_methods(Patch &p, int box,
 void run_dsp(const std::string &name, const std::vector<t_atom> &args, int nchans, int blocksize,
     bool between = false, int nblocks = 4)
 {
-    Patch p(blocksize);
-    p.open();
-    int box = p.add_live(name, args);
-    t_object *o = p.object(box);
-    if (!o) return;
-    Shape sh = shape_of(o);
-    for (int k = 0; k < sh.ninlets; k++)
+    register_guard();
+    g_guard_hits.clear();
+    g_guard_floor = (size_t)blocksize * (size_t)nchans;
     {
-        if (!sh.signal_in[k] || !sampled_inlet(k, sh.ninlets)) continue;
-        std::vector<std::vector<float>> chans;
-        for (int c = 0; c < nchans; c++)
-            chans.push_back(hostile_signal(blocksize * nblocks, c + k));
-        int src = p.source_live(chans);
-        p.connect_live(src, 0, box, k);
+        Patch p(blocksize);
+        p.open();
+        int box = p.add_live(name, args);
+        t_object *o = p.object(box);
+        if (!o) return;
+        Shape sh = shape_of(o);
+        for (int k = 0; k < sh.noutlets; k++)
+        {
+            if (!obj_issignaloutlet(o, k) || !sampled_inlet(k, sh.noutlets)) continue;
+            int g = p.add_live("rb.guard~", {f((float)k)});
+            p.connect_live(box, k, g, 0);
+        }
+        for (int k = 0; k < sh.ninlets; k++)
+        {
+            if (!sh.signal_in[k] || !sampled_inlet(k, sh.ninlets)) continue;
+            std::vector<std::vector<float>> chans;
+            for (int c = 0; c < nchans; c++)
+                chans.push_back(hostile_signal(blocksize * nblocks, c + k));
+            int src = p.source_live(chans);
+            p.connect_live(src, 0, box, k);
+        }
+        p.run(blocksize * nblocks);
+        if (between)
+        {
+            pelt_methods(p, box, positional_args());
+            pelt_methods(p, box);
+            pelt_inlets(p, box, sh);
+            p.run(blocksize * 2);
+        }
     }
-    p.run(blocksize * nblocks);
-    if (!between) return;
-    pelt_methods(p, box, positional_args());
-    pelt_methods(p, box);
-    pelt_inlets(p, box, sh);
-    p.run(blocksize * 2);
+    for (const std::string &h : g_guard_hits)
+        ADD_FAILURE() << name << " at " << nchans << " channels, block size " << blocksize
+                      << ", wrote past an outlet's samples: " << h;
 }
 
 // Whether the object's class has an anything method of its own: it then

@@ -387,6 +387,32 @@ TEST(Sh, MessagesActAtTheNextBlock)
     for (int i = 192; i < 256; i++) ASSERT_EQ(y[i], x[i]) << i;
 }
 
+// "trigger" and "gate" switch the mode between blocks.
+TEST(Sh, TriggerAndGateMessagesSwitchTheMode)
+{
+    const int n = 192;
+    std::vector<float> x(n), g(n, 1.0f);
+    for (int i = 0; i < n; i++) x[i] = (float)i;
+    for (int i = 10; i < 20; i++) g[i] = 0;     // a rising crossing at 20
+    for (int i = 74; i < 84; i++) g[i] = 0;     // and at 84
+    Runner r("sh~ 0.5", {x, g}, 1);             // gate: follows while above
+    r.p.run(64);
+    r.p.send(r.in, "trigger");                  // only at the crossing at 84
+    r.p.run(64);
+    r.p.send(r.in, "gate");                     // follows again
+    r.p.run(64);
+    std::vector<float> want(n);
+    float h = 0;
+    for (int i = 0; i < n; i++)
+    {
+        bool trig = i >= 64 && i < 128;
+        if (trig ? (g[i] > 0.5f && (i ? g[i - 1] : 0.0f) <= 0.5f) : g[i] > 0.5f) h = x[i];
+        want[i] = h;
+    }
+    EXPECT_EQ(want[100], 84.0f);
+    expect_equal(r.out(0, n), want, "trigger and gate");
+}
+
 TEST(Sh, ImproperArgs)
 {
     for (const char *box : {"sh~ foo", "sh~ 0.5 -tr", "sh~ -tr -gate"})

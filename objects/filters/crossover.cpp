@@ -41,7 +41,11 @@ static inline void crossover_coefs_of(t_float freq, t_float nyq, crossover_coefs
     const t_float re = (1 - k2) / d;
     const t_float im = 1.7320509f * k / d;
     c->re = re;
-    c->rho2 = re * re + im * im;   // the squared pole radius, without the root
+    // the squared pole radius from the single-precision hypotenuse: at a few
+    // hertz the poles sit so close to 1 that summing the squares instead
+    // (rounded differently) changes the low output by several percent
+    const t_float rho = hypotf(re, im);
+    c->rho2 = rho * rho;
     c->gl = ((re - 1.0) * (re - 1.0) + (double)im * im) / 4.0;
     c->gh = ((re + 1.0) * (re + 1.0) + (double)im * im) / 4.0;
 }

@@ -29,13 +29,10 @@ static inline void lop2_coefs(double freq, double pi_over_nyq, double *a0, doubl
     *b1 = w < 0 ? 1.0 : (w > 2 ? 0.0 : 1.0 - w);
 }
 
-constexpr int kLop2Chunk = 64;
-
 // A block whose cutoff holds at the cached value runs the bare recursion.
-// Otherwise each chunk first computes every sample's coefficients (a vector
-// loop; the coefficients are a function of the cutoff alone, so computing
-// them where the cutoff did not change gives what the cache held), then runs
-// the recursion over them.
+// Otherwise every sample's coefficients come from its cutoff (branch-free;
+// they are a function of the cutoff alone, so computing them where the
+// cutoff did not change gives what the cache held).
 ORVEX_BODY t_int *lop2_body(t_int *w)
 {
     t_lop2 *x = (t_lop2 *)w[1];
@@ -58,21 +55,16 @@ ORVEX_BODY t_int *lop2_body(t_int *w)
     }
     else
     {
-        double ca0[kLop2Chunk], ca1[kLop2Chunk], cb1[kLop2Chunk];
-        for (int c0 = 0; c0 < n; c0 += kLop2Chunk)
+        // the coefficients of each sample from its cutoff, off the path of
+        // the recursion (which waits for one multiply-add per sample)
+        for (int i = 0; i < n; i++)
         {
-            const int len = n - c0 < kLop2Chunk ? n - c0 : kLop2Chunk;
-            for (int i = 0; i < len; i++)
-                lop2_coefs(fin[c0 + i], pon, ca0 + i, ca1 + i, cb1 + i);
-            for (int i = 0; i < len; i++)
-            {
-                double xi = in[c0 + i];
-                double y = (ca0[i] * xi + ca1[i] * x1) + cb1[i] * y1;
-                x1 = xi;
-                y1 = y;
-                out[c0 + i] = (t_sample)y;
-            }
-            a0 = ca0[len - 1], a1 = ca1[len - 1], b1 = cb1[len - 1];
+            lop2_coefs(fin[i], pon, &a0, &a1, &b1);
+            double xi = in[i];
+            double y = (a0 * xi + a1 * x1) + b1 * y1;
+            x1 = xi;
+            y1 = y;
+            out[i] = (t_sample)y;
         }
         if (n > 0) freq = fin[n - 1];
     }

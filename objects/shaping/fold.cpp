@@ -11,28 +11,22 @@ typedef shp::bounded t_fold;
 // comes back from that bound by e, an odd one from the other bound. Left to
 // us: an infinite or NaN input has no place to fold to and gives the low
 // bound, and the result is held within the bounds (a huge input far beyond a
-// tiny range loses e to rounding).
+// tiny range loses e to rounding). Every case is computed and the right one
+// selected, without a branch, so that the loop vectorises.
 static inline t_sample fold_of(t_sample x, t_sample lo, t_sample hi)
 {
-    if (lo == hi) return lo;
     const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo, r = mx - mn;
-    if (x >= mn && x <= mx) return x;
-    if (!(x - x == 0)) return mn;
-    t_float y;
-    if (x > mx)
-    {
-        t_float k = truncf((x - mx) / r), e = x - mx - r * k;
-        bool even = k - 2.0f * truncf(k * 0.5f) == 0;
-        y = even ? mx - e : mn + e;
-    }
-    else
-    {
-        t_float d = mn - x, k = truncf(d / r), e = d - k * r;
-        bool even = k - 2.0f * truncf(k * 0.5f) == 0;
-        y = even ? mn + e : mx - e;
-    }
+    const bool above = x > mx;
+    const t_float d = above ? x - mx : mn - x;
+    const t_float k = truncf(d / r);
+    const t_float e = above ? x - mx - r * k : d - k * r;
+    const bool even = k - 2.0f * truncf(k * 0.5f) == 0;
+    t_float y = above == even ? mx - e : mn + e;
     y = y < mn ? mn : y;
-    return y > mx ? mx : y;
+    y = y > mx ? mx : y;
+    y = x >= mn && x <= mx ? x : y;
+    y = x - x == 0 ? y : mn;
+    return lo == hi ? lo : y;
 }
 
 ORVEX_BODY t_int *fold_body(t_int *w)

@@ -14,6 +14,14 @@ struct t_pimpmul
     double x_lastin, x_lastout, x_lastmul;
 };
 
+// fmod(y, 1): y less its integer part, which is exact in double (and NaN for
+// an infinite or NaN y, as fmod gives), with the sign of y as fmod's (a zero
+// from a negative y is -0), without a library call.
+static inline double pimpmul_frac(double y)
+{
+    return copysign(y - trunc(y), y);
+}
+
 ORVEX_BODY t_int *pimpmul_body(t_int *w)
 {
     t_pimpmul *x = (t_pimpmul *)w[1];
@@ -28,10 +36,10 @@ ORVEX_BODY t_int *pimpmul_body(t_int *w)
         t_sample pulse = 0;
         if (fabs(v) >= 0.5) v = v < 0 ? v + 1.0 : v - 1.0;
         if (k != lastmul)
-            o = fmod(t * k, 1.0);
+            o = pimpmul_frac(t * k);
         else
         {
-            o = fmod(v * k + lastout, 1.0);
+            o = pimpmul_frac(v * k + lastout);
             if (o < 0) o += 1.0;
             if (fabs(o - lastout) > 0.5) pulse = 1;
         }

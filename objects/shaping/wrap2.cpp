@@ -14,14 +14,47 @@ typedef shp::bounded t_wrap2;
 // low + (r - fmod(low - x, r)) in double (what the additions give in exact
 // arithmetic), which ends for every input. Left to us: an infinite or NaN
 // input has no place in the range and gives the low bound; so does NaN as a
-// bound.
-static inline t_sample wrap2_of(t_sample x, t_sample lo, t_sample hi)
+// bound; an infinite range (an infinite bound) wraps nothing and holds the
+// input within the bounds.
+//
+// The remainder D - q r, q the whole ranges in D, is exact in double while q
+// stays below 2^29 (a 29-bit integer times a float's 24 bits fits in 53); q
+// comes from a float reciprocal, so it is taken so while it is below 2^22,
+// without a branch, a call or a division by a double, in a vector loop; the
+// rare sample beyond is redone with fmod.
+static inline t_sample wrap2_fast(t_sample x, t_sample lo, t_sample hi)
+{
+    const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo, r = mx - mn;
+    const bool up = x >= mn;
+    const double R = r, D = up ? (double)(x - mn) : (double)mn - (double)x;
+    // the quotient from a float reciprocal: off by at most one whole range
+    // while it stays below 2^22, which the two corrections below take back
+    const double q = floor(D * (double)(1.0f / r));
+    double rem = D - q * R;
+    rem = rem < 0 ? rem + R : rem;
+    rem = rem >= R ? rem - R : rem;
+    t_float y = up ? (t_float)(mn + rem) : (t_float)((double)mn + (rem == 0 ? 0.0 : R - rem));
+    y = (up | ((y >= mn) & (y < mx))) ? y : mn;
+    const t_float held = x < mn ? mn : (x > mx ? mx : x);
+    y = r - r == 0 ? y : held;
+    y = x - x == 0 ? y : mn;
+    return lo == hi ? lo : y;
+}
+
+// Whether the fast rule is exact for this sample (its quotient below 2^22).
+static inline bool wrap2_exact(t_sample x, t_sample lo, t_sample hi)
+{
+    const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo;
+    const double D = x >= mn ? (double)(x - mn) : (double)mn - (double)x;
+    return !(D >= 4194304.0 * (double)(mx - mn));
+}
+
+// The same with fmod, for the samples whose quotient is too large.
+static inline t_sample wrap2_slow(t_sample x, t_sample lo, t_sample hi)
 {
     if (lo == hi) return lo;
     const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo, r = mx - mn;
     if (!(x - x == 0)) return mn;
-    // an infinite range (an infinite bound) wraps nothing: the input is held
-    // within the bounds
     if (!(r - r == 0)) return x < mn ? mn : (x > mx ? mx : x);
     if (x >= mn) return (t_sample)(mn + fmod((double)(x - mn), (double)r));
     double d = fmod((double)mn - (double)x, (double)r);
@@ -29,9 +62,38 @@ static inline t_sample wrap2_of(t_sample x, t_sample lo, t_sample hi)
     return y >= mn && y < mx ? y : mn;
 }
 
+constexpr int kWrap2Chunk = 64;
+
+// Channel by channel, chunk by chunk: the fast rule into a buffer, the marked
+// samples again with fmod (their inputs still unwritten), then the chunk out.
 ORVEX_BODY t_int *wrap2_body(t_int *w)
 {
-    return shp::bounded_perform<wrap2_of>(w);
+    const shp::bounded *x = (const shp::bounded *)w[1];
+    const t_sample *in = (const t_sample *)w[2], *lo = (const t_sample *)w[3];
+    const t_sample *hi = (const t_sample *)w[4];
+    t_sample *out = (t_sample *)w[5];
+    const int n = x->x_n, nch = x->x_nchans;
+    const int lstep = x->x_lochans == 1 ? 0 : n, hstep = x->x_hichans == 1 ? 0 : n;
+    t_sample buf[kWrap2Chunk];
+    for (int j = 0; j < nch; j++)
+    {
+        const t_sample *a = in + (size_t)j * n, *l = lo + (size_t)j * lstep;
+        const t_sample *h = hi + (size_t)j * hstep;
+        t_sample *o = out + (size_t)j * n;
+        for (int c0 = 0; c0 < n; c0 += kWrap2Chunk)
+        {
+            const int len = n - c0 < kWrap2Chunk ? n - c0 : kWrap2Chunk;
+            int all = 1;
+            for (int i = 0; i < len; i++) all &= wrap2_exact(a[c0 + i], l[c0 + i], h[c0 + i]);
+            for (int i = 0; i < len; i++) buf[i] = wrap2_fast(a[c0 + i], l[c0 + i], h[c0 + i]);
+            if (!all)
+                for (int i = 0; i < len; i++)
+                    if (!wrap2_exact(a[c0 + i], l[c0 + i], h[c0 + i]))
+                        buf[i] = wrap2_slow(a[c0 + i], l[c0 + i], h[c0 + i]);
+            memcpy(o + c0, buf, (size_t)len * sizeof(t_sample));
+        }
+    }
+    return w + 6;
 }
 
 ORVEX_PERFORM_VARIANTS(wrap2_perform, wrap2_body)

@@ -32,18 +32,19 @@ ORVEX_BODY t_int *wrap_overshoot_body(t_int *w)
     const int K = x->x_lastint;
     const bool over = x->x_switch != 0;
     t_float last = x->x_last;
+    // the integer parts compared as floats (exact: every float from 2^24 up
+    // is an integer), so that the loop vectorises
+    const t_float Kf = (t_float)K;
+    if (n > 0) last = in[n - 1];
+#pragma GCC ivdep
     for (int i = 0; i < n; i++)
     {
         const t_float v = in[i];
-        const int k = shp::int_part(v);
-        const t_float frac = v - (t_float)k;
-        t_float o;
-        if (k > K && over)
-            o = done == 1 ? off + frac : off + 1.0f + frac;
-        else
-            o = v > 0 ? off + frac : off + (v - (t_float)(k - 1));
-        out[i] = o;
-        last = v;
+        const t_float kf = v == v ? truncf(v) : 0.0f;
+        const t_float frac = v - kf;
+        t_float o = v > 0 ? off + frac : off + (v - (kf - 1.0f));
+        t_float up = done == 1 ? off + frac : off + 1.0f + frac;
+        out[i] = kf > Kf && over ? up : o;
     }
     const int kl = shp::int_part(last);
     if (x->x_limit)
