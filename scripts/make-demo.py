@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes examples/demo.pd, the demo of every family.
+"""Writes examples/demo.pd, the demo of every family (and gives every
+examples/demo_<family>.pd a [declare -path ..], for the installed folder).
 
 Each examples/demo_<family>.pd is an abstraction with a left and a right
 signal outlet. The demo patch plays them one after another, SEG seconds each,
@@ -32,6 +33,26 @@ class Canvas:
 
     def render(self):
         return self.lines + ['#X connect %d %d %d %d;' % c for c in self.conns]
+
+
+def declare_library(path):
+    """An example opened on its own from the installed orvex/examples finds
+    the objects one folder up: the "#X declare" line after the header makes
+    [declare -path ..] take effect before the boxes are created, a box below
+    everything (the window grows by a row) shows it."""
+    with open(path) as f:
+        lines = f.read().rstrip('\n').split('\n')
+    if any(l.startswith('#X declare') for l in lines):
+        return
+    head = lines[0].split()
+    h = int(head[5])
+    head[5] = str(h + 40)
+    lines[0] = ' '.join(head)
+    i = next((k for k, l in enumerate(lines) if l.startswith('#X connect')), len(lines))
+    lines.insert(i, '#X obj 10 %d declare -path ..;' % (h + 5))
+    lines.insert(1, '#X declare -path ..;')
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
 
 
 def families():
@@ -156,6 +177,8 @@ def sequence(fams):
 
 def main():
     fams = families()
+    for fam in fams:
+        declare_library(os.path.join(HERE, 'demo_%s.pd' % fam))
     cv = Canvas()
     cv.add('#X text 20 10 orvex demo: every family of the library in turn. Switch DSP on \\, '
            'then click a toggle to hear one family \\, or play all in turn (%d s each \\, '
