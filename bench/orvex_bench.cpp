@@ -479,9 +479,11 @@ void open_case(const Case &c)
     }
     std::string problems;
     std::set<std::string> seen;
+    // trig.delay2~ says it is deprecated at every creation, by design
+    const std::string deprecated = "[trig.delay2]: is deprecated, use just [trig.delay~] now";
     for (const std::string &l : g_console)
         if ((l.compare(0, 6, "error:") == 0 || l.find("couldn't create") != std::string::npos) &&
-            seen.insert(l).second)
+            l.find(deprecated) == std::string::npos && seen.insert(l).second)
             problems += l + "; ";
     for (int k = 0; k < 2; k++) problems += check_graph(k);
     g_open.error = problems;

@@ -69,8 +69,8 @@ __attribute__((target("avx2,fma"))) inline void random_fill_v3(t_random_state *s
         // s1 ^ s2 ^ s3 into lane 0 (lane 3 stays 0)
         __m128i x = _mm_xor_si128(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
         x = _mm_xor_si128(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 2, 0, 1)));
-        // lane 0 as a float; a double-precision host's buffer takes it widened
-        buf[i] = (t_float)_mm_cvtss_f32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(x, top)), scale));
+        // through a float, so that a double-precision host's samples work too
+        buf[i] = _mm_cvtss_f32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(x, top)), scale));
     }
     state->s1 = (uint32_t)_mm_cvtsi128_si32(s);
     state->s2 = (uint32_t)_mm_extract_epi32(s, 1);

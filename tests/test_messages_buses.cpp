@@ -236,6 +236,53 @@ TEST(Receiver, DollarZeroAndDepthInAbstractions)
                        "d2-8: float 12"}));
 }
 
+// Names given at creation with their dollar intact (typed as \$0, saved as
+// \\\$0) are expanded against the level the depth picks: receiver 1 and
+// sender 1 in an inner abstraction use the outer one's $0.
+TEST(Receiver, CreationNamesWithDepth)
+{
+    TempDir d;
+    d.write("orvex_cinner",
+        "#X obj 10 10 receiver 1 \\\\\\$0-x;\n"
+        "#X obj 10 40 t.sink r1;\n"
+        "#X obj 100 10 receiver \\\\\\$0-x;\n"
+        "#X obj 100 40 t.sink r0;\n"
+        "#X obj 200 10 r orvex_cgo;\n"
+        "#X obj 200 40 sender 1 \\\\\\$0-q;\n"
+        "#X obj 300 10 r orvex_czero;\n"
+        "#X obj 300 40 f \\$0;\n"
+        "#X obj 300 70 t.sink zin;\n"
+        "#X connect 0 0 1 0;\n#X connect 2 0 3 0;\n#X connect 4 0 5 0;\n"
+        "#X connect 6 0 7 0;\n#X connect 7 0 8 0;");
+    d.write("orvex_couter",
+        "#X obj 10 10 orvex_cinner;\n"
+        "#X obj 10 40 receiver \\$0-q;\n"
+        "#X obj 10 70 t.sink q;\n"
+        "#X obj 100 40 r orvex_czero;\n"
+        "#X obj 100 70 f \\$0;\n"
+        "#X obj 100 100 t.sink zout;\n"
+        "#X connect 1 0 2 0;\n#X connect 3 0 4 0;\n#X connect 4 0 5 0;");
+    Patch p;
+    p.folder(d.path());
+    p.obj("orvex_couter");
+    p.open();
+    reset();
+    p.send("orvex_czero", "bang");
+    std::map<std::string, std::string> zero;
+    for (const auto &m : Host::get().messages())
+        zero[m.tag] = std::to_string((int)m.atoms.at(0).a_w.w_float);
+    ASSERT_EQ(zero.size(), 2u);
+    ASSERT_NE(zero["zin"], zero["zout"]);
+    reset();
+    p.send(zero["zout"] + "-x", "1");
+    p.send(zero["zin"] + "-x", "2");
+    p.send("orvex_cgo", "3");
+    EXPECT_EQ(seen(), (Lines{"r1: float 1", "r0: float 2", "q: float 3"}));
+    EXPECT_FALSE(bound("$0-x"));
+    EXPECT_FALSE(bound(zero["zin"] + "-q"));
+    EXPECT_EQ(errors(), Lines{});
+}
+
 // ---- sender ------------------------------------------------------------------------------
 
 TEST(Sender, NamesInOrder)

@@ -96,8 +96,10 @@ static void changed_anything(t_changed *x, t_symbol *s, int argc, t_atom *argv)
         outlet_anything(x->x_right, s, argc, argv);
 }
 
-// Sends the stored message (nothing before one was stored), from a copy, so
-// that a message sent back into the object cannot change it on the way.
+// Sends the stored message, from a copy, so that a message sent back into
+// the object cannot change it on the way. Before one was stored the
+// selector is the empty symbol: nothing is sent then, rather than a message
+// without a selector, which the host itself never sends.
 static void changed_bang(t_changed *x)
 {
     if (x->x_sel == &s_) return;

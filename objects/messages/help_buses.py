@@ -3,8 +3,10 @@ from help_common import obj, control  # noqa: F401
 
 
 CLICK = 'Click the messages and watch the console.'
-DOLLAR = ('A name may hold $0: it is expanded against the patch (or abstraction) that '
-          'holds the object, or, with a depth d, against the abstraction d levels up.')
+DOLLAR = ('A $0 typed in the box is filled in by the host with the number of the patch '
+          '(or abstraction) that holds the object. A name that reaches the object with its '
+          'dollar still in it (a symbol set at the inlet) is expanded against that patch, '
+          'or, with a depth d, against the abstraction d levels up.')
 
 obj(name='receiver', family='messages',
     desc='receives every message sent to one or two names; the names can change',
@@ -18,7 +20,7 @@ obj(name='receiver', family='messages',
              'the names, as a symbol or a list of two)'],
     args=['depth (float, optional): how many abstraction levels up $0 is taken from '
           '(default 0)', 'up to two names (symbols)'],
-    notes=[DOLLAR + ' Names set at the inlet are expanded the same way. ' + CLICK],
+    notes=[DOLLAR + ' ' + CLICK],
     errors=['"[receiver]: too many name arguments" - a list of more than two names',
             '"[receiver]: can\'t take float as a name argument" - a float in the list',
             '"[receiver]: invalid symbol name" - an empty first name',

@@ -19,8 +19,8 @@ ORVEX_BODY t_int *pol2car_body(t_int *w)
     // both inputs of an index are read before either output of it is written
     for (int i = 0; i < n; i++)
     {
-        float m = (float)mag[i], p = (float)ph[i], s, c;
-        sincosf(p, &s, &c);
+        float m = (float)mag[i], s, c;
+        sincosf((float)ph[i], &s, &c);
         re[i] = m * c;
         im[i] = m * s;
     }
