@@ -32,12 +32,12 @@ obj(name='ffdelay~', family='delays',
 obj(name='filterdelay~', family='delays',
     desc='feedback delay with a resonant low-pass and saturation in the loop',
     box='filterdelay~ 300 0.7',
-    example='\n'.join(['b msg 20 0 1, 0 80', 'm0 msg 110 0 wet 0.5', 'm1 msg 185 0 cutoff 2000',
-                       'm2 msg 110 30 reson 0.8', 'm3 msg 195 30 freeze 1', 'm4 msg 275 30 freeze 0',
-                       'm5 msg 275 0 clear', 'v obj 20 35 vline~', 'n obj 90 65 noise~',
-                       'e obj 20 95 *~', 'a1 atom 130 100 6', 'a2 atom 200 100 6',
+    example='\n'.join(['n obj 20 30 noise~', 'b msg 75 0 1, 0 80', 'v obj 75 30 vline~',
+                       'e obj 20 65 *~', 'm0 msg 170 0 wet 0.5', 'm1 msg 245 0 cutoff 2000',
+                       'm2 msg 345 0 reson 0.8', 'm3 msg 430 0 freeze 1', 'm4 msg 510 0 freeze 0',
+                       'm5 msg 590 0 clear', 'a1 atom 215 95 6', 'a2 atom 285 95 6',
                        'o obj 20 130 {box}', 'g0 obj 20 170 *~ 0.2', 'd obj 20 205 dac~',
-                       '> b.0>v.0 v.0>e.0 n.0>e.1 e.0>o.0 m0.0>o.0 m1.0>o.0 m2.0>o.0 m3.0>o.0 '
+                       '> b.0>v.0 n.0>e.0 v.0>e.1 e.0>o.0 m0.0>o.0 m1.0>o.0 m2.0>o.0 m3.0>o.0 '
                        'm4.0>o.0 m5.0>o.0 a1.0>o.1 a2.0>o.2 o.0>g0.0 g0.0>d.0 g0.0>d.1']),
     dsp=True,
     inlets=['signal (signal only)', 'delay time in ms (signal or float; up to 2^20 samples)',
@@ -53,7 +53,7 @@ obj(name='filterdelay~', family='delays',
               'reson <float> - resonance, 0 to 1', 'wet <float> - 0 dry only, 1 delayed only',
               'freeze <float> - nonzero: the loop holds what it has (input muted, '
               'feedback at 1 or -1)', 'clear - zeroes the line and the filters'],
-    notes=['Single-channel object. The click message makes a short noise burst.'])
+    notes=['Single-channel object. The message "1, 0 80" makes a short noise burst.'])
 
 obj(name='del.in~', family='delays',
     desc='writer of a named delay line, read by any number of del.out~',
