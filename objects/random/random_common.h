@@ -6,6 +6,8 @@
 #include "orvex.h"
 #include "orvex_simd.h"
 
+#include <type_traits>
+
 // A draw r in [-1, 1) from the support library's generator, inlined (the
 // same words, sequence and values as random_frand, without a call per draw).
 static inline t_float rgen_frand(t_random_state *st)
@@ -77,12 +79,14 @@ static inline bool rgen_range_buffer(T **buf, int *size, int n)
 // and a range found from v[0] is the range of every sample).
 static inline bool rgen_still(const t_sample *v, int n)
 {
-    // the bits as integers, and no early exit: a vector loop
-    uint32_t first, diff = 0;
+    // the bits as integers of the sample's size (a double-precision host's
+    // are 64), and no early exit: a vector loop
+    using bits = std::conditional_t<sizeof(t_sample) == 8, uint64_t, uint32_t>;
+    bits first, diff = 0;
     memcpy(&first, v, sizeof first);
     for (int i = 1; i < n; i++)
     {
-        uint32_t b;
+        bits b;
         memcpy(&b, v + i, sizeof b);
         diff |= b ^ first;
     }
@@ -92,7 +96,7 @@ static inline bool rgen_still(const t_sample *v, int n)
 // count unipolar draws u = 0.5 r + 0.5 into buf, in order: the generator
 // in a run (with AVX2 in the V3 variant), then the mapping in a vector loop.
 template <bool V3>
-static inline void rgen_units(t_random_state *st, t_float *buf, int count)
+__attribute__((always_inline)) static inline void rgen_units(t_random_state *st, t_float *buf, int count)
 {
     orvex::random_fill_for<V3>(st, buf, count);
     for (int i = 0; i < count; i++) buf[i] = (t_float)(0.5 * (double)buf[i] + 0.5);
@@ -108,7 +112,7 @@ constexpr int kRgenRun = 256;
 // index is written (the host may hand out the input's memory as the output);
 // Impulse(density, 1/sr, u) gives the output sample.
 template <bool V3, t_sample (*Impulse)(t_float, t_float, t_float), class Density>
-static inline void rgen_impulses(t_random_state *state, t_float sr_rec, t_sample *out, int n,
+__attribute__((always_inline)) static inline void rgen_impulses(t_random_state *state, t_float sr_rec, t_sample *out, int n,
     int outchans, Density density)
 {
     t_random_state st = *state;
@@ -160,7 +164,7 @@ static inline void rgen_impulses(t_random_state *state, t_float sr_rec, t_sample
 // Densities from a signal: channel j of the input, or its single channel for
 // every output channel.
 template <bool V3, t_sample (*Impulse)(t_float, t_float, t_float)>
-static inline void rgen_impulses_from_signal(t_random_state *state, t_float sr_rec,
+__attribute__((always_inline)) static inline void rgen_impulses_from_signal(t_random_state *state, t_float sr_rec,
     const t_sample *in, t_sample *out, int n, int inchans, int outchans)
 {
     if (inchans == 1)
