@@ -397,6 +397,31 @@ TEST(ShapingFoldWrap, FarValuesAndNonNumbersStayInRange)
     }
 }
 
+// A range so small that its reciprocal overflows a float (a subnormal
+// width) still wraps by the rule: nothing infinite or NaN from finite values.
+TEST(ShapingFoldWrap, SubnormalRangeWrapsByTheRule)
+{
+    const float w = 1e-40f;   // subnormal
+    std::vector<float> x = {0, 0.5f * w, w, 1.5f * w, 2.25f * w, -0.3f * w, -2.5f * w, 1e-38f,
+        1, -1, 7.5f};
+    std::vector<float> lo(x.size(), 0), hi(x.size(), w);
+    auto outs = run_box("wrap2~", {one(x), one(lo), one(hi)}, 1, (int)x.size());
+    std::vector<float> want;
+    for (float v : x)
+    {
+        // far below, the closed form of the additions (exact here: the values
+        // are multiples of the smallest subnormal)
+        if (v < 0 && v < -1e3f * w)
+        {
+            double d = std::fmod(-(double)v, (double)w);
+            want.push_back((float)(d == 0 ? 0.0 : (double)w - d));
+        }
+        else
+            want.push_back(wrap2_ref(v, 0, w));
+    }
+    expect_same(outs[0][0], want, x, "wrap2~ 0 1e-40");
+}
+
 TEST(ShapingFoldWrap, SweepWithMovingBounds)
 {
     std::vector<float> x = sweep_inputs(31, kSweep, -20, 20), lo = sweep_inputs(32, kSweep, -2, 2),

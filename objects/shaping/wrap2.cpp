@@ -41,12 +41,14 @@ static inline t_sample wrap2_fast(t_sample x, t_sample lo, t_sample hi)
     return lo == hi ? lo : y;
 }
 
-// Whether the fast rule is exact for this sample (its quotient below 2^22).
+// Whether the fast rule is exact for this sample (its quotient below 2^22,
+// and the range's float reciprocal finite: a subnormal range's is not).
 static inline bool wrap2_exact(t_sample x, t_sample lo, t_sample hi)
 {
-    const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo;
+    const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo, r = mx - mn;
     const double D = x >= mn ? (double)(x - mn) : (double)mn - (double)x;
-    return !(D >= 4194304.0 * (double)(mx - mn));
+    const t_float inv = 1.0f / r;
+    return !(D >= 4194304.0 * (double)r) & !((r > 0) & (inv - inv != 0));
 }
 
 // The same with fmod, for the samples whose quotient is too large.
