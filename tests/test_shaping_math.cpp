@@ -713,6 +713,114 @@ TEST(ShapingWrapOvershoot, ZeroAndNegativeIntegersMapToOnePlusOffset)
     EXPECT_EQ(o[4], 2.5f);
 }
 
+namespace {
+
+// wrap_overshoot~'s rule, block by block, in single precision, the sums in
+// the order stated: off + (x - k) and off + 1 + (x - k) for an overshoot,
+// off + x - k (or off + x - (k - 1)) otherwise.
+struct OvershootRef
+{
+    float off = 0, sw = 1, done = 0, donecopy = 0, last = 0;
+    int limit = 0, K = 0;
+    std::vector<float> block(const std::vector<float> &in, float *report)
+    {
+        std::vector<float> out;
+        for (float x : in)
+        {
+            int k = (int)std::trunc(x);
+            float kf = (float)k;
+            if (k > K && sw != 0)
+                out.push_back(done == 1 ? off + (x - kf) : off + 1 + (x - kf));
+            else
+                out.push_back(x > 0 ? off + x - kf : off + x - (kf - 1));
+        }
+        last = in.back();
+        int kl = (int)std::trunc(last);
+        if (limit)
+        {
+            if (kl > 1) done = 1;
+            else if (kl < 1 && donecopy == 1) done = 0, limit = 0;
+        }
+        donecopy = done;
+        K = kl;
+        *report = last + off - (float)kl;
+        return out;
+    }
+};
+
+} // namespace
+
+// Blocks of a wandering input under a changing offset and limit switch
+// against the rule.
+TEST(ShapingWrapOvershoot, SweepAgainstTheRule)
+{
+    const int blocks = kSweep / 64;
+    std::vector<float> x = sweep_inputs(81, blocks * 64, -6, 6);
+    // a slow drift, so that the integer part rises and falls between blocks
+    for (int i = 0; i < blocks * 64; i++)
+        x[i] = std::fabs(x[i]) < 1e3f ? x[i] * 0.1f + 4.0f * std::sin(i * 0.0007f)
+                                      : std::max(-1e6f, std::min(1e6f, x[i]));
+    Patch p;
+    int w = p.obj("wrap_overshoot~");
+    int src = p.source(one(std::vector<float>(64, 0)));
+    p.connect(src, 0, w, 0);
+    int pr = p.probe(w);
+    p.sink(w, 1);
+    std::string in = p.inlet(w, 0), right = p.inlet(w, 1);
+    p.open();
+    OvershootRef ref;
+    float rep = 0;
+    ref.block(std::vector<float>(64, 0), &rep);
+    p.run(64);
+    int bad = 0;
+    const float offsets[] = {0, 0.3f, -1.7f, 2.9f, 1e-3f};
+    for (int b = 1; b < blocks && bad < 5; b++)
+    {
+        if (b % 37 == 0)
+        {
+            ref.off = offsets[(b / 37) % 5];
+            p.send(in, "offset " + std::to_string(ref.off));
+            ref.off = (float)std::stod(std::to_string(ref.off));
+        }
+        if (b % 53 == 0)
+        {
+            ref.limit = (b / 53) % 2;
+            p.send(in, ref.limit ? "limit 1" : "limit 0.5");
+        }
+        if (b % 71 == 0)
+        {
+            ref.sw = (b / 71) % 2 ? 0.0f : 1.0f;
+            p.send(right, ref.sw ? "1" : "0");
+        }
+        std::vector<float> blk(x.begin() + b * 64, x.begin() + b * 64 + 64);
+        p.set_source(src, one(blk));
+        p.clear_probe(pr);
+        Host::get().messages().clear();
+        // the report of the block before comes from a clock at the start of
+        // this one
+        const float rep_before = rep;
+        p.run(64);
+        std::vector<float> want = ref.block(blk, &rep);
+        std::vector<float> got = p.samples(pr);
+        for (int i = 0; i < 64 && bad < 5; i++)
+            if (!same(got[i], want[i]))
+            {
+                ADD_FAILURE() << "block " << b << " sample " << i << " input " << show(blk[i])
+                              << " offset " << ref.off << ": " << show(got[i]) << ", want "
+                              << show(want[i]);
+                bad++;
+            }
+        ASSERT_FALSE(Host::get().messages().empty()) << b;
+        float f = atom_getfloat(&Host::get().messages().back().atoms[0]);
+        if (!same(f, rep_before))
+        {
+            ADD_FAILURE() << "block " << b - 1 << " report " << show(f) << ", want "
+                          << show(rep_before);
+            bad++;
+        }
+    }
+}
+
 // ---- range~ ------------------------------------------------------------------------------
 
 TEST(ShapingRange, RunningExtremesResetBySignalAndBang)
