@@ -40,7 +40,7 @@ ORVEX_BODY t_int *wrap_overshoot_body(t_int *w)
     for (int i = 0; i < n; i++)
     {
         const t_float v = in[i];
-        const t_float kf = v == v ? truncf(v) : 0.0f;
+        const t_float kf = v == v ? std::trunc(v) : 0.0f;
         const t_float frac = v - kf;
         // the sums in their own order: an overshoot adds the fraction to the
         // offset, a wrap adds the input to the offset first
