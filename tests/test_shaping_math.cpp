@@ -655,6 +655,60 @@ TEST(ShapingWfold, NewPeakAtTheNextBlock)
     EXPECT_EQ(o[128], 0.5f);
 }
 
+// 10^5 inputs against the map written from its formula, in single
+// precision, under peak positions (some outside (0, 1)) and the bipolar
+// switch changed between blocks.
+TEST(ShapingWfold, SweepAgainstTheFormula)
+{
+    const int blocks = (kSweep + 63) / 64;
+    std::vector<float> x = sweep_inputs(91, blocks * 64, -0.5f, 1.5f);
+    Patch p;
+    int w = p.obj("wfold~");
+    int src = p.source(one(std::vector<float>(64, 0)));
+    p.connect(src, 0, w, 0);
+    int pr = p.probe(w);
+    std::string in = p.inlet(w, 0), right = p.inlet(w, 1);
+    p.open();
+    const float peaks[] = {0.25f, 0.7f, 0.01f, 0.999f, 1.5f, 0.5f, -2, 0.3333f};
+    float b = 0.5f, bip = 0;
+    int bad = 0;
+    for (int k = 0; k < blocks && bad < 5; k++)
+    {
+        if (k % 50 == 0)
+        {
+            float nb = peaks[(k / 50) % 8];
+            p.send(right, std::to_string(nb));
+            nb = (float)std::stod(std::to_string(nb));
+            b = nb > 0 && nb < 1 ? nb : 0.5f;
+        }
+        if (k % 80 == 0)
+        {
+            bip = (k / 80) % 2 ? 1.0f : 0.0f;
+            p.send(in, bip ? "bipolar 1" : "bipolar 0");
+        }
+        std::vector<float> blk(x.begin() + k * 64, x.begin() + k * 64 + 64);
+        p.set_source(src, one(blk));
+        p.clear_probe(pr);
+        p.run(64);
+        std::vector<float> got = p.samples(pr);
+        const float rb = 1.0f / b, r1mb = 1.0f / (1.0f - b);
+        for (int i = 0; i < 64 && bad < 5; i++)
+        {
+            float v = blk[i], want;
+            if (bip == 0)
+                want = v < b ? v * rb : (b - v) * r1mb + 1.0f;
+            else
+                want = v < b ? rb * 2.0f * v - 1.0f : ((b - v) * r1mb + 1.0f) * 2.0f - 1.0f;
+            if (!same(got[i], want))
+            {
+                ADD_FAILURE() << "b " << b << " bipolar " << bip << " input " << show(v) << ": "
+                              << show(got[i]) << ", want " << show(want);
+                bad++;
+            }
+        }
+    }
+}
+
 // ---- wrap_overshoot~ --------------------------------------------------------------------
 
 TEST(ShapingWrapOvershoot, RampAcrossAnIntegerInOneBlock)
