@@ -443,7 +443,8 @@ TEST(ShapingFoldWrap, SweepWithMovingBounds)
         float fw = fold_ref(x[i], lo[i], hi[i]), ww = wrap2_ref(x[i], lo[i], hi[i]);
         float dw = std::fabs(w[0][0][i] - ww);
         dw = std::min(dw, std::fabs(r - dw));   // the two ends of the range are one point
-        if (!(std::fabs(f[0][0][i] - fw) <= tol) || !(dw <= tol))
+        // fold~ is the stated steps in single precision, to the bit
+        if (!same(f[0][0][i], fw) || !(dw <= tol))
         {
             ADD_FAILURE() << "x " << x[i] << " bounds " << lo[i] << " " << hi[i] << ": fold "
                           << f[0][0][i] << " (want " << fw << "), wrap " << w[0][0][i]
