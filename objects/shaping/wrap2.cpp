@@ -13,8 +13,8 @@ typedef shp::bounded t_wrap2;
 // often as needed to reach the low end; here in one step, as
 // low + (r - fmod(low - x, r)) in double (what the additions give in exact
 // arithmetic), which ends for every input. Left to us: an infinite or NaN
-// input has no place in the range and gives the low bound; so does NaN as a
-// bound; an infinite range (an infinite bound) wraps nothing and holds the
+// input has no place in the range and gives the low bound; a NaN bound, like
+// an infinite range (an infinite bound), wraps nothing and holds the
 // input within the bounds.
 //
 // The remainder D - q r, q the whole ranges in D, is exact in double while q
