@@ -139,6 +139,19 @@ static inline void fades_select(fades *f, t_float v, int limit, EntryOf entry_of
     f->prev = s;
 }
 
+// The rule of xselect~, xgate~ and xgate.mc~: selection s is candidate s.
+static inline void fades_choose(fades *f, t_float v, int limit)
+{
+    fades_select(f, v, limit, [](int s) { return (long long)s - 1; });
+}
+
+// A new time for xselect~, xgate~ and xgate.mc~: L at the rate held, the
+// counters in progress rescaled.
+static inline void fades_time(fades *f, t_float ms)
+{
+    fades_rescale(f, fades_time_len(ms, f->khz));
+}
+
 // One step of candidate k: up toward L when active, down toward 0 otherwise.
 // Returns true when an inactive candidate has just reached 0.
 static inline bool fade_step(const int *active, int *counter, int k, double len)
@@ -261,6 +274,26 @@ static inline void endings_send(endings *e, t_outlet *o)
     const int n = e->count;
     e->count = 0;
     for (int j = 0; j < n; j++) fades_done(o, e->who[j] + 1);
+}
+
+// What xselect~ and xgate~ hold for their N candidates: the fades, the live
+// list, the block's fade-outs and the candidates' vectors. False when memory
+// runs out; timed_free then frees what was had.
+static inline bool timed_init(fades *f, int *&live, endings *e, t_sample **&vecs, int n,
+    t_float ms)
+{
+    return fades_init(f, n, ms) && orvex::resize_array(live, 0, n) &&
+           orvex::resize_array(vecs, 0, n) && orvex::resize_array(e->pos, 0, n) &&
+           orvex::resize_array(e->who, 0, n);
+}
+
+static inline void timed_free(fades *f, int *&live, endings *e, t_sample **&vecs, int n)
+{
+    fades_free(f);
+    orvex::free_array(live, n);
+    orvex::free_array(vecs, n);
+    orvex::free_array(e->pos, n);
+    orvex::free_array(e->who, n);
 }
 
 // ---- positional window ------------------------------------------------------
