@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes examples/demo.pd, the demo of every family.
+"""Writes examples/demo.pd, the demo of every family (and gives every
+examples/demo_<family>.pd a [declare -path ..], for the installed folder).
 
 Each examples/demo_<family>.pd is an abstraction with a left and a right
 signal outlet. The demo patch plays them one after another, SEG seconds each,
@@ -32,6 +33,26 @@ class Canvas:
 
     def render(self):
         return self.lines + ['#X connect %d %d %d %d;' % c for c in self.conns]
+
+
+def declare_library(path):
+    """An example opened on its own from the installed orvex/examples finds
+    the objects one folder up: the "#X declare" line after the header makes
+    [declare -path ..] take effect before the boxes are created, a box below
+    everything (the window grows by a row) shows it."""
+    with open(path) as f:
+        lines = f.read().rstrip('\n').split('\n')
+    if any(l.startswith('#X declare') for l in lines):
+        return
+    head = lines[0].split()
+    h = int(head[5])
+    head[5] = str(h + 40)
+    lines[0] = ' '.join(head)
+    i = next((k for k, l in enumerate(lines) if l.startswith('#X connect')), len(lines))
+    lines.insert(i, '#X obj 10 %d declare -path ..;' % (h + 5))
+    lines.insert(1, '#X declare -path ..;')
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
 
 
 def families():
@@ -156,6 +177,8 @@ def sequence(fams):
 
 def main():
     fams = families()
+    for fam in fams:
+        declare_library(os.path.join(HERE, 'demo_%s.pd' % fam))
     cv = Canvas()
     cv.add('#X text 20 10 orvex demo: every family of the library in turn. Switch DSP on \\, '
            'then click a toggle to hear one family \\, or play all in turn (%d s each \\, '
@@ -175,13 +198,15 @@ def main():
            '#fcfcfc #000000 #000000 %d 1;' % (y + 60, FONT, int(0.6 * 159 * 100)))
     sub_a, wa, ha = audio(fams)
     sub_s, ws, hs = sequence(fams)
-    lines = ['#N canvas 40 40 720 %d %d;' % (y + 190, FONT)] + cv.render()
+    lines = ['#N canvas 40 40 720 %d %d;' % (y + 190, FONT), '#X declare -path ..;'] + cv.render()
     lines.append('#N canvas 60 60 %d %d families %d;' % (wa, ha, FONT))
     lines += sub_a.render()
     lines.append('#X restore 20 %d pd families;' % (y + 100))
     lines.append('#N canvas 80 80 %d %d sequence %d;' % (ws, hs, FONT))
     lines += sub_s.render()
     lines.append('#X restore 160 %d pd sequence;' % (y + 100))
+    # installed, the demo sits in orvex/examples: the objects are one folder up
+    lines.append('#X obj 300 %d declare -path ..;' % (y + 100))
     lines.append('#X text 20 %d sent "demo-file <path>" (scripts/demo.sh does it) \\, the '
                  'patch plays every family in turn \\, records it to a WAV file and quits., f 86;'
                  % (y + 140))

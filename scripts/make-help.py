@@ -391,6 +391,41 @@ def untangle(boxes, conns, o):
 
     fed = {c[2] for c in conns}
     movable = [b[0] for b in boxes if b[1] in ('msg', 'atom') and b[0] not in fed]
+
+    def place(label, x, y):
+        r = rects[label]
+        rects[label] = (x, y, x + r[2] - r[0], y + r[3] - r[1])
+        i = pos[label]
+        lb, kind, _, _, rest = boxes[i]
+        boxes[i] = (lb, kind, x, y, rest)
+
+    # first a row of controls moves together, keeping its spacing: the
+    # smallest shift to the right that frees every box of the row
+    rows = {}
+    for label in movable:
+        if bad(label):
+            rows.setdefault(rects[label][1], []).append(label)
+    for y, row in sorted(rows.items()):
+        start = {label: rects[label][0] for label in row}
+        best = None
+        # the cheapest shift: right, or down a row or two beside what is there
+        for dy in (0, 30, 60, -30):
+            if y + dy < 0:
+                continue
+            for dx in range(0, 801, 10):
+                cost = dx + 3 * abs(dy)
+                if (dx == 0 and dy == 0) or (best and cost >= best[0]):
+                    continue
+                for label in row:
+                    place(label, start[label] + dx, y + dy)
+                if not any(bad(label) for label in row):
+                    best = (cost, dx, dy)
+                    break
+        for label in row:
+            if best:
+                place(label, start[label] + best[1], y + best[2])
+            else:
+                place(label, start[label], y)
     for label in movable:
         if not bad(label):
             continue
@@ -417,6 +452,11 @@ def untangle(boxes, conns, o):
         i = pos[label]
         lb, kind, _, _, rest = boxes[i]
         boxes[i] = (lb, kind, best[0], best[1], rest)
+    # rows left empty at the top close up
+    top = min((r[1] for r in rects.values()), default=0)
+    if top > 0:
+        for label in list(rects):
+            place(label, rects[label][0], rects[label][1] - top)
     return boxes, [wire(c) for c in conns if c[0] in rects and c[2] in rects]
 
 

@@ -181,7 +181,9 @@ uint32_t get_seed(t_symbol *, int ac, t_atom *av, int id)
     {
         if (av[i].a_type == A_FLOAT)
         {
-            t_float f = av[i].a_w.w_float;
+            // the number as a 32-bit float, so that a double-precision host
+            // seeds as a single-precision one does
+            float f = (float)av[i].a_w.w_float;
             if (f == 0) f = 0;   // -0 and 0 give the same sequence
             uint32_t bits;
             memcpy(&bits, &f, sizeof(bits));

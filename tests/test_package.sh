@@ -19,9 +19,14 @@ DESTDIR="$tmp/root" cmake --install "$build" --prefix /opt/pdtest >"$tmp/install
   { cat "$tmp/install.log"; fail "cmake --install"; }
 lib="$tmp/root/opt/pdtest/lib/pd/extra/orvex"
 [ -f "$lib/orvex-meta.pd" ] || fail "no orvex-meta.pd in $lib"
-[ -f "$lib/orvex-help.pd" ] || fail "no orvex-help.pd in $lib"
+# a build of every family also installs the overview and the examples
+complete=0
+[ -f "$build/orvex/orvex-help.pd" ] && complete=1
+if [ $complete -eq 1 ]; then
+  [ -f "$lib/orvex-help.pd" ] || fail "no orvex-help.pd in $lib"
+  [ -d "$lib/examples" ] || fail "no examples in $lib"
+fi
 [ -f "$lib/liborvex_shared.so" ] || fail "no support library in $lib"
-[ -d "$lib/examples" ] || fail "no examples in $lib"
 while IFS= read -r f; do
   case "$f" in
     *.pd_linux|*.pd|liborvex_shared.so|LICENSE.txt) ;;
@@ -86,5 +91,12 @@ sed -n 's/^#X text -\{0,1\}[0-9]* -\{0,1\}[0-9]* CONSOLE \(.*\);$/\1/p' "$tmp/un
 if echo "$out" | grep -E "couldn't create|error" | sed 's/^error: //' | grep -vxF -f "$tmp/designed"; then
   fail "objects did not load cleanly from the package"
 fi
+# the demo in the package finds the objects by itself ([declare -path ..])
+if [ $complete -eq 1 ]; then
+  out=$(cd "$tmp" && timeout 60 "${preload[@]}" pd -nogui -noaudio -nomidi -stderr -batch \
+        -open "$tmp/unpacked/orvex/examples/demo.pd" -send "pd quit" 2>&1)
+  if echo "$out" | grep -E "couldn't create|error"; then fail "the packaged demo does not load"; fi
+fi
+
 [ $status -eq 0 ] && echo "package: $(basename "$dek"), $(wc -l < "$dek.txt") objects listed"
 exit $status

@@ -19,7 +19,8 @@ for name in fm~ pick~ route2 rand.f~ rms~ mov.rms~ glide~ ffdelay~ note.in; do
   [ -f "$lib/$name-help.pd" ] && patches+=("$name")
   [ "${#patches[@]}" -ge 5 ] && break
 done
-[ "${#patches[@]}" -ge 5 ] || { echo "test_screenshots: fewer than five help patches built"; exit 1; }
+# a build of a few families: nothing to compare (ctest counts it skipped)
+[ "${#patches[@]}" -ge 5 ] || { echo "test_screenshots: fewer than five families built"; exit 77; }
 
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb=$!

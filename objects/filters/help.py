@@ -5,7 +5,7 @@ from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
 BAND_INLETS = [
     'signal to filter (signal only)',
     'centre frequency in Hz (signal, or a float while nothing is connected); '
-    'held between 1e-06 and the Nyquist frequency minus 1e-06',
+    'held between 0.000001 and the Nyquist frequency minus 0.000001',
 ]
 
 
@@ -27,8 +27,8 @@ def band(name, desc, what, default_r, t60=False, example=None, extra_notes=()):
         dsp=True,
         inlets=BAND_INLETS + [res],
         outlets=['the filtered signal'],
-        args=['centre frequency in Hz (default 1e-06)',
-              'resonance (default %s); a Q below 1e-06 passes the input unchanged' % default_r],
+        args=['centre frequency in Hz (default 0.000001)',
+              'resonance (default %s); a Q below 0.000001 passes the input unchanged' % default_r],
         flags=flags,
         messages=['clear - sets the filter memory to 0 (coefficients stay)',
                   'bypass <float> - 1 copies the input to the output unchanged and keeps '
@@ -67,11 +67,11 @@ obj(name='lowshelf~', family='filters',
     inlets=['signal to filter (signal only)',
             'shelf frequency in Hz (signal or float); held between 0.1 and the '
             'Nyquist frequency minus 0.1',
-            'shelf slope (signal or float); held between 1e-06 and 1 (1 is the '
+            'shelf slope (signal or float); held between 0.000001 and 1 (1 is the '
             'steepest slope without overshoot)',
             'gain in dB (signal or float); positive boosts, negative cuts, 0 is transparent'],
     outlets=['the filtered signal'],
-    args=['shelf frequency in Hz (default 0.1)', 'slope (default 1e-06)',
+    args=['shelf frequency in Hz (default 0.1)', 'slope (default 0.000001)',
           'gain in dB (default 0)'],
     messages=['clear - sets the filter memory to 0',
               'bypass <float> - 1 passes the input unchanged and keeps the memory; 0 '

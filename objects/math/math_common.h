@@ -45,16 +45,19 @@ inline int64_t trunc64(double f)
 }
 
 // The bit pattern of a float and back.
+// The bits of the value as a 32-bit float (a double-precision host's value is
+// rounded to one first).
 inline uint32_t bits_of(t_float f)
 {
+    const float g = (float)f;
     uint32_t w;
-    memcpy(&w, &f, sizeof(w));
+    memcpy(&w, &g, sizeof(w));
     return w;
 }
 
 inline t_float float_of(uint32_t w)
 {
-    t_float f;
+    float f;
     memcpy(&f, &w, sizeof(f));
     return f;
 }
