@@ -68,6 +68,7 @@ static inline double orvex_sintab_at(const double *t, double p)
 #define ORVEX_SIN_C6 (-0.02086028895846847)
 #define ORVEX_SIN_C8 0.0009040225954516628
 
+#ifdef __cplusplus
 static inline uint64_t orvex_bits_(double d)
 {
     return __builtin_bit_cast(uint64_t, d);
@@ -77,6 +78,19 @@ static inline double orvex_double_(uint64_t u)
 {
     return __builtin_bit_cast(double, u);
 }
+#else
+static inline uint64_t orvex_bits_(double d)
+{
+    union { double d; uint64_t u; } v = {d};
+    return v.u;
+}
+
+static inline double orvex_double_(uint64_t u)
+{
+    union { uint64_t u; double d; } v = {u};
+    return v.d;
+}
+#endif
 
 // Splits y = 4x into the quarter index's low bits and the remainder r.
 static inline double orvex_quarter_(double x, uint64_t *q)

@@ -45,7 +45,6 @@ static t_int *panmc_perform(t_int *w)
     int nch = x->x_nchans, cartesian = x->x_cartesian;
     double ring = (double)nch - (x->x_open ? 1.0 : 0.0);
     double offset = x->x_offset;
-    const double *tab = orvex_sine_table();
     for (int j = 0; j < n; j++)
     {
         double v = in[j], a = gin[j], b = pin[j], s = sin_[j];
@@ -61,7 +60,7 @@ static t_int *panmc_perform(t_int *w)
         for (int k = 0; k < nch; k++) out[(size_t)k * n + j] = 0;
         s = panner::spread_floor(s);
         double vg = v * g, z = ring * (pos - offset) + s;
-        panner::lobe(z, 2.0 * s, nch, tab, [&](int k, double gain) {
+        panner::lobe(z, 2.0 * s, nch, [&](int k, double gain) {
             out[(size_t)k * n + j] = (t_sample)(vg * gain);
         });
     }

@@ -158,15 +158,14 @@ static inline int pair_dsp(t_object *x, control *c, const char *name, t_signal *
 // ---- half-sine lobe on a ring ------------------------------------------------
 
 // Gain of output l for a lobe centred so that t = (z - l) / w, wrapped with
-// the modulus m = nout / w, falls in [0, 1): sin(pi t'). Calls add(l, gain)
-// for every output that gets one. tab is the sine table (orvex_sine_table(),
-// fetched once per block by the caller).
+// the modulus m = nout / w, falls in [0, 1): sin(pi t'), from the frame's
+// sine. Calls add(l, gain) for every output that gets one.
 template <class Add>
-static inline void lobe_one(double z, double w, double m, int l, const double *tab, Add &add)
+static inline void lobe_one(double z, double w, double m, int l, Add &add)
 {
     double t = (z - l) / w;
     double tw = t - floor(t / m) * m;
-    if (tw < 1.0) add(l, orvex_sintab_at(tab, tw * 0.5));
+    if (tw < 1.0) add(l, orvex_sin2pi(tw * 0.5));
 }
 
 // Lays the lobe of width w (at least 0.2) centred by z over outputs
@@ -176,7 +175,7 @@ static inline void lobe_one(double z, double w, double m, int l, const double *t
 // expression, so the result is the same as visiting every output. A z or w
 // that is not finite gives no output any gain.
 template <class Add>
-static inline void lobe(double z, double w, int nout, const double *tab, Add add)
+static inline void lobe(double z, double w, int nout, Add add)
 {
     if (!(z - z == 0.0) || !(w - w == 0.0)) return;
     double m = (double)nout / w;
@@ -188,11 +187,11 @@ static inline void lobe(double z, double w, int nout, const double *tab, Add add
         {
             int l = c % nout;
             if (l < 0) l += nout;
-            lobe_one(z, w, m, l, tab, add);
+            lobe_one(z, w, m, l, add);
         }
     }
     else
-        for (int l = 0; l < nout; l++) lobe_one(z, w, m, l, tab, add);
+        for (int l = 0; l < nout; l++) lobe_one(z, w, m, l, add);
 }
 
 // A spread value is at least 0.1 (the lobe is twice as wide).
@@ -205,9 +204,9 @@ static inline double spread_floor(double s)
 
 // Where a position sends channel 0 of nch: output e, with the fraction f of
 // the way on to e + 1; cosine gain a = sin(2 pi (1/4 + f/4)), sine gain
-// b = sin(2 pi f/4). A whole turn or more either way, or no number at all,
-// is no rotation. tab is the sine table.
-static inline void ring_split(double pos, int nch, const double *tab, int *e, double *a, double *b)
+// b = sin(2 pi f/4), both from one evaluation of the frame's sine and cosine.
+// A whole turn or more either way, or no number at all, is no rotation.
+static inline void ring_split(double pos, int nch, int *e, double *a, double *b)
 {
     double h = pos * nch, f = 0.0;
     int idx = 0;
@@ -220,8 +219,7 @@ static inline void ring_split(double pos, int nch, const double *tab, int *e, do
         if (idx >= nch) idx -= nch;     // a tiny negative h rounds up to N
     }
     *e = idx;
-    *a = orvex_sintab_at(tab, 0.25 + 0.25 * f);
-    *b = orvex_sintab_at(tab, 0.25 * f);
+    orvex_sincos2pi(0.25 * f, b, a);   // cos(2 pi f/4) = sin(2 pi (1/4 + f/4))
 }
 
 // ---- spreading M inputs over N outputs ---------------------------------------
@@ -240,7 +238,6 @@ template <class In, class Out>
 static inline void spread_block(int n, int nin, int nout, double ratio, const t_sample *spread,
     In in, Out out, t_sample *acc)
 {
-    const double *tab = orvex_sine_table();
     for (int c0 = 0; c0 < n; c0 += kChunk)
     {
         int len = n - c0 < kChunk ? n - c0 : kChunk;
@@ -254,7 +251,7 @@ static inline void spread_block(int n, int nin, int nout, double ratio, const t_
             for (int k = 0; k < nin; k++)
             {
                 const t_sample *ik = in(k) + c0;
-                lobe((double)k * ratio + s, w, nout, tab, [&](int l, double g) {
+                lobe((double)k * ratio + s, w, nout, [&](int l, double g) {
                     t_sample *a = acc + (size_t)l * kChunk;
                     for (int j = 0; j < len; j++) a[j] += ik[j] * g;
                 });
@@ -268,7 +265,7 @@ static inline void spread_block(int n, int nin, int nout, double ratio, const t_
                 for (int k = 0; k < nin; k++)
                 {
                     double v = in(k)[c0 + j];
-                    lobe((double)k * ratio + s, w, nout, tab, [&](int l, double g) {
+                    lobe((double)k * ratio + s, w, nout, [&](int l, double g) {
                         acc[(size_t)l * kChunk + j] += v * g;
                     });
                 }

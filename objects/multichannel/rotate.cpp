@@ -31,17 +31,16 @@ static t_int *rotate_perform(t_int *w)
     t_sample **invec = x->x_invec, **outvec = x->x_outvec;
     for (int k = 0; k <= nch; k++) memcpy(buf + k * bs, invec[k], (size_t)n * sizeof(t_sample));
     const t_sample *pos = buf + (size_t)nch * bs;
-    const double *tab = orvex_sine_table();
     t_sample last = pos[0];
     int e;
     double a, b;
-    panner::ring_split(last, nch, tab, &e, &a, &b);
+    panner::ring_split(last, nch, &e, &a, &b);
     for (int i = 0; i < n; i++)
     {
         if (pos[i] != last)
         {
             last = pos[i];
-            panner::ring_split(last, nch, tab, &e, &a, &b);
+            panner::ring_split(last, nch, &e, &a, &b);
         }
         for (int k = 0; k < nch; k++) outvec[k][i] = 0;
         int o = e;

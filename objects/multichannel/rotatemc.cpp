@@ -26,19 +26,18 @@ static t_int *rotatemc_perform(t_int *w)
     const t_sample *in = (const t_sample *)w[4], *pos = (const t_sample *)w[5];
     t_sample *out = (t_sample *)w[6];
     t_sample *buf = x->x_buf;
-    const double *tab = orvex_sine_table();
     memcpy(buf, in, (size_t)n * nch * sizeof(t_sample));
     t_sample last = pos[0];
     int e;
     double a, b;
-    panner::ring_split(last, nch, tab, &e, &a, &b);
+    panner::ring_split(last, nch, &e, &a, &b);
     for (int i = 0; i < n; i++)
     {
         t_sample p = pos[i];
         if (p != last)
         {
             last = p;
-            panner::ring_split(p, nch, tab, &e, &a, &b);
+            panner::ring_split(p, nch, &e, &a, &b);
         }
         for (int k = 0; k < nch; k++) out[(size_t)k * n + i] = 0;
         int o = e;
