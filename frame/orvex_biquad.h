@@ -63,7 +63,7 @@ inline void biquad_run(biquad *q, int n, const t_sample *in, t_sample *out, Upda
 
 // The recursion with the stored coefficients, for blocks whose parameters
 // hold still: no per-sample parameter test, coefficients in registers.
-inline void biquad_run_fixed(biquad *q, int n, const t_sample *in, t_sample *out)
+__attribute__((always_inline)) inline void biquad_run_fixed(biquad *q, int n, const t_sample *in, t_sample *out)
 {
     double x1 = q->x1, x2 = q->x2, y1 = q->y1, y2 = q->y2;
     const double b0 = q->b0, b1 = q->b1, b2 = q->b2, a1 = q->a1, a2 = q->a2;
@@ -175,7 +175,7 @@ inline void band_set_rate(band_filter *b, t_float sr)
 constexpr int kBandChunk = 64;
 
 template <band_numerator Num>
-inline void band_coefs_run(const band_filter *b, int len, const t_sample *fin,
+__attribute__((always_inline)) inline void band_coefs_run(const band_filter *b, int len, const t_sample *fin,
     const t_sample *rin, double lo, double hi, double (*c)[kBandChunk])
 {
     const double cph = b->cycles_per_hz;
@@ -214,7 +214,7 @@ inline void band_coefs_run(const band_filter *b, int len, const t_sample *fin,
 }
 
 // The recursion over per-sample coefficients.
-inline void biquad_run_coefs(biquad *q, int n, const t_sample *in, t_sample *out,
+__attribute__((always_inline)) inline void biquad_run_coefs(biquad *q, int n, const t_sample *in, t_sample *out,
     const double (*c)[kBandChunk])
 {
     double x1 = q->x1, x2 = q->x2, y1 = q->y1, y2 = q->y2;
@@ -238,7 +238,7 @@ inline void biquad_run_coefs(biquad *q, int n, const t_sample *in, t_sample *out
 // Parameters held at their cached values all block long run the bare
 // recursion; otherwise each chunk gets its coefficients first, then runs.
 template <band_numerator Num>
-inline void band_block(band_filter *b, int n, const t_sample *in, const t_sample *fin,
+__attribute__((always_inline)) inline void band_block(band_filter *b, int n, const t_sample *in, const t_sample *fin,
     const t_sample *rin, t_sample *out)
 {
     if (b->bypass)

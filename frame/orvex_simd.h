@@ -62,16 +62,34 @@ __attribute__((target("avx2,fma"))) inline void random_fill_v3(t_random_state *s
     const __m128i k = _mm_setr_epi32(12, 4, 17, 0);
     const __m128i top = _mm_set1_epi32((int)0xFFFFFF00U);
     const __m128 scale = _mm_set1_ps((float)(1.0 / 2147483648.0));
-    for (int i = 0; i < count; i++)
+#define ORVEX_TAUS_STEP(v) \
+    _mm_xor_si128(_mm_sllv_epi32(_mm_and_si128(v, m), k), \
+        _mm_srlv_epi32(_mm_xor_si128(_mm_sllv_epi32(v, q), v), r))
+    int i = 0;
+    // four draws at a time: the four states transposed, so that the words
+    // are combined and turned into floats four at once
+    for (; i + 4 <= count; i += 4)
     {
-        __m128i b = _mm_srlv_epi32(_mm_xor_si128(_mm_sllv_epi32(s, q), s), r);
-        s = _mm_xor_si128(_mm_sllv_epi32(_mm_and_si128(s, m), k), b);
+        __m128i s0 = ORVEX_TAUS_STEP(s), s1 = ORVEX_TAUS_STEP(s0);
+        __m128i s2 = ORVEX_TAUS_STEP(s1), s3 = ORVEX_TAUS_STEP(s2);
+        s = s3;
+        __m128 r0 = _mm_castsi128_ps(s0), r1 = _mm_castsi128_ps(s1);
+        __m128 r2 = _mm_castsi128_ps(s2), r3 = _mm_castsi128_ps(s3);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);   // r0: the four s1 words, r1: s2, r2: s3
+        __m128i x = _mm_xor_si128(_mm_xor_si128(_mm_castps_si128(r0), _mm_castps_si128(r1)),
+            _mm_castps_si128(r2));
+        _mm_storeu_ps(buf + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(x, top)), scale));
+    }
+    for (; i < count; i++)
+    {
+        s = ORVEX_TAUS_STEP(s);
         // s1 ^ s2 ^ s3 into lane 0 (lane 3 stays 0)
         __m128i x = _mm_xor_si128(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
         x = _mm_xor_si128(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 2, 0, 1)));
         // through a float, so that a double-precision host's samples work too
         buf[i] = _mm_cvtss_f32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(x, top)), scale));
     }
+#undef ORVEX_TAUS_STEP
     state->s1 = (uint32_t)_mm_cvtsi128_si32(s);
     state->s2 = (uint32_t)_mm_extract_epi32(s, 1);
     state->s3 = (uint32_t)_mm_extract_epi32(s, 2);

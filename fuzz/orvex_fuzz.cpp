@@ -396,12 +396,19 @@ std::vector<t_symbol *> method_names(t_object *o)
     return v;
 }
 
-Gen random_gen(Rng &r)
+// In the finite mode a parameter inlet (any but the first) gets values of 0
+// and above: times, frequencies and gains, not their negatives.
+Gen random_gen(Rng &r, bool parameter = false)
 {
     Gen g;
     g.kind = r.below(g_finite ? kSpecial : kNumKinds);
     g.a = g_finite ? r.pick(std::vector<float>{0, 0.1f, 0.5f, 1, 2, -1, 0.25f}) : number(r);
     g.b = (float)(1 + r.below(2000));
+    if (g_finite && parameter)
+    {
+        g.a = std::fabs(g.a);
+        if (g.kind == kSine || g.kind == kNoise) g.kind = kConst;
+    }
     return g;
 }
 
@@ -464,7 +471,7 @@ int run_child(const std::string &cls, uint64_t seed, int steps)
             if (!r.chance(0.85)) continue;
             SrcData *d = new SrcData;
             int c = r.chance(0.7) ? nch : 1 + r.below(4);
-            for (int j = 0; j < c; j++) d->ch.push_back(random_gen(r));
+            for (int j = 0; j < c; j++) d->ch.push_back(random_gen(r, k > 0));
             g_srcs.push_back(d);
             t_atom a;
             SETFLOAT(&a, g_srcs.size() - 1);
@@ -526,7 +533,8 @@ int run_child(const std::string &cls, uint64_t seed, int steps)
                 int to = r.below(nin);
                 p.wire("disconnect", w.first, 0, box, w.second);
                 logf("disconnect %d", w.second);
-                if (obj_issignalinlet(o, to) && (to < 8 || to == nin - 1))
+                if (obj_issignalinlet(o, to) && (to < 8 || to == nin - 1) &&
+                    (!g_finite || (to > 0) == (w.second > 0)))
                 {
                     p.wire("connect", w.first, 0, box, to);
                     w.second = to;
@@ -539,14 +547,15 @@ int run_child(const std::string &cls, uint64_t seed, int steps)
             {
                 // another channel count (or content) for one source
                 SrcData *d = nullptr;
-                t_fsrc *s = (t_fsrc *)p.object(wired[r.below((int)wired.size())].first);
+                const auto &w = wired[r.below((int)wired.size())];
+                t_fsrc *s = (t_fsrc *)p.object(w.first);
                 if (s) d = s->x_d;
                 if (d)
                 {
                     int c = 1 + r.below(r.chance(0.5) ? 4 : 64);
                     bool rebuild = c != (int)d->ch.size();
                     d->ch.clear();
-                    for (int j = 0; j < c; j++) d->ch.push_back(random_gen(r));
+                    for (int j = 0; j < c; j++) d->ch.push_back(random_gen(r, w.second > 0));
                     logf("resource %s", gens_text(d->ch).c_str());
                     if (rebuild) canvas_update_dsp();
                 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -359,6 +360,41 @@ TEST(TrigChannels, MismatchSilencesEveryOutlet)
             for (int c = 0; c < 3; c++)
                 for (float v : r.out(o, c)) ASSERT_EQ(v, 0.0f) << name << " outlet " << o;
         }
+    }
+}
+
+// Samples per millisecond come again from the input signal at every DSP
+// build: objects made at 48 kHz and run at 44.1 kHz count 441 samples for
+// 10 ms.
+TEST(TrigChannels, TheRateComesFromTheSignalAtEveryBuild)
+{
+    const int n = 64 * 30, t0 = 200;
+    struct Case
+    {
+        const char *box;
+        int kind;           // 0 impulse, 1 timed gate, 2 delayed gate
+        int extra;          // trig.delay2~ comes one sample later
+    };
+    for (const Case &c : {Case{"trig.delay~ 10", 0, 0}, Case{"trig.delay2~ 10", 0, 1},
+             Case{"timed.gate~ 10", 1, 0}, Case{"gatedelay~ 10", 2, 0}})
+    {
+        std::string name(c.box, strchr(c.box, ' '));
+        if (!built(name)) continue;
+        Host::get().set_sample_rate(48000);
+        std::vector<float> in = c.kind == 2 ? gate(n, t0, t0 + 1000, 0.5f) : pulses(n, {t0}, {0.5f});
+        Rig r(c.box, {std::vector<float>(n, 0.0f)}, {}, c.kind == 1 ? 2 : 1);
+        Host::get().set_sample_rate(44100);
+        r.p.set_source(r.src, {in});
+        r.p.clear_probe(r.probes[0]);
+        r.p.run(n);
+        Host::get().set_sample_rate(48000);
+        std::map<int, float> want;
+        if (c.kind == 0) want[t0 + 441 + c.extra] = 0.5f;
+        if (c.kind == 1)
+            for (int i = t0; i < t0 + 441; i++) want[i] = 0.5f;
+        if (c.kind == 2)
+            for (int i = t0 + 441; i < t0 + 1000; i++) want[i] = 0.5f;
+        EXPECT_EQ(show(nonzero(r.out(), n)), show(want)) << c.box;
     }
 }
 

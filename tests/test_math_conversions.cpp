@@ -148,7 +148,7 @@ float wrap_ref(float x, float lo, float hi)
     if (lo == hi) return lo;
     float mn = std::min(lo, hi), mx = std::max(lo, hi), r = mx - mn;
     if (x >= mn && x < mx) return x;
-    if (x >= mx) return (float)((double)mn + std::fmod((double)x - mn, (double)r));
+    if (x >= mx) return (float)((double)mn + std::fmod((double)(float)(x - mn), (double)r));
     float v = x;
     while (v < mn) v += r;
     return v;
@@ -200,6 +200,67 @@ TEST(MathConversions, ValuesFollowTheFormulas)
     }
 }
 
+// Lists of every length around the stack bound (127 elements) and far past
+// it come out whole, each element converted on its own; symbols among them
+// read 0. The references are the formulas, written out here.
+TEST(MathConversions, LongListsElementByElement)
+{
+    const double sr = Host::get().sample_rate(), twopi = 6.283185307179586;
+    const struct
+    {
+        const char *box;
+        std::function<float(float)> ref;
+    } cases[] = {
+        {"cents2ratio", [](float x) { return (float)std::pow(2.0, (double)(x / 1200.0f)); }},
+        {"ratio2cents",
+            [](float x) { return (float)(1200.0 * std::log2((double)std::max(x, 0.0f))); }},
+        {"hz2rad", [&](float x) { return (float)((double)x * twopi / sr); }},
+        {"rad2hz", [&](float x) { return (float)((double)(x * (float)sr) / twopi); }},
+        {"floor", [](float x) { return std::floor(x); }},
+        {"ceil", [](float x) { return std::ceil(x); }},
+        {"trunc", [](float x) { return std::trunc(x); }},
+        {"rint", [](float x) { return std::rint(x); }},
+        {"wrap2 -1 2", [](float x) { return wrap_ref(x, -1, 2); }},
+        {"fold -1 2", [](float x) { return fold_ref(x, -1, 2); }},
+        {"quantizer 0.75 3", [](float x) { return 0.75f * std::ceil(x / 0.75f); }},
+    };
+    for (const auto &c : cases)
+        for (int n : {2, 126, 127, 128, 129, 1000, 5000})
+        {
+            Rig r(c.box, 1, 1);
+            std::vector<t_atom> av;
+            std::vector<float> xs;
+            for (int i = 0; i < n; i++)
+            {
+                float x = (float)((i * 37) % 211) * 0.125f - 13.0f;
+                t_atom a;
+                if (i % 50 == 49)
+                {
+                    SETSYMBOL(&a, gensym("sym"));
+                    x = 0;
+                }
+                else
+                    SETFLOAT(&a, x);
+                av.push_back(a);
+                xs.push_back(x);
+            }
+            r.send(0, &s_list, av);
+            auto &m = Host::get().messages();
+            ASSERT_EQ(m.size(), 1u) << c.box << " " << n;
+            ASSERT_EQ(m[0].selector, "list") << c.box << " " << n;
+            ASSERT_EQ(m[0].atoms.size(), (size_t)n) << c.box << " " << n;
+            for (int i = 0; i < n; i++)
+            {
+                float got = atom_getfloat(&m[0].atoms[i]), want = c.ref(xs[i]);
+                if (std::isnan(want))
+                    EXPECT_TRUE(std::isnan(got)) << c.box << " " << n << " [" << i << "]";
+                else
+                    EXPECT_EQ(got, want) << c.box << " " << n << " [" << i << "] " << xs[i];
+            }
+            EXPECT_EQ(errors(), Lines{}) << c.box << " " << n;
+        }
+}
+
 // The values the documentation gives, as the console would print them.
 TEST(MathConversions, StatedExamples)
 {
@@ -232,6 +293,52 @@ TEST(MathConversions, StatedExamples)
             {"o0: float 0.75", "o0: float 0.25", "o0: float 0.25", "o0: list 0.5 0.5 0.5"}},
         {"fold 2", 1, {{0, "5"}, {1, "1"}, {0, "bang"}}, {"o0: float 1", "o0: float 1"}},
     });
+}
+
+// At 44100 Hz the sample rate gives 2 pi and pi gives 22050; the rate is
+// read at every conversion, so boxes made at another rate follow a change.
+TEST(MathConversions, RadiansAtTheCurrentSampleRate)
+{
+    Rig h("hz2rad", 1, 1), r("rad2hz", 1, 1);
+    for (int sr : {44100, 96000, 48000})
+    {
+        Host::get().set_sample_rate(sr);
+        reset();
+        h.send(0, "44100");
+        r.send(0, &s_float, {fa(3.14159265f)});
+        auto &m = Host::get().messages();
+        ASSERT_EQ(m.size(), 2u) << sr;
+        const float two_pi_at_44100 = (float)(44100.0 * 6.283185307179586 / sr);
+        const float pi_hz = (float)((double)(3.14159265f * (float)sr) / 6.283185307179586);
+        EXPECT_EQ(atom_getfloat(&m[0].atoms[0]), two_pi_at_44100) << sr;
+        EXPECT_EQ(atom_getfloat(&m[1].atoms[0]), pi_hz) << sr;
+        if (sr == 44100)
+        {
+            EXPECT_EQ(atom_getfloat(&m[0].atoms[0]), 6.2831855f);
+            EXPECT_EQ(atom_getfloat(&m[1].atoms[0]), 22050.0f);
+        }
+    }
+}
+
+// Above the range the difference to the low bound is a single-precision
+// one (only the remainder is exact): with fractional bounds it rounds, and
+// the result with it. The values were worked out apart, in C.
+TEST(MathConversions, WrapAboveTheRangeRoundsTheDifference)
+{
+    const struct
+    {
+        const char *box;
+        float x, want;
+    } cases[] = {
+        {"wrap2 0.1 1.1", 5.7f, 0.699999928f},
+        {"wrap2 0.1 1.1", 100.5f, 0.50000155f},
+        {"wrap2 0.1 1.1", 1e6f, 0.975000024f},
+        {"wrap2 1.3 0.3", 2.9f, 0.900000274f},
+        {"wrap2 0.1 0.7", 100.5f, 0.300007492f},
+        {"wrap2 1 -2", 3.3f, 0.300000191f},
+    };
+    for (const auto &c : cases)
+        expect_values(c.box, {c.x}, [&](float) { return c.want; });
 }
 
 // Far below the range, or at a value no number of steps reaches, wrap2 still

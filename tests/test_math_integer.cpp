@@ -181,6 +181,10 @@ TEST(MathInteger, GcdAndLcmgcd)
         {"lcmgcd foo 3", 2, {{0, "0 -3 5"}, {0, "6 4"}, {0, "-1 0 9"}},
             {"o1: float 1", "o0: float 1", "o1: float 2", "o0: float 12", "o1: float 1",
                 "o0: float 12"}},
+        // the 32-bit product wraps before the division, even where the
+        // multiple itself would fit: 3 * 2^20 and 5 * 2^20 make 15 * 2^40
+        {"lcmgcd", 2, {{0, "3145728 5242880"}, {0, "65536 65537"}},
+            {"o1: float 1.04858e+06", "o0: float 0", "o1: float 1", "o0: float 65536"}},
         {"lcmgcd", 2, {{0, "5"}, {0, "bang"}},
             {}, {"You need to provide a list", "with more than one number!",
                     "You need to provide a list", "with more than one number!"}},

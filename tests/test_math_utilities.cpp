@@ -9,6 +9,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <string>
 #include <sys/time.h>
@@ -17,6 +18,26 @@ extern "C" {
 
 using orvex_test::Host;
 using orvex_test::Patch;
+
+namespace {
+// While not negative, the clock every module of this process reads.
+time_t g_fixed_clock = -1;
+} // namespace
+
+// This program's gettimeofday comes first for the modules it loads: the
+// real clock, or the fixed one while a test sets it.
+extern "C" int gettimeofday(struct timeval *__restrict tv, void *__restrict tz) __THROW
+{
+    if (g_fixed_clock >= 0)
+    {
+        tv->tv_sec = g_fixed_clock;
+        tv->tv_usec = 999999;
+        return 0;
+    }
+    using Real = int (*)(struct timeval *, void *);
+    static const Real real = (Real)dlsym(RTLD_NEXT, "gettimeofday");
+    return real(tv, tz);
+}
 
 namespace {
 
@@ -108,6 +129,92 @@ TEST(MathUtilities, DatetimeInTheLocalZone)
     }
     int du = u.tm_hour * 60 + u.tm_min, dk = k.tm_hour * 60 + k.tm_min;
     EXPECT_EQ(((dk - du) % 1440 + 1440) % 1440, 330);
+}
+
+// Fixed moments, the expectations written out by hand: the stated
+// example, every weekday's name, a year turned by the zone's offset, and
+// both sides of a change to summer time.
+TEST(MathUtilities, DatetimeAtFixedMoments)
+{
+    Patch p;
+    int b = p.obj("datetime");
+    p.sink(b, 0);
+    p.sink(b, 1);
+    std::string in = p.inlet(b, 0);
+    p.open();
+    const struct
+    {
+        const char *tz;
+        time_t t;
+        const char *date, *time;
+    } cases[] = {
+        {"UTC0", 1709647629, "2024 3 5 Tuesday", "14 7 9"},
+        {"ORV-5:30", 1709647629 - 19800, "2024 3 5 Tuesday", "14 7 9"},
+        {"ORW+11", 1709647629 + 39600, "2024 3 5 Tuesday", "14 7 9"},
+        {"UTC0", 1709474829, "2024 3 3 Sunday", "14 7 9"},
+        {"UTC0", 1709561229, "2024 3 4 Monday", "14 7 9"},
+        {"UTC0", 1709734029, "2024 3 6 Wednesday", "14 7 9"},
+        {"UTC0", 1709820429, "2024 3 7 Thursday", "14 7 9"},
+        {"UTC0", 1709906829, "2024 3 8 Friday", "14 7 9"},
+        {"UTC0", 1709993229, "2024 3 9 Saturday", "14 7 9"},
+        // 2023-12-31 23:30 UTC
+        {"UTC0", 1704065400, "2023 12 31 Sunday", "23 30 0"},
+        {"ORV-5:30", 1704065400, "2024 1 1 Monday", "5 0 0"},
+        {"ORW+11", 1704065400, "2023 12 31 Sunday", "12 30 0"},
+        // 2024-03-10 06:59:59 and 07:30 UTC, either side of 2:00 local
+        {"EST5EDT,M3.2.0,M11.1.0", 1710053999, "2024 3 10 Sunday", "1 59 59"},
+        {"EST5EDT,M3.2.0,M11.1.0", 1710055800, "2024 3 10 Sunday", "3 30 0"},
+        {"UTC0", 0, "1970 1 1 Thursday", "0 0 0"},
+    };
+    for (const auto &c : cases)
+    {
+        Zone z(c.tz);
+        reset();
+        g_fixed_clock = c.t;
+        p.send(in, "bang");
+        g_fixed_clock = -1;
+        EXPECT_EQ(seen(), (Lines{std::string("o1: list ") + c.date, std::string("o0: list ") + c.time}))
+            << c.tz << " " << c.t;
+    }
+}
+
+// A zone that changes in the environment after the C library last read it
+// counts at the next bang, as it does for localtime: TZ set anew without
+// tzset, and TZ removed by unsetenv in the same patch. The expectation is
+// the breakdown after the library has read the environment again.
+TEST(MathUtilities, DatetimeFollowsAZoneChangedMeanwhile)
+{
+    Patch p;
+    int b = p.obj("datetime");
+    int u = p.obj("unsetenv TZ");
+    p.sink(b, 0);
+    p.sink(b, 1);
+    std::string in = p.inlet(b, 0), un = p.inlet(u, 0);
+    p.open();
+    Zone z("UTC0");
+    reset();
+    p.send(in, "bang");
+    const struct
+    {
+        const char *tz;   // nullptr: removed by unsetenv
+    } cases[] = {{"ORV-5:30"}, {"ORW+11"}, {nullptr}, {"ORV-5:30"}};
+    for (const auto &c : cases)
+    {
+        if (c.tz)
+            setenv("TZ", c.tz, 1);
+        else
+            p.send(un, "bang");
+        ASSERT_EQ(getenv("TZ") == nullptr, c.tz == nullptr);
+        reset();
+        time_t before = time(nullptr);
+        p.send(in, "bang");
+        time_t after = time(nullptr);
+        tzset();
+        Lines got = seen();
+        EXPECT_TRUE(got == expected_at(before) || got == expected_at(after))
+            << (c.tz ? c.tz : "TZ removed") << ": "
+            << (got.size() > 1 ? got[0] + " / " + got[1] : "too few messages");
+    }
 }
 
 TEST(MathUtilities, UnsetenvRemovesFromThisProcess)

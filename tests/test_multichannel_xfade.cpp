@@ -488,7 +488,10 @@ TEST(XselectMc, GroupsOfChannels)
         {"xselect.mc~ -n 2 1 1", 2, 1, 1, {{640, "2"}, {1280, "3"}, {1300 / 64 * 64 + 64, "1"}}},
         {"xselect.mc~ 2 4", 1, 2, 4, {{640, "6"}, {1280, "9"}}},
         {"xselect.mc~ -n 4 1 2", 4, 1, 2, {{640, "1"}}},     // group 2 runs past the input
+        // a new time leaves the counters where they are: against the new L
+        // a fade in progress jumps, a counter beyond it holds gain 1
         {"xselect.mc~ -n 2 3 1", 2, 3, 1, {{640, "2"}, {704, "time 1"}, {1280, "time 6"}}},
+        {"xselect.mc~ 20 1", 1, 20, 1, {{640, "2"}, {704, "time 2"}}},
         // as wide as the input: the outlet may get the input's memory
         {"xselect.mc~ -n 6 1 1", 6, 1, 1, {{640, "0"}, {1280, "1"}}},
     };
@@ -505,7 +508,6 @@ TEST(XselectMc, GroupsOfChannels)
         const int g = c.g;
         auto entry = [g](int s) { return (long)g * (s - 1); };
         Fades ref(512, 48000, 0);
-        ref.rescale(std::max(c.ms * ref.khz, 1.0));
         double ms = c.ms;
         ref.select(c.init, 0, entry);
         Signal want(g, std::vector<double>(n));
@@ -519,9 +521,10 @@ TEST(XselectMc, GroupsOfChannels)
                 if (t.rfind("time ", 0) == 0) ms = std::stod(t.substr(5));
                 else ref.select(std::stod(t), 0, entry);
             }
-            // L from the time and the rate at every block
+            // L from the time and the rate at every block; the counters are
+            // not rescaled
             double nl = (float)(ms * (float)ref.khz);
-            ref.rescale(nl > 0 ? nl : 1);
+            ref.len = nl > 0 ? nl : 1;
             for (int i = b; i < b + 64; i++)
                 for (int o = 0; o < g; o++)
                 {
@@ -583,6 +586,193 @@ TEST(XselectMc, ANewGroupSizeLeavesNoGroupStuck)
     ASSERT_EQ(p.channels(pr), 2);
     EXPECT_EQ(p.samples(pr, 0).back(), 16.0f);
     EXPECT_EQ(p.samples(pr, 1).back(), 32.0f);
+}
+
+// Made at 48 kHz and run at 44.1 kHz: xselect~ takes the new rate at the
+// DSP build but keeps its fade length until "time" (100 ms: 4801 samples,
+// then 4411); xgate.mc~ keeps the rate it was made at (4801 samples after
+// "time" too); xselect.mc~ finds L from the new rate every block (4410).
+TEST(TimedFades, TheSampleRateAtCreationAndAtDsp)
+{
+    const int n = 64 * 250;
+    struct Case
+    {
+        const char *box;
+        double len0;        // L while running at 44.1 kHz
+        double len1;        // L after "time 100"
+    };
+    const double k441 = (float)(44100 * 0.001);
+    const std::vector<Case> cases = {
+        {"xselect~ 2 100 1", 4801, 100 * k441 + 1},
+        {"xgate.mc~ 2 100 1", 4801, 4801},
+        {"xselect.mc~ 100 1", (float)(100 * (float)k441), (float)(100 * (float)k441)},
+    };
+    for (const Case &c : cases)
+    {
+        std::string name(c.box, strchr(c.box, ' '));
+        if (!built(name)) continue;
+        const bool gate = name == "xgate.mc~";
+        Host::get().set_sample_rate(48000);
+        Patch p;
+        int box = p.obj(c.box);
+        Channels in = {noise(n, 1), noise(n, 2)};
+        int src = p.source({std::vector<float>(64, 0.0f)});
+        p.connect(src, 0, box, 0);
+        if (name == "xselect~") p.connect(p.source({in[1]}), 0, box, 1);
+        int pr = p.probe(box);
+        std::string inl = p.inlet(box, 0);
+        p.open();
+        SampleRate sr(44100);
+        p.set_source(src, name == "xselect~" ? Channels{in[0]} : (gate ? Channels{in[0]} : in));
+        p.clear_probe(pr);
+        Fades ref(2, 48000, 0);
+        ref.len = c.len0;
+        ref.select(1, 2);
+        Signal want(2, std::vector<double>(n));
+        for (int b = 0; b < n; b += 64)
+        {
+            if (b == 64 * 100)
+            {
+                p.send(inl, "time 100");
+                ref.rescale(c.len1);
+                p.send(inl, "2");
+                ref.select(2, 2);
+            }
+            for (int i = b; i < b + 64; i++)
+            {
+                double sum = 0;
+                for (int k = 0; k < 2; k++)
+                {
+                    ref.step(k);
+                    if (gate) want[k][i] = in[0][i] * ref.gain(k);
+                    else sum += in[k][i] * ref.gain(k);
+                }
+                if (!gate) want[0][i] = sum;
+            }
+            p.run(64);
+        }
+        for (int o = 0; o < (gate ? 2 : 1); o++)
+            EXPECT_TRUE(close(p.samples(pr, o), want[o])) << c.box << " channel " << o;
+    }
+}
+
+double window_gain(double p, double s, int n, int j, bool index, bool circular);
+
+// The input's channel count changes between DSP builds while fades run:
+// the fade state carries on, the copy buffer of xgate.mc~ follows the new
+// count, xselect.mc~ keeps 512 fade entries whatever the input carries, and
+// xselect2.mc~'s window grows with its candidates.
+TEST(MultichannelFades, ChannelCountsChangingBetweenBuilds)
+{
+    const int seg = 64 * 6;
+    const std::vector<int> counts = {2, 5, 1, 600, 3};
+    // xgate.mc~ 3 2 1: gate 1 fades in, then 3 (at the 2nd segment), then 2
+    if (built("xgate.mc~"))
+    {
+        Patch p;
+        int box = p.obj("xgate.mc~ 3 2 1");
+        int src = p.source({noise(seg, 1)});
+        p.connect(src, 0, box, 0);
+        int pr = p.probe(box);
+        std::string inl = p.inlet(box, 0);
+        p.open();
+        Fades ref(3, 48000, 2);
+        ref.select(1, 3);
+        for (size_t sgi = 0; sgi < counts.size(); sgi++)
+        {
+            const int h = counts[sgi] > 8 ? 8 : counts[sgi];
+            Channels in;
+            for (int c = 0; c < h; c++) in.push_back(noise(seg, 100 + 10 * (int)sgi + c));
+            p.set_source(src, in);
+            p.clear_probe(pr);
+            if (sgi == 1) p.send(inl, "3"), ref.select(3, 3);
+            if (sgi == 3) p.send(inl, "2"), ref.select(2, 3);
+            Signal want(3 * h, std::vector<double>(seg));
+            for (int i = 0; i < seg; i++)
+                for (int c = 0; c < h; c++)
+                    for (int k = 0; k < 3; k++)
+                    {
+                        ref.step(k);
+                        want[k * h + c][i] = in[c][i] * ref.gain(k);
+                    }
+            p.run(seg);
+            ASSERT_EQ(p.channels(pr), 3 * h) << "segment " << sgi;
+            for (int c = 0; c < 3 * h; c++)
+                EXPECT_TRUE(close(p.samples(pr, c), want[c])) << "segment " << sgi << " channel " << c;
+        }
+    }
+    // xselect.mc~ -n 2 1 1: group 1 (channels 1, 2), then group 2, then
+    // group 300 (channels 599 and 600, beyond the 512 entries: it fades the
+    // current group out and sounds like none), then group 1 again
+    if (built("xselect.mc~"))
+    {
+        Patch p;
+        int box = p.obj("xselect.mc~ -n 2 1 1");
+        int src = p.source({noise(seg, 1)});
+        p.connect(src, 0, box, 0);
+        int pr = p.probe(box);
+        std::string inl = p.inlet(box, 0);
+        p.open();
+        auto entry = [](int s) { return (long)2 * (s - 1); };
+        Fades ref(512, 48000, 0);
+        ref.len = (float)(1 * (float)ref.khz);
+        ref.select(1, 0, entry);
+        const char *sel[] = {nullptr, "2", "300", nullptr, "1"};
+        for (size_t sgi = 0; sgi < counts.size(); sgi++)
+        {
+            const int nin = counts[sgi];
+            Channels in;
+            for (int c = 0; c < nin; c++) in.push_back(noise(seg, 200 + 10 * (int)sgi + c));
+            p.set_source(src, in);
+            p.clear_probe(pr);
+            if (sel[sgi]) p.send(inl, sel[sgi]), ref.select(std::stod(sel[sgi]), 0, entry);
+            Signal want(2, std::vector<double>(seg));
+            const int nent = nin < 512 ? nin : 512;
+            for (int i = 0; i < seg; i++)
+                for (int o = 0; o < 2; o++)
+                {
+                    double sum = 0;
+                    for (int k = 0; k < nent; k++)
+                    {
+                        ref.step(k);
+                        if (ref.counter[k] && o + k < nin) sum += in[o + k][i] * ref.gain(k);
+                    }
+                    want[o][i] = sum;
+                }
+            p.run(seg);
+            ASSERT_EQ(p.channels(pr), 2) << "segment " << sgi;
+            for (int o = 0; o < 2; o++)
+                EXPECT_TRUE(close(p.samples(pr, o), want[o])) << "segment " << sgi << " channel " << o;
+        }
+    }
+    // xselect2.mc~: the candidates are the input's channels, however many
+    if (built("xselect2.mc~"))
+    {
+        Patch p;
+        int box = p.obj("xselect2.mc~ 0.8");
+        int src = p.source({noise(seg, 1)});
+        p.connect(src, 0, box, 0);
+        std::vector<float> pos = ramp(seg, -0.1f, 1.1f);
+        int psrc = p.source({pos});
+        p.connect(psrc, 0, box, 1);
+        int pr = p.probe(box);
+        p.open();
+        for (size_t sgi = 0; sgi < counts.size(); sgi++)
+        {
+            const int nin = counts[sgi] > 40 ? 40 : counts[sgi];
+            Channels in;
+            for (int c = 0; c < nin; c++) in.push_back(noise(seg, 300 + 10 * (int)sgi + c));
+            p.set_source(src, in);
+            p.set_source(psrc, {pos});
+            p.clear_probe(pr);
+            p.run(seg);
+            std::vector<double> want(seg);
+            for (int i = 0; i < seg; i++)
+                for (int j = 0; j < nin; j++)
+                    want[i] += in[j][i] * window_gain(pos[i], 0.8, nin, j, false, false);
+            EXPECT_TRUE(close(p.samples(pr), want)) << "segment " << sgi << ", " << nin << " channels";
+        }
+    }
 }
 
 // Interrupting or retiming a fade at any point keeps every gain inside [0, 1]

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdio.h>
 
 using orvex_test::Host;
@@ -309,6 +311,38 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
 }
 
+// Each of the GUI's placement requests switches canvas.edit to 1 once;
+// other requests (a list box among them) do not. (The subpatch has no
+// editor, so only the listener hears its window: nothing is placed.)
+TEST(CanvasEdit, EveryPlacementRequestSwitchesToEdit)
+{
+    PatchDir d;
+    Body sub;
+    sub.probe("canvas.edit", "", {"edit"});
+    Body main;
+    main.raw(sub.subpatch("sub", 10, 10));
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *s = child(top, 0);
+    ASSERT_NE(s, nullptr);
+    for (const char *req : {"obj", "msg", "floatatom", "symbolatom", "text", "bng", "toggle",
+             "numbox", "vslider", "hslider", "vradio", "hradio", "vumeter", "mycnv", "selectall"})
+    {
+        gui(s, "editmode 0");
+        seen();
+        gui(s, std::string(req) + " 0");
+        gui(s, std::string(req) + " 0");
+        EXPECT_EQ(seen(), Lines{"edit: float 1"}) << req;
+    }
+    gui(s, "editmode 0");
+    seen();
+    for (const char *req : {"listbox 0", "motion 1 2 0", "mouse 1 2 1 0", "editmode", "zoom 2",
+             "key 1 97 0"})
+        gui(s, req);
+    EXPECT_EQ(seen(), Lines{});
+}
+
 // Deleting a listener leaves its proxy bound until the next tick, silent.
 TEST(CanvasListeners, DeletedOwnerIsSilentAndReleased)
 {
@@ -327,6 +361,44 @@ TEST(CanvasListeners, DeletedOwnerIsSilentAndReleased)
     EXPECT_EQ(seen(), Lines{});
     Host::get().tick(2);
     EXPECT_EQ(gensym(wsym(top).c_str())->s_thing, nullptr);
+}
+
+// A whole patch closed with many listeners of its window (its own and a
+// subpatch's, through depth 1): the canvas is gone before the proxies, which
+// stay bound to its window name, silent, until the next tick (the sanitizer
+// build watches this).
+TEST(CanvasListeners, CanvasClosedBeforeItsListeners)
+{
+    PatchDir d;
+    const std::vector<std::string> kinds = {"canvas.vis", "canvas.zoom", "canvas.edit",
+        "canvas.bounds", "canvas.mouse"};
+    Body sub;
+    for (const std::string &k : kinds) sub.probe(k + " 1", "", {"s"});
+    Body main;
+    for (int i = 0; i < 3; i++)
+        for (const std::string &k : kinds) main.probe(k, "", {"m"});
+    main.probe("fontsize", "", {"m"});
+    main.raw(sub.subpatch("sub", 10, 10));
+    d.write("main.pd", main.text());
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    std::string w = wsym(top);
+    seen();
+    gui(top, "map 1");
+    // the three canvas.vis of main and the one of the subpatch, in the
+    // order of the host's list of receivers of the name
+    Lines vis = seen();
+    std::sort(vis.begin(), vis.end());
+    EXPECT_EQ(vis, (Lines{"m: float 1", "m: float 1", "m: float 1", "s: float 1"}));
+    d.close(top);
+    seen();
+    for (const char *t : {"map 1", "zoom 2", "editmode 1", "obj 1 1", "setbounds 1 2 3 4",
+             "font 10", "motion 1 2 0", "mouse 1 2 1 0", "mouseup 1 2 1 0", "menuclose 0"})
+        send_to(w, t);
+    EXPECT_EQ(seen(), Lines{});
+    EXPECT_NE(gensym(w.c_str())->s_thing, nullptr) << "released before the tick";
+    Host::get().tick(1);
+    EXPECT_EQ(gensym(w.c_str())->s_thing, nullptr);
 }
 
 TEST(CanvasGop, ListsTheGraphOnParentSettings)
@@ -472,8 +544,7 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     Body abs;
     int first = abs.probe("properties", "", {"p1"});
     abs.raw(inner.subpatch("inner", 200, 10));
-    // with an argument: the subpatch it sits in, not the abstraction (the
-    // host opens a subpatch's dialog itself, so this one never bangs)
+    // with an argument: the subpatch it sits in, not the abstraction
     Body own;
     own.probe("properties 1", "", {"own"});
     abs.raw(own.subpatch("own", 200, 60));
@@ -503,6 +574,22 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     EXPECT_EQ(g_dialogs[0].first, &plain->gl_gobj);
     EXPECT_EQ(g_dialogs[0].second, top);
     EXPECT_EQ(seen(), Lines{});
+    // Properties on the subpatch's box in the abstraction's window (as if
+    // open: the host asks a box's class only in a canvas with a window) bangs
+    // the object registered for the subpatch instead of the dialog
+    canvas_create_editor(pa);
+    pa->gl_havewindow = 1;
+    gui(pa, "done-popup 0 205 65");
+    EXPECT_EQ(seen(), Lines{"own: bang"});
+    EXPECT_EQ(g_dialogs.size(), 1u);
+    // the other subpatch there has no object of its own: the dialog opens
+    gui(pa, "done-popup 0 205 15");
+    EXPECT_EQ(seen(), Lines{});
+    ASSERT_EQ(g_dialogs.size(), 2u);
+    EXPECT_EQ(g_dialogs[1].first, &child(pa, 2)->gl_gobj);
+    EXPECT_EQ(g_dialogs[1].second, pa);
+    g_dialogs.pop_back();
+    pa->gl_havewindow = 0;
     t_glist *gp = child(top, 2);
     ASSERT_TRUE(gp && gp->gl_isgraph);
     ASSERT_NE(place(gp, "properties", "gop"), nullptr);
@@ -521,4 +608,31 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     EXPECT_EQ(seen(), Lines{});
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_EQ(g_dialogs[0].first, &pa->gl_gobj);
+}
+
+// The first properties object's bang clears a subpatch holding the second
+// one, registered for the same abstraction: the second neither bangs nor is
+// read after it is gone (the sanitizer build watches this).
+TEST(Properties, BangDeletingAnotherRegisteredObject)
+{
+    class_setpropertiesfn(canvas_class, dialog_spy);
+    g_dialogs.clear();
+    PatchDir d;
+    d.write("propdel.pd", "#N canvas 0 0 300 200 12;\n#X obj 10 10 properties;\n"
+                          "#X obj 10 40 t.sink one;\n#X msg 10 70 \\; pd-orvex-pdel clear;\n"
+                          "#N canvas 0 0 300 200 orvex-pdel 0;\n#X obj 10 10 properties;\n"
+                          "#X obj 10 40 t.sink two;\n#X connect 0 0 1 0;\n"
+                          "#X restore 200 10 pd orvex-pdel;\n"
+                          "#X connect 0 0 1 0;\n#X connect 0 0 2 0;\n");
+    d.write("main.pd", "#N canvas 0 0 400 300 12;\n#X obj 10 10 propdel;\n");
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    canvas_create_editor(top);
+    seen();
+    for (int i = 0; i < 2; i++)
+    {
+        gui(top, "done-popup 0 15 15");
+        EXPECT_EQ(seen(), Lines{"one: bang"}) << "request " << i;
+    }
+    EXPECT_TRUE(g_dialogs.empty());
 }

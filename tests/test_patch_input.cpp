@@ -367,3 +367,72 @@ TEST(Click, BangsInsteadOfOpeningWhileRegistered)
     EXPECT_EQ(seen(), Lines{});
     EXPECT_NE(ca->gl_havewindow, 0u) << "the abstraction did not open after its clicks went";
 }
+
+// An output that deletes the other listeners of the same module-wide list
+// while the event is being handed out (the first one's output clears the
+// subpatch holding the second): the second hears nothing, and nothing reads
+// it after it is gone (the sanitizer build watches this). The first object
+// is the one the list reaches first: mouse and click in creation order,
+// keycode newest first.
+TEST(InputLists, OutputDeletingAnotherListener)
+{
+    struct Case
+    {
+        const char *first, *second, *recv;   // boxes; where the event is sent
+        const char *event;
+        Lines expect;
+    };
+    const std::vector<Case> cases = {
+        {"mouse", "mouse", "#orvex_pointer", "_up 0", {"one: float 1"}},
+        {"keycode", "keycode", "#keycode", "list 1 38", {"one: float 1"}},
+    };
+    for (const Case &c : cases)
+    {
+        PatchDir d;
+        // keycode reaches the newest first: the subpatch comes first there
+        bool newest = std::string(c.first) == "keycode";
+        std::string sub = std::string("#N canvas 0 0 300 200 orvex-del 0;\n#X obj 10 10 ") +
+            c.second + ";\n#X obj 10 40 t.sink two;\n#X connect 0 0 1 0;\n"
+            "#X restore 200 10 pd orvex-del;\n";
+        std::string own = std::string("#X obj 10 10 ") + c.first + ";\n#X obj 10 40 t.sink one;\n"
+            "#X msg 10 70 \\; pd-orvex-del clear;\n";
+        int base = newest ? 1 : 0;
+        std::string text = "#N canvas 0 0 400 300 12;\n" + (newest ? sub + own : own + sub) +
+            "#X connect " + std::to_string(base) + " 0 " + std::to_string(base + 1) + " 0;\n" +
+            "#X connect " + std::to_string(base) + " 0 " + std::to_string(base + 2) + " 0;\n";
+        d.write("main.pd", text);
+        t_glist *top = d.open("main.pd");
+        ASSERT_NE(top, nullptr);
+        seen();
+        ASSERT_TRUE(send_to(c.recv, c.event));
+        Lines got = seen();
+        // keycode's code outlet goes first; only the state is wired here
+        EXPECT_EQ(got, c.expect) << c.first;
+        ASSERT_TRUE(send_to(c.recv, c.event));
+        EXPECT_EQ(seen(), c.expect) << c.first << ": second event";
+    }
+
+    // click: the abstraction's first click clears a subpatch of it holding
+    // the second one, registered for the same abstraction
+    PatchDir d;
+    d.write("clickdel.pd", "#N canvas 0 0 300 200 12;\n#X obj 10 10 click;\n"
+                           "#X obj 10 40 t.sink one;\n#X msg 10 70 \\; pd-orvex-cdel clear;\n"
+                           "#N canvas 0 0 300 200 orvex-cdel 0;\n#X obj 10 10 click;\n"
+                           "#X obj 10 40 t.sink two;\n#X connect 0 0 1 0;\n"
+                           "#X restore 200 10 pd orvex-cdel;\n"
+                           "#X connect 0 0 1 0;\n#X connect 0 0 2 0;\n");
+    d.write("main.pd", "#N canvas 0 0 400 300 12;\n#X obj 10 10 clickdel;\n");
+    t_glist *top = d.open("main.pd");
+    ASSERT_NE(top, nullptr);
+    t_glist *ca = child(top, 0);
+    ASSERT_NE(ca, nullptr);
+    canvas_create_editor(top);
+    seen();
+    for (int i = 0; i < 2; i++)
+    {
+        gui(top, "mouse 15 15 1 0");
+        gui(top, "mouseup 15 15 1 0");
+        EXPECT_EQ(seen(), Lines{"one: bang"}) << "click " << i;
+    }
+    EXPECT_EQ(ca->gl_havewindow, 0u);
+}

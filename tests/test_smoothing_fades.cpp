@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -106,7 +107,7 @@ struct GateFade
         {
             opening = g > 0;
             start = gain;
-            if (opening) edge = std::min(g, 1.0);
+            if (opening) edge = g;
             len = opening ? in : out;
             k = 0;
         }
@@ -197,6 +198,8 @@ TEST(Autofade, RampsBothWaysAndTurnsBackFromTheGainReached)
     const std::vector<FadeCase> cases = {
         {"autofade.mc~ lin 100", 1, 100, 100, true, {1000, 7000}, {1, 0}, 1},
         {"autofade.mc~ lin 100", 1, 100, 100, true, {1000, 7000}, {0.5f, 0}, 3},
+        // the gain goes to the gate's value, also above 1
+        {"autofade.mc~ lin 100", 1, 100, 100, true, {1000, 3205, 4300, 9000}, {2, 0, 0.5f, 0}, 3},
         // closed halfway through the fade-in, opened again halfway back
         {"autofade.mc~ lin 100", 1, 100, 100, true, {1000, 3205, 4300, 9000}, {1, 0, 1, 0}, 3},
         {"autofade.mc~ sin 10", 4, 10, 10, true, {100, 300, 400, 1500}, {0.8f, -1, 0.3f, 0}, 8},
@@ -239,8 +242,41 @@ TEST(Autofade2, SeparateTimesAndSwitchingAtTheEdge)
         {"autofade2.mc~ sqrt 5 30", 3, 5, 30, false, {100, 200, 1000, 1500}, {1, 0, 0.4f, 0}, 8},
         {"autofade2.mc~ linsin 7 0", 2, 7, 0, false, {100, 1000, 1200}, {1, 0, 1}, 1},
         {"autofade2.mc~ quartic 3 3", 0, 3, 3, false, {100, 1000}, {1, 0}, 1},
+        {"autofade2.mc~ hann 2 4", 6, 2, 4, false, {100, 200, 260, 1000}, {3, 0, 1.5f, 0}, 3},
     };
     for (const FadeCase &c : cases) run_fade_case(c, n, 48000);
+}
+
+// The fade lengths follow a new sample rate found at a DSP build: made at
+// 48 kHz, run at 44.1 kHz, 100 ms is 4410 samples.
+TEST(Autofade, LengthsFollowTheRateAtTheNextBuild)
+{
+    const int n = 64 * 250;
+    for (const char *box : {"autofade.mc~ lin 100", "autofade2.mc~ lin 100 50"})
+    {
+        std::string name(box, strchr(box, ' '));
+        if (!built(name)) continue;
+        bool late = name == "autofade.mc~";
+        Host::get().set_sample_rate(48000);
+        Patch p;
+        int o = p.obj(box);
+        int gsrc = p.source({std::vector<float>(64, 0.0f)});
+        p.connect(p.source({std::vector<float>(n, 1.0f)}), 0, o, 0);
+        p.connect(gsrc, 0, o, 1);
+        int pr = p.probe(o);
+        p.open();
+        {
+            SampleRate sr(44100);
+            std::vector<float> gate = steps(n, {1000, 7000}, {1, 0});
+            p.set_source(gsrc, {gate});
+            p.clear_probe(pr);
+            p.run(n);
+            std::vector<float> got = p.samples(pr);
+            GateFade ref{4410, late ? 4410 : 2205, 1, late};
+            for (int i = 0; i < n; i++)
+                ASSERT_NEAR(got[i], ref.step(gate[i]), 1e-5) << box << " sample " << i;
+        }
+    }
 }
 
 // Curve and time messages: a curve takes effect at the next sample, a new
@@ -307,8 +343,8 @@ TEST(Autofade, GateWithMoreThanOneChannel)
 }
 
 // Interrupted at every point of a fade, in both directions, with gates
-// above 1 and NaN: the gain stays within 0..1 and moves by no more than the
-// steepest step of the curve.
+// of 1 and 7 and NaN: the gain stays within 0..7 and moves by no more than
+// the steepest step of the curve times 7.
 TEST(Autofade, GainStaysContinuousAndInRange)
 {
     const int n = 64 * 100;
@@ -332,12 +368,40 @@ TEST(Autofade, GainStaysContinuousAndInRange)
         std::vector<float> g = p.samples(pr);
         // the steepest step: sin over 96 samples has slope pi / 2 / 96 at 0,
         // lin over 144 samples 1 / 144
-        const double maxstep = kPi / 2 / 96 + 1e-5;
+        const double maxstep = 7 * (kPi / 2 / 96 + 1e-5);
         for (int i = 0; i < n; i++)
         {
-            ASSERT_TRUE(g[i] >= 0 && g[i] <= 1) << box << " sample " << i << ": " << g[i];
+            ASSERT_TRUE(g[i] >= 0 && g[i] <= 7) << box << " sample " << i << ": " << g[i];
             if (i) ASSERT_LE(std::fabs(g[i] - g[i - 1]), maxstep) << box << " sample " << i;
         }
+    }
+}
+
+// An infinite gate opens to the largest float; once it has closed, a gate
+// of 1 fades in and out as from silence (no NaN or infinity is left in the
+// state).
+TEST(Autofade, AnInfiniteGateLeavesTheStateFinite)
+{
+    for (const char *box : {"autofade.mc~ lin 1", "autofade2.mc~ lin 1 1"})
+    {
+        std::string name(box, strchr(box, ' '));
+        if (!built(name)) continue;
+        const int n = 64 * 12;
+        std::vector<float> gate = steps(n, {64, 192, 320, 448}, {INFINITY, 0, 1, 0});
+        Patch p;
+        int o = p.obj(box);
+        p.connect(p.source({std::vector<float>(n, 1e-30f)}), 0, o, 0);
+        p.connect(p.source({gate}), 0, o, 1);
+        int pr = p.probe(o);
+        p.open();
+        p.run(n);
+        std::vector<float> g = p.samples(pr);
+        for (int i = 64; i < 320; i++) ASSERT_TRUE(std::isfinite(g[i])) << box << " " << i;
+        EXPECT_NEAR(g[150] / 1e-30, FLT_MAX, FLT_MAX * 1e-6) << box;
+        EXPECT_EQ(g[300], 0.0f) << box;
+        // the second opening: gain 1 after 48 samples, then 0 after closing
+        EXPECT_NEAR(g[420] / 1e-30, 1.0, 1e-5) << box;
+        EXPECT_EQ(g[n - 1], 0.0f) << box;
     }
 }
 

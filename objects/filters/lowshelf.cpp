@@ -27,7 +27,7 @@ static inline double lowshelf_amp(double gain)
 
 // sin w and cos w from one evaluation of the frame's sine (w in cycles is
 // freq / (2 nyq)), the divisions by a0 as one reciprocal.
-static void lowshelf_coefs(double *c, double freq, double slope, double a, t_float nyq)
+static inline void lowshelf_coefs(double *c, double freq, double slope, double a, t_float nyq)
 {
     double sinw, cosw;
     orvex_sincos2pi(freq * 0.5 / (double)nyq, &sinw, &cosw);

@@ -21,7 +21,10 @@ static void datetime_bang(t_datetime *x)
     gettimeofday(&tv, nullptr);
     const time_t secs = tv.tv_sec;
     struct tm t;
-    // the reentrant form of localtime: the same breakdown, no shared buffer
+    // the reentrant form of localtime: the same breakdown, no shared buffer.
+    // Unlike localtime it need not look at TZ again (glibc reads it once), so
+    // tzset first: a zone set or removed since then (by unsetenv, say) counts.
+    tzset();
     if (!localtime_r(&secs, &t)) return;
     t_atom v[4];
     SETFLOAT(v, (t_float)(t.tm_year + 1900));

@@ -26,8 +26,9 @@ obj(name='lcmgcd', family='math',
              'first)'],
     args=['any, ignored'],
     notes=['With fewer than two positive members the divisor is 1 and the multiple is the '
-           'one of the last list that had two (1 before any). Multiples beyond the 32-bit '
-           'integer range wrap around. ' + CLICK],
+           'one of the last list that had two (1 before any). Each multiple is a 32-bit '
+           'integer product divided by the divisor: a product beyond the 32-bit range '
+           'wraps around first. ' + CLICK],
     errors=['"You need to provide a list" and "with more than one number!" - a message of '
             'fewer than two elements (plain console lines)'])
 

@@ -16,7 +16,8 @@ static inline t_float wrap2_of(t_float x, t_float lo, t_float hi)
     if (lo == hi) return lo;
     const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo, r = mx - mn;
     if (x >= mn && x < mx) return x;
-    if (x >= mx) return (t_float)((double)mn + fmod((double)x - (double)mn, (double)r));
+    // the difference in single precision, its remainder exact, the sum rounded once
+    if (x >= mx) return (t_float)((double)mn + fmod((double)(x - mn), (double)r));
     if (x < mn)
     {
         if ((mn - x) / r <= 2048.0f)

@@ -99,7 +99,9 @@ obj(name='xselect.mc~', family='multichannel',
     flags=['-n <G>: channels per group (default 1), as the first two atoms'],
     messages=['<float> - select group g from 1 (its first channel is G x (g - 1) from 0); '
               '0 fades the current group out',
-              'time <float> - fade time in ms', 'n <float> - G, channels per group (at '
+              'time <float> - fade time in ms; counters in progress are not rescaled, so '
+              'a fade under way carries on against the new length',
+              'n <float> - G, channels per group (at '
               'least 1); rebuilds the DSP graph'],
     multichannel=['Multichannel: the outlet has G channels. Every input channel has a '
                   'fade of its own (up to 512); the fades move once per output channel '

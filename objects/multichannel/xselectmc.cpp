@@ -24,13 +24,15 @@ typedef struct _xselectmc
     int x_live[kXselectmcMax];
 } t_xselectmc;
 
-// L = time x rate / 1000, at least 1. A new L keeps the fades in progress
-// where they are (counters rescaled), so the gain stays continuous.
+// L = time x rate / 1000, at least 1, found again every block. The counters
+// stay as they are: a fade in progress goes on from its counter against the
+// new L, and a counter at or past L gives gain 1 (an entry fading out from
+// beyond a shortened L holds 1 until its counter is below L).
 static inline void xselectmc_len(xfade::fades *f, t_float ms)
 {
     double len = (double)(ms * f->khz);
     if (!(len > 0)) len = 1;
-    xfade::fades_rescale(f, len);
+    xfade::fades_set_len(f, len);
 }
 
 // Frame by frame and output channel by output channel, every live entry k

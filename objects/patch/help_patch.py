@@ -44,7 +44,8 @@ obj(name='canvas.setname', family='patch',
     outlets=[],
     args=['name (symbol; default: none)', 'depth (float, default 0)',
           'mode (float; 0 (default): depth counts parents from this canvas; anything else: '
-          'depth counts abstraction levels from the parent abstraction)'],
+          'depth counts abstraction levels, from the abstraction or patch that holds the '
+          'box of this canvas)'],
     notes=['The canvas itself receives every message sent to the name, so the name can '
            'add boxes, connect them, open or close the window. The lower message adds a '
            'box to this patch. Deleting the object removes the name. In a top-level patch '
@@ -192,10 +193,11 @@ obj(name='keycode', family='patch',
              'without one)'],
     args=None,
     notes=['The code names the key, not the character: it does not change with Shift '
-           'or the keyboard layout. Type into this window and watch the console. Keys '
-           'held with Shift, and keys the GUI binds itself (Escape, Backspace, Delete), '
-           'are not seen.'],
-    errors=['"keycode: not enough args" - a list of fewer than two numbers sent to '
+           'or the keyboard layout. Type into this window and watch the console. Where the '
+           'GUI has a binding of its own for a key, that one wins: keys typed while Shift '
+           'is held, presses of the GUI\'s Ctrl shortcuts and presses of Escape and Tab '
+           'are not seen (on macOS also Backspace and Delete).'],
+    errors=['"keycode: not enough args" - a list of fewer than two elements sent to '
             '#keycode'])
 
 obj(name='click', family='patch',

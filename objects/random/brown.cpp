@@ -35,10 +35,12 @@ static inline t_float brown_walk(t_float v, t_float r, t_float step)
     return v;
 }
 
-constexpr int kBrownChunk = 256;
+constexpr int kBrownChunk = 16;
 
 // Each chunk's draws are made first in a run (with AVX2 in the V3 variant),
-// then the walk takes them in order.
+// then the walk takes them in order. The chunks are short, so that the
+// processor overlaps the next run's draws with this walk (two chains that do
+// not wait for each other); measured best at 16.
 template <bool V3>
 ORVEX_BODY t_int *brown_body(t_int *w)
 {

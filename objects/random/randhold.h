@@ -45,7 +45,7 @@ static inline bool randhold_edge(t_float t, t_float last)
 // serve every sample), else for every sample. An empty range outputs its
 // lower end.
 template <class V, class Ops, bool Still>
-static inline void randhold_channels(t_randhold<V> *x, const t_sample *trig, t_sample *out, int n,
+__attribute__((always_inline)) static inline void randhold_channels(t_randhold<V> *x, const t_sample *trig, t_sample *out, int n,
     int trigchans, int outchans, const V *lo, const V *range, t_random_state *st)
 {
     const int bang = x->x_bang;
@@ -80,7 +80,7 @@ static inline void randhold_channels(t_randhold<V> *x, const t_sample *trig, t_s
 constexpr int kEdgeChunk = 64;
 
 template <class V, class Ops>
-static inline void randhold_still_channels(t_randhold<V> *x, const t_sample *trig, t_sample *out,
+__attribute__((always_inline)) static inline void randhold_still_channels(t_randhold<V> *x, const t_sample *trig, t_sample *out,
     int n, int trigchans, int outchans, V l, V r, t_random_state *st)
 {
     const int bang = x->x_bang;

@@ -96,7 +96,7 @@ static inline bool rgen_still(const t_sample *v, int n)
 // count unipolar draws u = 0.5 r + 0.5 into buf, in order: the generator
 // in a run (with AVX2 in the V3 variant), then the mapping in a vector loop.
 template <bool V3>
-static inline void rgen_units(t_random_state *st, t_float *buf, int count)
+__attribute__((always_inline)) static inline void rgen_units(t_random_state *st, t_float *buf, int count)
 {
     orvex::random_fill_for<V3>(st, buf, count);
     for (int i = 0; i < count; i++) buf[i] = (t_float)(0.5 * (double)buf[i] + 0.5);
@@ -112,7 +112,7 @@ constexpr int kRgenRun = 256;
 // index is written (the host may hand out the input's memory as the output);
 // Impulse(density, 1/sr, u) gives the output sample.
 template <bool V3, t_sample (*Impulse)(t_float, t_float, t_float), class Density>
-static inline void rgen_impulses(t_random_state *state, t_float sr_rec, t_sample *out, int n,
+__attribute__((always_inline)) static inline void rgen_impulses(t_random_state *state, t_float sr_rec, t_sample *out, int n,
     int outchans, Density density)
 {
     t_random_state st = *state;
@@ -164,7 +164,7 @@ static inline void rgen_impulses(t_random_state *state, t_float sr_rec, t_sample
 // Densities from a signal: channel j of the input, or its single channel for
 // every output channel.
 template <bool V3, t_sample (*Impulse)(t_float, t_float, t_float)>
-static inline void rgen_impulses_from_signal(t_random_state *state, t_float sr_rec,
+__attribute__((always_inline)) static inline void rgen_impulses_from_signal(t_random_state *state, t_float sr_rec,
     const t_sample *in, t_sample *out, int n, int inchans, int outchans)
 {
     if (inchans == 1)

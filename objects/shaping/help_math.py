@@ -121,9 +121,10 @@ obj(name='wrap_overshoot~', family=FAM,
 # ---- conversion math ----------------------------------------------------------------
 
 
-def unary(name, desc, box, src, rule, notes=(), see=None, args=None, flags=None, errors=None):
+def unary(name, desc, box, src, rule, notes=(), see=None, args=None, flags=None, errors=None,
+          example=None):
     obj(name=name, family=FAM, desc=desc, box=box,
-        example=chain(box, src=src),
+        example=example or chain(box, src=src),
         dsp=True,
         inlets=['input (signal only)'],
         outlets=[rule],
@@ -138,15 +139,25 @@ def unary(name, desc, box, src, rule, notes=(), see=None, args=None, flags=None,
 unary('db2lin~', 'dB to linear amplitude', 'db2lin~', 'osc~ 0.5',
       '10^(x / 20) in double precision; 0 at or below the minimum level',
       args=['minimum level in dB (default -100), or "-inf" so that only -inf gives 0'],
-      notes=['The example sweeps -1..1 dB; feed it a level in dB and multiply a signal by '
-             'the result to set its gain.'],
-      see=['lin2db~', 'dbtorms~'])
+      notes=['In the example a slow sine swings the level of a 440 Hz tone between -50 '
+             'and -10 dB.'],
+      see=['lin2db~', 'dbtorms~'],
+      example='\n'.join([
+          's obj 20 0 osc~ 0.25', 'k obj 20 30 *~ 20', 'b obj 20 60 +~ -30', 'o obj 20 90 {box}',
+          't obj 140 90 osc~ 440', 'm obj 20 130 *~', 'd obj 20 170 dac~',
+          '> s.0>k.0 k.0>b.0 b.0>o.0 o.0>m.0 t.0>m.1 m.0>d.0 m.0>d.1']))
 unary('lin2db~', 'linear amplitude to dB', 'lin2db~', 'osc~ 0.5',
       '20 log10(x) in double precision: 0 gives -inf, a negative input NaN',
       see=['db2lin~', 'rmstodb~'])
 unary('cents2ratio~', 'an interval in cents to a frequency ratio', 'cents2ratio~', 'osc~ 0.5',
       '2^(x / 1200): 1200 cents give 2, -1200 give 0.5',
-      see=['ratio2cents~', 'mtof~'])
+      notes=['In the example a slow sine bends a 440 Hz tone by up to a fifth (700 cents) '
+             'either way.'],
+      see=['ratio2cents~', 'mtof~'],
+      example='\n'.join([
+          's obj 20 0 osc~ 0.5', 'k obj 20 30 *~ 700', 'o obj 20 60 {box}', 'f obj 20 90 *~ 440',
+          't obj 20 120 osc~', 'g0 obj 20 150 *~ 0.1', 'd obj 20 180 dac~',
+          '> s.0>k.0 k.0>o.0 o.0>f.0 f.0>t.0 t.0>g0.0 g0.0>d.0 g0.0>d.1']))
 unary('ratio2cents~', 'a frequency ratio to an interval in cents', 'ratio2cents~', 'osc~ 0.5',
       '1200 log2(x): 2 gives 1200; 0 and negative ratios give -inf',
       see=['cents2ratio~', 'ftom~'])

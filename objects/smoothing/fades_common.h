@@ -5,6 +5,8 @@
 
 #include "orvex.h"
 
+#include <float.h>
+
 namespace fades {
 
 // Curve names in the order of their numbers (0 "quartic" ... 6 "hann").
@@ -72,13 +74,17 @@ struct state
     t_float lastv;      // the last curve value
     t_float gain;       // the last gain
     t_float start;      // the gain at the latest edge
-    t_float edge;       // the gate's value at the latest opening edge (0 to 1)
+    t_float edge;       // the gate's value at the latest opening edge
 };
 
 // Gains of one block of the gate signal into gains[]. An opening edge is a
 // gate above 0 after one at or below 0, a closing edge the reverse (a NaN
-// gate counts as closed). The gate value of an opening is held to 1 at most,
-// so the gain stays within 0..1. advance_first: the phase moves before the
+// gate counts as closed). The gain rises to the gate's value at the opening
+// (a gate of 2 doubles the signal); an infinite gate counts as the largest
+// float, so that the gain, which the next edge starts from, stays finite.
+// At an edge the fade starts from the gain reached, not from the curve
+// value: from the curve value the gain would jump whenever a fade is turned
+// back twice or the gate is not 1. advance_first: the phase moves before the
 // curve is read (autofade2.mc~: a length of 0 switches at the edge sample)
 // rather than after it (autofade.mc~: the edge sample reads the curve at 0
 // or 1).
@@ -115,7 +121,7 @@ static inline void gains(state *st, const double *curve, const t_sample *gate, t
         if (g > 0 && h <= 0)
         {
             start = gain;
-            edge = g < 1 ? g : 1;
+            edge = g < FLT_MAX ? g : FLT_MAX;
             opening = 1;
             steps = lenin;
             inc = lenin ? 1.0 / lenin : 0.0;

@@ -8,7 +8,8 @@ CURVE_MSGS = ['quartic, lin, linsin, sqrt, sin, hannsin, hann - select the fade 
               '(from the next sample)']
 
 GATE_NOTES = ['A gate above 0 after one at or below 0 opens: the gain rises along the '
-              'curve to the gate\'s value at that moment (at most 1). A gate at or below 0 '
+              'curve to the gate\'s value at that moment (a gate of 2 doubles the signal). A '
+              'gate at or below 0 '
               'after one above closes: the gain falls to 0. A fade turned back by the '
               'opposite edge goes on from the gain it had reached, so the gain never '
               'jumps. Silent until the gate first opens.',
