@@ -78,16 +78,15 @@ __attribute__((target("avx2,fma"))) inline void random_fill_v3(t_random_state *s
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);   // r0: the four s1 words, r1: s2, r2: s3
         __m128i x = _mm_xor_si128(_mm_xor_si128(_mm_castps_si128(r0), _mm_castps_si128(r1)),
             _mm_castps_si128(r2));
-        const __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(x, top)), scale);
-        if constexpr (sizeof(t_float) == sizeof(float))
-            _mm_storeu_ps(reinterpret_cast<float *>(buf) + i, v);
-        else
-        {
-            // a double-precision host's samples: widened one by one
-            float f[4];
-            _mm_storeu_ps(f, v);
-            for (int j = 0; j < 4; j++) buf[i + j] = f[j];
-        }
+        __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(x, top)), scale);
+#if PD_FLOATSIZE == 64
+        // a double-precision host: the four draws widened one by one
+        float f4[4];
+        _mm_storeu_ps(f4, v);
+        for (int j = 0; j < 4; j++) buf[i + j] = f4[j];
+#else
+        _mm_storeu_ps(buf + i, v);
+#endif
     }
     for (; i < count; i++)
     {

@@ -397,6 +397,31 @@ TEST(ShapingFoldWrap, FarValuesAndNonNumbersStayInRange)
     }
 }
 
+// A range so small that its reciprocal overflows a float (a subnormal
+// width) still wraps by the rule: nothing infinite or NaN from finite values.
+TEST(ShapingFoldWrap, SubnormalRangeWrapsByTheRule)
+{
+    const float w = 1e-40f;   // subnormal
+    std::vector<float> x = {0, 0.5f * w, w, 1.5f * w, 2.25f * w, -0.3f * w, -2.5f * w, 1e-38f,
+        1, -1, 7.5f};
+    std::vector<float> lo(x.size(), 0), hi(x.size(), w);
+    auto outs = run_box("wrap2~", {one(x), one(lo), one(hi)}, 1, (int)x.size());
+    std::vector<float> want;
+    for (float v : x)
+    {
+        // far below, the closed form of the additions (exact here: the values
+        // are multiples of the smallest subnormal)
+        if (v < 0 && v < -1e3f * w)
+        {
+            double d = std::fmod(-(double)v, (double)w);
+            want.push_back((float)(d == 0 ? 0.0 : (double)w - d));
+        }
+        else
+            want.push_back(wrap2_ref(v, 0, w));
+    }
+    expect_same(outs[0][0], want, x, "wrap2~ 0 1e-40");
+}
+
 TEST(ShapingFoldWrap, SweepWithMovingBounds)
 {
     std::vector<float> x = sweep_inputs(31, kSweep, -20, 20), lo = sweep_inputs(32, kSweep, -2, 2),
@@ -418,7 +443,8 @@ TEST(ShapingFoldWrap, SweepWithMovingBounds)
         float fw = fold_ref(x[i], lo[i], hi[i]), ww = wrap2_ref(x[i], lo[i], hi[i]);
         float dw = std::fabs(w[0][0][i] - ww);
         dw = std::min(dw, std::fabs(r - dw));   // the two ends of the range are one point
-        if (!(std::fabs(f[0][0][i] - fw) <= tol) || !(dw <= tol))
+        // fold~ is the stated steps in single precision, to the bit
+        if (!same(f[0][0][i], fw) || !(dw <= tol))
         {
             ADD_FAILURE() << "x " << x[i] << " bounds " << lo[i] << " " << hi[i] << ": fold "
                           << f[0][0][i] << " (want " << fw << "), wrap " << w[0][0][i]
@@ -630,6 +656,60 @@ TEST(ShapingWfold, NewPeakAtTheNextBlock)
     EXPECT_EQ(o[128], 0.5f);
 }
 
+// 10^5 inputs against the map written from its formula, in single
+// precision, under peak positions (some outside (0, 1)) and the bipolar
+// switch changed between blocks.
+TEST(ShapingWfold, SweepAgainstTheFormula)
+{
+    const int blocks = (kSweep + 63) / 64;
+    std::vector<float> x = sweep_inputs(91, blocks * 64, -0.5f, 1.5f);
+    Patch p;
+    int w = p.obj("wfold~");
+    int src = p.source(one(std::vector<float>(64, 0)));
+    p.connect(src, 0, w, 0);
+    int pr = p.probe(w);
+    std::string in = p.inlet(w, 0), right = p.inlet(w, 1);
+    p.open();
+    const float peaks[] = {0.25f, 0.7f, 0.01f, 0.999f, 1.5f, 0.5f, -2, 0.3333f};
+    float b = 0.5f, bip = 0;
+    int bad = 0;
+    for (int k = 0; k < blocks && bad < 5; k++)
+    {
+        if (k % 50 == 0)
+        {
+            float nb = peaks[(k / 50) % 8];
+            p.send(right, std::to_string(nb));
+            nb = (float)std::stod(std::to_string(nb));
+            b = nb > 0 && nb < 1 ? nb : 0.5f;
+        }
+        if (k % 80 == 0)
+        {
+            bip = (k / 80) % 2 ? 1.0f : 0.0f;
+            p.send(in, bip ? "bipolar 1" : "bipolar 0");
+        }
+        std::vector<float> blk(x.begin() + k * 64, x.begin() + k * 64 + 64);
+        p.set_source(src, one(blk));
+        p.clear_probe(pr);
+        p.run(64);
+        std::vector<float> got = p.samples(pr);
+        const float rb = 1.0f / b, r1mb = 1.0f / (1.0f - b);
+        for (int i = 0; i < 64 && bad < 5; i++)
+        {
+            float v = blk[i], want;
+            if (bip == 0)
+                want = v < b ? v * rb : (b - v) * r1mb + 1.0f;
+            else
+                want = v < b ? rb * 2.0f * v - 1.0f : ((b - v) * r1mb + 1.0f) * 2.0f - 1.0f;
+            if (!same(got[i], want))
+            {
+                ADD_FAILURE() << "b " << b << " bipolar " << bip << " input " << show(v) << ": "
+                              << show(got[i]) << ", want " << show(want);
+                bad++;
+            }
+        }
+    }
+}
+
 // ---- wrap_overshoot~ --------------------------------------------------------------------
 
 TEST(ShapingWrapOvershoot, RampAcrossAnIntegerInOneBlock)
@@ -686,6 +766,114 @@ TEST(ShapingWrapOvershoot, ZeroAndNegativeIntegersMapToOnePlusOffset)
     EXPECT_EQ(o[2], 2.75f);
     EXPECT_EQ(o[3], 3.0f);
     EXPECT_EQ(o[4], 2.5f);
+}
+
+namespace {
+
+// wrap_overshoot~'s rule, block by block, in single precision, the sums in
+// the order stated: off + (x - k) and off + 1 + (x - k) for an overshoot,
+// off + x - k (or off + x - (k - 1)) otherwise.
+struct OvershootRef
+{
+    float off = 0, sw = 1, done = 0, donecopy = 0, last = 0;
+    int limit = 0, K = 0;
+    std::vector<float> block(const std::vector<float> &in, float *report)
+    {
+        std::vector<float> out;
+        for (float x : in)
+        {
+            int k = (int)std::trunc(x);
+            float kf = (float)k;
+            if (k > K && sw != 0)
+                out.push_back(done == 1 ? off + (x - kf) : off + 1 + (x - kf));
+            else
+                out.push_back(x > 0 ? off + x - kf : off + x - (kf - 1));
+        }
+        last = in.back();
+        int kl = (int)std::trunc(last);
+        if (limit)
+        {
+            if (kl > 1) done = 1;
+            else if (kl < 1 && donecopy == 1) done = 0, limit = 0;
+        }
+        donecopy = done;
+        K = kl;
+        *report = last + off - (float)kl;
+        return out;
+    }
+};
+
+} // namespace
+
+// Blocks of a wandering input under a changing offset and limit switch
+// against the rule.
+TEST(ShapingWrapOvershoot, SweepAgainstTheRule)
+{
+    const int blocks = kSweep / 64;
+    std::vector<float> x = sweep_inputs(81, blocks * 64, -6, 6);
+    // a slow drift, so that the integer part rises and falls between blocks
+    for (int i = 0; i < blocks * 64; i++)
+        x[i] = std::fabs(x[i]) < 1e3f ? x[i] * 0.1f + 4.0f * std::sin(i * 0.0007f)
+                                      : std::max(-1e6f, std::min(1e6f, x[i]));
+    Patch p;
+    int w = p.obj("wrap_overshoot~");
+    int src = p.source(one(std::vector<float>(64, 0)));
+    p.connect(src, 0, w, 0);
+    int pr = p.probe(w);
+    p.sink(w, 1);
+    std::string in = p.inlet(w, 0), right = p.inlet(w, 1);
+    p.open();
+    OvershootRef ref;
+    float rep = 0;
+    ref.block(std::vector<float>(64, 0), &rep);
+    p.run(64);
+    int bad = 0;
+    const float offsets[] = {0, 0.3f, -1.7f, 2.9f, 1e-3f};
+    for (int b = 1; b < blocks && bad < 5; b++)
+    {
+        if (b % 37 == 0)
+        {
+            ref.off = offsets[(b / 37) % 5];
+            p.send(in, "offset " + std::to_string(ref.off));
+            ref.off = (float)std::stod(std::to_string(ref.off));
+        }
+        if (b % 53 == 0)
+        {
+            ref.limit = (b / 53) % 2;
+            p.send(in, ref.limit ? "limit 1" : "limit 0.5");
+        }
+        if (b % 71 == 0)
+        {
+            ref.sw = (b / 71) % 2 ? 0.0f : 1.0f;
+            p.send(right, ref.sw ? "1" : "0");
+        }
+        std::vector<float> blk(x.begin() + b * 64, x.begin() + b * 64 + 64);
+        p.set_source(src, one(blk));
+        p.clear_probe(pr);
+        Host::get().messages().clear();
+        // the report of the block before comes from a clock at the start of
+        // this one
+        const float rep_before = rep;
+        p.run(64);
+        std::vector<float> want = ref.block(blk, &rep);
+        std::vector<float> got = p.samples(pr);
+        for (int i = 0; i < 64 && bad < 5; i++)
+            if (!same(got[i], want[i]))
+            {
+                ADD_FAILURE() << "block " << b << " sample " << i << " input " << show(blk[i])
+                              << " offset " << ref.off << ": " << show(got[i]) << ", want "
+                              << show(want[i]);
+                bad++;
+            }
+        ASSERT_FALSE(Host::get().messages().empty()) << b;
+        float f = atom_getfloat(&Host::get().messages().back().atoms[0]);
+        if (!same(f, rep_before))
+        {
+            ADD_FAILURE() << "block " << b - 1 << " report " << show(f) << ", want "
+                          << show(rep_before);
+            bad++;
+        }
+    }
 }
 
 // ---- range~ ------------------------------------------------------------------------------

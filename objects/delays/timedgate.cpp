@@ -92,9 +92,7 @@ static void timedgate_dsp(t_timedgate *x, t_signal **sp)
     const int n = sp[0]->s_n;
     t_sample *in = sp[0]->s_vec, *tin = sp[1]->s_vec;
     t_int stride;
-    x->x_k = (t_float)(sp[0]->s_sr * 0.001);
-    x->x_n = n;
-    if (!trig::dsp_begin(x, "timed.gate~", sp, 2, x->x_ch, x->x_nchans, &stride)) return;
+    if (!trig::dsp_begin(x, "timed.gate~", sp, 2, &stride)) return;
     dsp_add(timedgate_perform, 8, x, (t_int)n, (t_int)x->x_nchans, in, tin, sp[2]->s_vec,
         sp[3]->s_vec, stride);
 }
@@ -126,23 +124,18 @@ static void timedgate_retrigger(t_timedgate *x, t_floatarg f)
 
 static void timedgate_free(t_timedgate *x)
 {
-    orvex::free_array(x->x_ch, x->x_nchans);
-    if (x->x_time_in) inlet_free(x->x_time_in);
+    trig::release(x);
 }
 
 static void *timedgate_new(t_floatarg ms, t_floatarg retrigger)
 {
     t_timedgate *x = (t_timedgate *)pd_new(timedgate_class);
-    x->x_k = (t_float)(sys_getsr() * 0.001);
-    x->x_n = sys_getblksize();
     x->x_retrigger = retrigger != 0;
-    if (!orvex::resize_array(x->x_ch, 0, 1))
+    if (!trig::init(x, ms))
     {
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
     }
-    x->x_nchans = 1;
-    x->x_time_in = orvex::signal_inlet(&x->x_obj, ms);
     outlet_new(&x->x_obj, &s_signal);
     outlet_new(&x->x_obj, &s_signal);
     return x;

@@ -69,32 +69,25 @@ static void trigdelay2_dsp(t_trigdelay2 *x, t_signal **sp)
     const int n = sp[0]->s_n;
     t_sample *in = sp[0]->s_vec, *tin = sp[1]->s_vec;
     t_int stride;
-    x->x_k = (t_float)(sp[0]->s_sr * 0.001);
-    x->x_n = n;
-    if (!trig::dsp_begin(x, "trig.delay2~", sp, 1, x->x_ch, x->x_nchans, &stride)) return;
+    if (!trig::dsp_begin(x, "trig.delay2~", sp, 1, &stride)) return;
     dsp_add(trigdelay2_perform, 7, x, (t_int)n, (t_int)x->x_nchans, in, tin, sp[2]->s_vec,
         stride);
 }
 
 static void trigdelay2_free(t_trigdelay2 *x)
 {
-    orvex::free_array(x->x_ch, x->x_nchans);
-    if (x->x_time_in) inlet_free(x->x_time_in);
+    trig::release(x);
 }
 
 static void *trigdelay2_new(t_floatarg ms)
 {
     t_trigdelay2 *x = (t_trigdelay2 *)pd_new(trigdelay2_class);
     pd_error(x, "[trig.delay2]: is deprecated, use just [trig.delay~] now");
-    x->x_k = (t_float)(sys_getsr() * 0.001);
-    x->x_n = sys_getblksize();
-    if (!orvex::resize_array(x->x_ch, 0, 1))
+    if (!trig::init(x, ms))
     {
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
     }
-    x->x_nchans = 1;
-    x->x_time_in = orvex::signal_inlet(&x->x_obj, ms);
     outlet_new(&x->x_obj, &s_signal);
     return x;
 }

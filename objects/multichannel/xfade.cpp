@@ -20,29 +20,9 @@ typedef struct _xfade
     t_sample x_cur[2 * kXfadeMaxChannels];     // this sample of every input
 } t_xfade;
 
-// Gains of a mix value: q = (m + 1) / 2 linear, (m + 1) / 8 equal power
-// (A gets S(1/4 + q), B gets S(q)). The mix is held to -1..1; NaN reads as
-// -1 (set A).
-static inline void xfade_gains(t_float m, int lin, double *ga, double *gb)
-{
-    if (!(m >= -1)) m = -1;
-    else if (m > 1) m = 1;
-    if (lin)
-    {
-        double q = (m + 1.0f) * 0.5f;
-        *ga = 1.0 - q;
-        *gb = q;
-    }
-    else
-    {
-        t_float q = (m + 1.0f) * 0.125f;
-        *ga = orvex_sin2pi(0.25 + q);
-        *gb = orvex_sin2pi(q);
-    }
-}
-
 // Every input's sample is read before any output of that sample is written:
-// inlets and outlets may share memory.
+// inlets and outlets may share memory. The gains are found again (by the law
+// of xfade::mix_gains, for one sample) only when the mix changes.
 static t_int *xfade_perform(t_int *w)
 {
     t_xfade *x = (t_xfade *)w[1];
@@ -54,7 +34,7 @@ static t_int *xfade_perform(t_int *w)
     t_sample *cur = x->x_cur;
     t_float last = mix[0];
     double ga, gb;
-    xfade_gains(last, lin, &ga, &gb);
+    xfade::mix_gains(&last, 1, lin, &ga, &gb);
     for (int i = 0; i < n; i++)
     {
         t_float m = mix[i];
@@ -62,7 +42,7 @@ static t_int *xfade_perform(t_int *w)
         if (m != last)
         {
             last = m;
-            xfade_gains(m, lin, &ga, &gb);
+            xfade::mix_gains(&m, 1, lin, &ga, &gb);
         }
         for (int c = 0; c < k; c++) out[c][i] = (t_sample)(cur[c] * ga + cur[k + c] * gb);
     }

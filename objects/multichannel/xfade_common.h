@@ -1,7 +1,9 @@
 // Shared by the crossfading selectors and gates: the timed fades of xselect~,
 // xselect.mc~, xgate~ and xgate.mc~ (one counter per candidate, moving toward
 // its own target, so an interrupted fade reverses from where it is), and the
-// moving half-sine window of xselect2~, xselect2.mc~, xgate2~ and xgate2.mc~.
+// moving half-sine window of xselect2~, xselect2.mc~, xgate2~ and xgate2.mc~
+// with the blocks they run (the single-channel and the multichannel form of
+// each differ only in where a candidate's samples are).
 #pragma once
 
 #include "orvex.h"
@@ -137,6 +139,19 @@ static inline void fades_select(fades *f, t_float v, int limit, EntryOf entry_of
     f->prev = s;
 }
 
+// The rule of xselect~, xgate~ and xgate.mc~: selection s is candidate s.
+static inline void fades_choose(fades *f, t_float v, int limit)
+{
+    fades_select(f, v, limit, [](int s) { return (long long)s - 1; });
+}
+
+// A new time for xselect~, xgate~ and xgate.mc~: L at the rate held, the
+// counters in progress rescaled.
+static inline void fades_time(fades *f, t_float ms)
+{
+    fades_rescale(f, fades_time_len(ms, f->khz));
+}
+
 // One step of candidate k: up toward L when active, down toward 0 otherwise.
 // Returns true when an inactive candidate has just reached 0.
 static inline bool fade_step(const int *active, int *counter, int k, double len)
@@ -259,6 +274,26 @@ static inline void endings_send(endings *e, t_outlet *o)
     const int n = e->count;
     e->count = 0;
     for (int j = 0; j < n; j++) fades_done(o, e->who[j] + 1);
+}
+
+// What xselect~ and xgate~ hold for their N candidates: the fades, the live
+// list, the block's fade-outs and the candidates' vectors. False when memory
+// runs out; timed_free then frees what was had.
+static inline bool timed_init(fades *f, int *&live, endings *e, t_sample **&vecs, int n,
+    t_float ms)
+{
+    return fades_init(f, n, ms) && orvex::resize_array(live, 0, n) &&
+           orvex::resize_array(vecs, 0, n) && orvex::resize_array(e->pos, 0, n) &&
+           orvex::resize_array(e->who, 0, n);
+}
+
+static inline void timed_free(fades *f, int *&live, endings *e, t_sample **&vecs, int n)
+{
+    fades_free(f);
+    orvex::free_array(live, n);
+    orvex::free_array(vecs, n);
+    orvex::free_array(e->pos, n);
+    orvex::free_array(e->who, n);
 }
 
 // ---- positional window ------------------------------------------------------
@@ -416,6 +451,93 @@ static inline bool window_steady(const t_sample *pos, const t_sample *spr, int l
     int moved = 0;
     for (int i = 1; i < len; i++) moved |= (pos[i] != p) | (spr[i] != s);
     return !moved && p == p && s == s;
+}
+
+// ---- the window's blocks ----------------------------------------------------
+
+// One block of xselect2~ and xselect2.mc~: the candidates (chan(j) gives
+// candidate j's samples) mixed down by position and spread. Per sample the
+// window (found again only when position or spread changed) picks the
+// candidates that sound; their shares are summed before the output sample is
+// written (the outlet may share a candidate's memory). With few candidates
+// and a moving window, every candidate's gains for a stretch are found at
+// once instead, and the stretch's sums go out once every candidate was read.
+template <class Chan>
+__attribute__((always_inline)) static inline void window_select(window *win, Chan chan,
+    int nin, int index, int circular, const t_sample *pos, const t_sample *spr, t_sample *out,
+    int n)
+{
+    double a[kWinChunk], inv[kWinChunk], g[kWinChunk];
+    t_sample sum[kWinChunk];
+    for (int c0 = 0; c0 < n; c0 += kWinChunk)
+    {
+        const int len = n - c0 < kWinChunk ? n - c0 : kWinChunk;
+        if (nin <= kDenseMax && !window_steady(pos + c0, spr + c0, len))
+        {
+            window_terms(pos + c0, spr + c0, len, nin, index, circular, a, inv);
+            memset(sum, 0, len * sizeof(t_sample));
+            for (int j = 0; j < nin; j++)
+            {
+                window_dense(a, inv, len, j, nin, circular, g);
+                const t_sample *v = chan(j) + c0;
+                for (int i = 0; i < len; i++) sum[i] += g[i] != 0 ? (t_sample)(v[i] * g[i]) : 0.0f;
+            }
+            memcpy(out + c0, sum, len * sizeof(t_sample));
+            continue;
+        }
+        for (int i = c0; i < c0 + len; i++)
+        {
+            window_at(win, pos[i], spr[i], nin, index, circular);
+            const int cnt = win->count;
+            const int *idx = win->idx;
+            const double *gw = win->gain;
+            t_sample s = 0;
+            for (int m = 0; m < cnt; m++) s += (t_sample)(chan(idx[m])[i] * gw[m]);
+            out[i] = s;
+        }
+    }
+}
+
+// One block of xgate2~ and xgate2.mc~: the input spread over the outlets
+// (chan(j) gives outlet j's samples) by position and spread, on a line (no
+// ring). The inputs of a stretch are copied before its outlets are written
+// (an outlet may share an input's memory). With few outlets and a moving
+// window every outlet's gains for the stretch are found at once; otherwise
+// the window lists, sample by sample, the outlets that get a share and the
+// others are cleared.
+template <class Chan>
+__attribute__((always_inline)) static inline void window_spread(window *win, Chan chan,
+    int nout, int index, const t_sample *in, const t_sample *pos, const t_sample *spr, int n)
+{
+    t_sample cin[kWinChunk], cpos[kWinChunk], cspr[kWinChunk];
+    double a[kWinChunk], inv[kWinChunk], g[kWinChunk];
+    for (int c0 = 0; c0 < n; c0 += kWinChunk)
+    {
+        const int len = n - c0 < kWinChunk ? n - c0 : kWinChunk;
+        memcpy(cin, in + c0, len * sizeof(t_sample));
+        memcpy(cpos, pos + c0, len * sizeof(t_sample));
+        memcpy(cspr, spr + c0, len * sizeof(t_sample));
+        if (nout <= kDenseMax && !window_steady(cpos, cspr, len))
+        {
+            window_terms(cpos, cspr, len, nout, index, 0, a, inv);
+            for (int j = 0; j < nout; j++)
+            {
+                window_dense(a, inv, len, j, nout, 0, g);
+                t_sample *o = chan(j) + c0;
+                for (int i = 0; i < len; i++) o[i] = g[i] != 0 ? (t_sample)(cin[i] * g[i]) : 0.0f;
+            }
+            continue;
+        }
+        for (int k = 0; k < nout; k++) memset(chan(k) + c0, 0, len * sizeof(t_sample));
+        for (int i = 0; i < len; i++)
+        {
+            window_at(win, cpos[i], cspr[i], nout, index, 0);
+            const int cnt = win->count;
+            const int *idx = win->idx;
+            const double *gw = win->gain;
+            for (int m = 0; m < cnt; m++) chan(idx[m])[c0 + i] = (t_sample)(cin[i] * gw[m]);
+        }
+    }
 }
 
 // Creation arguments of the positional objects: flags (any order, before the

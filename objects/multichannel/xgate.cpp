@@ -99,21 +99,17 @@ static void xgate_dsp(t_xgate *x, t_signal **sp)
 
 static void xgate_float(t_xgate *x, t_floatarg f)
 {
-    xfade::fades_select(&x->x_fd, f, x->x_nout, [](int s) { return (long long)s - 1; });
+    xfade::fades_choose(&x->x_fd, f, x->x_nout);
 }
 
 static void xgate_time(t_xgate *x, t_floatarg ms)
 {
-    xfade::fades_rescale(&x->x_fd, xfade::fades_time_len(ms, x->x_fd.khz));
+    xfade::fades_time(&x->x_fd, ms);
 }
 
 static void xgate_free(t_xgate *x)
 {
-    xfade::fades_free(&x->x_fd);
-    orvex::free_array(x->x_live, x->x_nout);
-    orvex::free_array(x->x_out, x->x_nout);
-    orvex::free_array(x->x_end.pos, x->x_nout);
-    orvex::free_array(x->x_end.who, x->x_nout);
+    xfade::timed_free(&x->x_fd, x->x_live, &x->x_end, x->x_out, x->x_nout);
 }
 
 // Up to three leading floats: N, time, selection.
@@ -125,11 +121,7 @@ static void *xgate_new(t_symbol *, int argc, t_atom *argv)
     for (int i = 0; i < argc && i < 3 && argv[i].a_type == A_FLOAT; i++)
         nums[i] = argv[i].a_w.w_float;
     x->x_nout = orvex::clip_count(nums[0], 1, kXgateMax);
-    if (!xfade::fades_init(&x->x_fd, x->x_nout, nums[1]) ||
-        !orvex::resize_array(x->x_live, 0, x->x_nout) ||
-        !orvex::resize_array(x->x_out, 0, x->x_nout) ||
-        !orvex::resize_array(x->x_end.pos, 0, x->x_nout) ||
-        !orvex::resize_array(x->x_end.who, 0, x->x_nout))
+    if (!xfade::timed_init(&x->x_fd, x->x_live, &x->x_end, x->x_out, x->x_nout, nums[1]))
     {
         xgate_free(x);
         pd_free(&x->x_obj.ob_pd);

@@ -20,51 +20,20 @@ typedef struct _xgate2
     t_sample **x_out;       // outlet vectors, refreshed at dsp (N)
 } t_xgate2;
 
-// Samples of the inputs copied before the outlets of the chunk are written
-// (an outlet may share an input's memory).
-constexpr int kChunk = 64;
-
-// With few outlets and a moving window every outlet's gains for a stretch
-// are found at once; otherwise the window lists, sample by sample, the
-// outlets that get a share and the others are cleared.
+// The input spread over the outlets by the window (xfade::window_spread):
+// with few outlets and a moving window every outlet's gains for a stretch at
+// once, otherwise the outlets the window lists, sample by sample, and the
+// others cleared. The inputs of a stretch are copied before any outlet is
+// written (an outlet may share an input's memory).
 ORVEX_BODY t_int *xgate2_body(t_int *w)
 {
     t_xgate2 *x = (t_xgate2 *)w[1];
     const int n = (int)w[2];
     const t_sample *in = (const t_sample *)w[3], *pos = (const t_sample *)w[4],
                    *spr = (const t_sample *)w[5];
-    const int nout = x->x_nout, index = x->x_index;
     t_sample *const *out = x->x_out;
-    xfade::window *win = &x->x_win;
-    t_sample cin[kChunk], cpos[kChunk], cspr[kChunk];
-    double a[kChunk], inv[kChunk], g[kChunk];
-    for (int c0 = 0; c0 < n; c0 += kChunk)
-    {
-        const int len = n - c0 < kChunk ? n - c0 : kChunk;
-        memcpy(cin, in + c0, len * sizeof(t_sample));
-        memcpy(cpos, pos + c0, len * sizeof(t_sample));
-        memcpy(cspr, spr + c0, len * sizeof(t_sample));
-        if (nout <= xfade::kDenseMax && !xfade::window_steady(cpos, cspr, len))
-        {
-            xfade::window_terms(cpos, cspr, len, nout, index, 0, a, inv);
-            for (int j = 0; j < nout; j++)
-            {
-                xfade::window_dense(a, inv, len, j, nout, 0, g);
-                t_sample *o = out[j] + c0;
-                for (int i = 0; i < len; i++) o[i] = g[i] != 0 ? (t_sample)(cin[i] * g[i]) : 0.0f;
-            }
-            continue;
-        }
-        for (int k = 0; k < nout; k++) memset(out[k] + c0, 0, len * sizeof(t_sample));
-        for (int i = 0; i < len; i++)
-        {
-            xfade::window_at(win, cpos[i], cspr[i], nout, index, 0);
-            const int cnt = win->count;
-            const int *idx = win->idx;
-            const double *gw = win->gain;
-            for (int m = 0; m < cnt; m++) out[idx[m]][c0 + i] = (t_sample)(cin[i] * gw[m]);
-        }
-    }
+    xfade::window_spread(&x->x_win, [out](int j) { return out[j]; }, x->x_nout, x->x_index,
+        in, pos, spr, n);
     return w + 6;
 }
 

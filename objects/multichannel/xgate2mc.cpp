@@ -18,10 +18,6 @@ typedef struct _xgate2mc
     xfade::window x_win;    // gains of the current position and spread
 } t_xgate2mc;
 
-// Samples of the inputs copied before the chunk's output is written (the
-// outlet may share an input's memory).
-constexpr int kChunk = 64;
-
 // As xgate2~, over the channels of the one outlet.
 ORVEX_BODY t_int *xgate2mc_body(t_int *w)
 {
@@ -30,38 +26,8 @@ ORVEX_BODY t_int *xgate2mc_body(t_int *w)
     const t_sample *in = (const t_sample *)w[4], *pos = (const t_sample *)w[5],
                    *spr = (const t_sample *)w[6];
     t_sample *out = (t_sample *)w[7];
-    const int index = x->x_index;
-    xfade::window *win = &x->x_win;
-    t_sample cin[kChunk], cpos[kChunk], cspr[kChunk];
-    double a[kChunk], inv[kChunk], g[kChunk];
-    for (int c0 = 0; c0 < n; c0 += kChunk)
-    {
-        const int len = n - c0 < kChunk ? n - c0 : kChunk;
-        memcpy(cin, in + c0, len * sizeof(t_sample));
-        memcpy(cpos, pos + c0, len * sizeof(t_sample));
-        memcpy(cspr, spr + c0, len * sizeof(t_sample));
-        if (nout <= xfade::kDenseMax && !xfade::window_steady(cpos, cspr, len))
-        {
-            xfade::window_terms(cpos, cspr, len, nout, index, 0, a, inv);
-            for (int j = 0; j < nout; j++)
-            {
-                xfade::window_dense(a, inv, len, j, nout, 0, g);
-                t_sample *o = out + (size_t)j * n + c0;
-                for (int i = 0; i < len; i++) o[i] = g[i] != 0 ? (t_sample)(cin[i] * g[i]) : 0.0f;
-            }
-            continue;
-        }
-        for (int k = 0; k < nout; k++) memset(out + (size_t)k * n + c0, 0, len * sizeof(t_sample));
-        for (int i = 0; i < len; i++)
-        {
-            xfade::window_at(win, cpos[i], cspr[i], nout, index, 0);
-            const int cnt = win->count;
-            const int *idx = win->idx;
-            const double *gw = win->gain;
-            for (int m = 0; m < cnt; m++)
-                out[(size_t)idx[m] * n + c0 + i] = (t_sample)(cin[i] * gw[m]);
-        }
-    }
+    xfade::window_spread(&x->x_win, [out, n](int j) { return out + (size_t)j * n; }, nout,
+        x->x_index, in, pos, spr, n);
     return w + 8;
 }
 

@@ -101,12 +101,12 @@ static void xgatemc_dsp(t_xgatemc *x, t_signal **sp)
 
 static void xgatemc_float(t_xgatemc *x, t_floatarg f)
 {
-    xfade::fades_select(&x->x_fd, f, x->x_ngates, [](int s) { return (long long)s - 1; });
+    xfade::fades_choose(&x->x_fd, f, x->x_ngates);
 }
 
 static void xgatemc_time(t_xgatemc *x, t_floatarg ms)
 {
-    xfade::fades_rescale(&x->x_fd, xfade::fades_time_len(ms, x->x_fd.khz));
+    xfade::fades_time(&x->x_fd, ms);
 }
 
 static void xgatemc_n(t_xgatemc *x, t_floatarg f)

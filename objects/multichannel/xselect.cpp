@@ -80,21 +80,17 @@ static void xselect_dsp(t_xselect *x, t_signal **sp)
 
 static void xselect_float(t_xselect *x, t_floatarg f)
 {
-    xfade::fades_select(&x->x_fd, f, x->x_nin, [](int s) { return (long long)s - 1; });
+    xfade::fades_choose(&x->x_fd, f, x->x_nin);
 }
 
 static void xselect_time(t_xselect *x, t_floatarg ms)
 {
-    xfade::fades_rescale(&x->x_fd, xfade::fades_time_len(ms, x->x_fd.khz));
+    xfade::fades_time(&x->x_fd, ms);
 }
 
 static void xselect_free(t_xselect *x)
 {
-    xfade::fades_free(&x->x_fd);
-    orvex::free_array(x->x_live, x->x_nin);
-    orvex::free_array(x->x_in, x->x_nin);
-    orvex::free_array(x->x_end.pos, x->x_nin);
-    orvex::free_array(x->x_end.who, x->x_nin);
+    xfade::timed_free(&x->x_fd, x->x_live, &x->x_end, x->x_in, x->x_nin);
 }
 
 // Floats by position (N, time, selection); an atom of another kind keeps its
@@ -107,10 +103,7 @@ static void *xselect_new(t_symbol *, int argc, t_atom *argv)
     for (int i = 0; i < argc && i < 3; i++)
         if (argv[i].a_type == A_FLOAT) nums[i] = argv[i].a_w.w_float;
     x->x_nin = orvex::clip_count(nums[0], 1, kXselectMax);
-    if (!xfade::fades_init(&x->x_fd, x->x_nin, nums[1]) ||
-        !orvex::resize_array(x->x_live, 0, x->x_nin) || !orvex::resize_array(x->x_in, 0, x->x_nin) ||
-        !orvex::resize_array(x->x_end.pos, 0, x->x_nin) ||
-        !orvex::resize_array(x->x_end.who, 0, x->x_nin))
+    if (!xfade::timed_init(&x->x_fd, x->x_live, &x->x_end, x->x_in, x->x_nin, nums[1]))
     {
         xselect_free(x);
         pd_free(&x->x_obj.ob_pd);

@@ -21,49 +21,19 @@ typedef struct _xselect2
     t_sample **x_in;        // input vectors, refreshed at dsp (N)
 } t_xselect2;
 
-// Per sample: the window (found again only when position or spread changed)
-// picks the inputs that sound; their shares are summed before the output
-// sample is written (an outlet may share an input's memory). With few
-// inputs and a moving window, every input's gains for a stretch are found at
-// once instead, and the stretch's sums go out once every input was read.
+// The inputs mixed by the window (xfade::window_select): per sample through
+// the window's list, or, with few inputs and a moving window, every input's
+// gains for a stretch at once. The sums go out once every input was read (an
+// outlet may share an input's memory).
 ORVEX_BODY t_int *xselect2_body(t_int *w)
 {
     t_xselect2 *x = (t_xselect2 *)w[1];
     const int n = (int)w[2];
     const t_sample *pos = (const t_sample *)w[3], *spr = (const t_sample *)w[4];
     t_sample *out = (t_sample *)w[5];
-    const int nin = x->x_nin, index = x->x_index, circular = x->x_circular;
     t_sample *const *in = x->x_in;
-    xfade::window *win = &x->x_win;
-    double a[xfade::kWinChunk], inv[xfade::kWinChunk], g[xfade::kWinChunk];
-    t_sample sum[xfade::kWinChunk];
-    for (int c0 = 0; c0 < n; c0 += xfade::kWinChunk)
-    {
-        const int len = n - c0 < xfade::kWinChunk ? n - c0 : xfade::kWinChunk;
-        if (nin <= xfade::kDenseMax && !xfade::window_steady(pos + c0, spr + c0, len))
-        {
-            xfade::window_terms(pos + c0, spr + c0, len, nin, index, circular, a, inv);
-            memset(sum, 0, len * sizeof(t_sample));
-            for (int j = 0; j < nin; j++)
-            {
-                xfade::window_dense(a, inv, len, j, nin, circular, g);
-                const t_sample *v = in[j] + c0;
-                for (int i = 0; i < len; i++) sum[i] += g[i] != 0 ? (t_sample)(v[i] * g[i]) : 0.0f;
-            }
-            memcpy(out + c0, sum, len * sizeof(t_sample));
-            continue;
-        }
-        for (int i = c0; i < c0 + len; i++)
-        {
-            xfade::window_at(win, pos[i], spr[i], nin, index, circular);
-            const int cnt = win->count;
-            const int *idx = win->idx;
-            const double *gw = win->gain;
-            t_sample s = 0;
-            for (int m = 0; m < cnt; m++) s += (t_sample)(in[idx[m]][i] * gw[m]);
-            out[i] = s;
-        }
-    }
+    xfade::window_select(&x->x_win, [in](int j) { return in[j]; }, x->x_nin, x->x_index,
+        x->x_circular, pos, spr, out, n);
     return w + 6;
 }
 

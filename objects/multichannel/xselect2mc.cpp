@@ -16,9 +16,7 @@ typedef struct _xsel2mc
     xfade::window x_win;    // gains of the current position and spread
 } t_xsel2mc;
 
-// As xselect2~: per sample through the window's list, or with few channels
-// and a moving window every channel's gains for a stretch at once (the sums
-// go out once every channel was read: the outlet may share the input).
+// As xselect2~, with the input's channels for its inputs.
 ORVEX_BODY t_int *xsel2mc_body(t_int *w)
 {
     t_xsel2mc *x = (t_xsel2mc *)w[1];
@@ -26,37 +24,8 @@ ORVEX_BODY t_int *xsel2mc_body(t_int *w)
     const t_sample *in = (const t_sample *)w[4];
     const t_sample *pos = (const t_sample *)w[5], *spr = (const t_sample *)w[6];
     t_sample *out = (t_sample *)w[7];
-    const int index = x->x_index, circular = x->x_circular;
-    xfade::window *win = &x->x_win;
-    double a[xfade::kWinChunk], inv[xfade::kWinChunk], g[xfade::kWinChunk];
-    t_sample sum[xfade::kWinChunk];
-    for (int c0 = 0; c0 < n; c0 += xfade::kWinChunk)
-    {
-        const int len = n - c0 < xfade::kWinChunk ? n - c0 : xfade::kWinChunk;
-        if (nin <= xfade::kDenseMax && !xfade::window_steady(pos + c0, spr + c0, len))
-        {
-            xfade::window_terms(pos + c0, spr + c0, len, nin, index, circular, a, inv);
-            memset(sum, 0, len * sizeof(t_sample));
-            for (int j = 0; j < nin; j++)
-            {
-                xfade::window_dense(a, inv, len, j, nin, circular, g);
-                const t_sample *v = in + (size_t)j * n + c0;
-                for (int i = 0; i < len; i++) sum[i] += g[i] != 0 ? (t_sample)(v[i] * g[i]) : 0.0f;
-            }
-            memcpy(out + c0, sum, len * sizeof(t_sample));
-            continue;
-        }
-        for (int i = c0; i < c0 + len; i++)
-        {
-            xfade::window_at(win, pos[i], spr[i], nin, index, circular);
-            const int cnt = win->count;
-            const int *idx = win->idx;
-            const double *gw = win->gain;
-            t_sample s = 0;
-            for (int m = 0; m < cnt; m++) s += (t_sample)(in[(size_t)idx[m] * n + i] * gw[m]);
-            out[i] = s;
-        }
-    }
+    xfade::window_select(&x->x_win, [in, n](int j) { return in + (size_t)j * n; }, nin,
+        x->x_index, x->x_circular, pos, spr, out, n);
     return w + 8;
 }
 

@@ -4,7 +4,7 @@
 
 static inline t_sample ceil_of(t_sample x)
 {
-    return ceilf(x);
+    return std::ceil(x);
 }
 
 SHP_UNARY_OBJECT(ceil, ceil_class, "ceil~", ceil_of, ceil_tilde_setup)

@@ -3,7 +3,7 @@
 
 static inline t_sample floor_of(t_sample x)
 {
-    return floorf(x);
+    return std::floor(x);
 }
 
 SHP_UNARY_OBJECT(floor, floor_class, "floor~", floor_of, floor_tilde_setup)

@@ -18,9 +18,9 @@ static inline t_sample fold_of(t_sample x, t_sample lo, t_sample hi)
     const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo, r = mx - mn;
     const bool above = x > mx;
     const t_float d = above ? x - mx : mn - x;
-    const t_float k = truncf(d / r);
+    const t_float k = std::trunc(d / r);
     const t_float e = above ? x - mx - r * k : d - k * r;
-    const bool even = k - 2.0f * truncf(k * 0.5f) == 0;
+    const bool even = k - 2.0f * std::trunc(k * 0.5f) == 0;
     t_float y = above == even ? mx - e : mn + e;
     y = y < mn ? mn : y;
     y = y > mx ? mx : y;

@@ -31,11 +31,12 @@ def bounded(name, desc, rule, see):
 
 bounded('fold~', 'folds (reflects) a signal back and forth between two bounds',
         'A signal beyond a bound is reflected back from it, as often as needed. An '
-        'infinite or NaN input gives the low bound.', ['wrap2~', 'quantizer~', 'clip~'])
+        'infinite or NaN input gives the lower of the two bounds.',
+        ['wrap2~', 'quantizer~', 'clip~'])
 bounded('wrap2~', 'wraps a signal around a range between two bounds',
         'The output lies from the low bound up to (not including) the high bound; a '
         'value far below the range is raised in one step. An infinite or NaN input '
-        'gives the low bound.', ['fold~', 'wrap~', 'wrap_overshoot~'])
+        'gives the lower of the two bounds.', ['fold~', 'wrap~', 'wrap_overshoot~'])
 
 obj(name='quantizer~', family=FAM, desc='rounds a signal to multiples of a step, in five modes',
     box='quantizer~ 0.25',
@@ -109,7 +110,8 @@ obj(name='wrap_overshoot~', family=FAM,
              '(float)'],
     args=['one number, ignored'],
     messages=['offset <float> - added to every output',
-              'limit <float> - nonzero: once the input\'s integer part passes 1 the '
+              'limit <float> - on when the number truncated is not 0 (0.5 is off): once '
+              'the input\'s integer part passes 1 the '
               'overshoot is marked done (later rises wrap by the fraction alone); when it '
               'falls below 1 again the mark and the limit are cleared'],
     notes=['A sample whose integer part is above the previous block\'s last comes out as '

@@ -29,11 +29,11 @@ static inline t_sample quantizer_of(t_sample x, t_sample s)
     t_float k;
     switch (Mode)
     {
-    case 0: k = roundf(q); break;
-    case 1: k = truncf(q); break;
-    case 2: k = floorf(q); break;
-    case 3: k = ceilf(q); break;
-    default: k = x > 0 ? ceilf(q) : floorf(q); break;
+    case 0: k = std::round(q); break;
+    case 1: k = std::trunc(q); break;
+    case 2: k = std::floor(q); break;
+    case 3: k = std::ceil(q); break;
+    default: k = x > 0 ? std::ceil(q) : std::floor(q); break;
     }
     return s * k;
 }

@@ -4,7 +4,7 @@
 
 static inline t_sample rint_of(t_sample x)
 {
-    return rintf(x);
+    return std::rint(x);
 }
 
 SHP_UNARY_OBJECT(rint, rint_class, "rint~", rint_of, rint_tilde_setup)

@@ -8,6 +8,7 @@
 #include "orvex.h"
 #include "orvex_simd.h"
 
+#include <cmath>
 #include <math.h>
 #include <string.h>
 

@@ -13,8 +13,8 @@ typedef shp::bounded t_wrap2;
 // often as needed to reach the low end; here in one step, as
 // low + (r - fmod(low - x, r)) in double (what the additions give in exact
 // arithmetic), which ends for every input. Left to us: an infinite or NaN
-// input has no place in the range and gives the low bound; so does NaN as a
-// bound; an infinite range (an infinite bound) wraps nothing and holds the
+// input has no place in the range and gives the low bound; a NaN bound, like
+// an infinite range (an infinite bound), wraps nothing and holds the
 // input within the bounds.
 //
 // The remainder D - q r, q the whole ranges in D, is exact in double while q
@@ -41,12 +41,14 @@ static inline t_sample wrap2_fast(t_sample x, t_sample lo, t_sample hi)
     return lo == hi ? lo : y;
 }
 
-// Whether the fast rule is exact for this sample (its quotient below 2^22).
+// Whether the fast rule is exact for this sample (its quotient below 2^22,
+// and the range's float reciprocal finite: a subnormal range's is not).
 static inline bool wrap2_exact(t_sample x, t_sample lo, t_sample hi)
 {
-    const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo;
+    const t_float mn = lo < hi ? lo : hi, mx = lo < hi ? hi : lo, r = mx - mn;
     const double D = x >= mn ? (double)(x - mn) : (double)mn - (double)x;
-    return !(D >= 4194304.0 * (double)(mx - mn));
+    const t_float inv = 1.0f / r;
+    return !(D >= 4194304.0 * (double)r) & !((r > 0) & (inv - inv != 0));
 }
 
 // The same with fmod, for the samples whose quotient is too large.

@@ -40,9 +40,11 @@ ORVEX_BODY t_int *wrap_overshoot_body(t_int *w)
     for (int i = 0; i < n; i++)
     {
         const t_float v = in[i];
-        const t_float kf = v == v ? truncf(v) : 0.0f;
+        const t_float kf = v == v ? std::trunc(v) : 0.0f;
         const t_float frac = v - kf;
-        t_float o = v > 0 ? off + frac : off + (v - (kf - 1.0f));
+        // the sums in their own order: an overshoot adds the fraction to the
+        // offset, a wrap adds the input to the offset first
+        t_float o = v > 0 ? off + v - kf : off + v - (kf - 1.0f);
         t_float up = done == 1 ? off + frac : off + 1.0f + frac;
         out[i] = kf > Kf && over ? up : o;
     }

@@ -36,7 +36,7 @@ static t_int *autofademc_perform(t_int *w)
 
 static void autofademc_dsp(t_autofademc *x, t_signal **sp)
 {
-    const int n = sp[0]->s_n, nch = sp[0]->s_nchans, ngate = sp[1]->s_nchans;
+    const int n = sp[0]->s_n, nch = sp[0]->s_nchans;
     t_sample *in = sp[0]->s_vec, *gate = sp[1]->s_vec;
     const t_float khz = (t_float)(sp[0]->s_sr * 0.001);
     if (khz != x->x_khz)
@@ -44,19 +44,7 @@ static void autofademc_dsp(t_autofademc *x, t_signal **sp)
         x->x_khz = khz;
         x->x_len = fades::fade_len(x->x_ms, khz);
     }
-    signal_setmultiout(&sp[2], nch);
-    x->x_nchans = nch;
-    if (ngate > 1)
-    {
-        orvex::zero_outlets(sp, 2, 1);
-        pd_error(x, "[autofademc~]: gate input cannot have more than one channel");
-        return;
-    }
-    if (!fades::gains_resize(x->x_gains, x->x_n, n))
-    {
-        orvex::zero_outlets(sp, 2, 1);
-        return;
-    }
+    if (!fades::gate_dsp(x, sp, "autofademc~")) return;
     dsp_add(autofademc_perform, 6, x, (t_int)n, (t_int)nch, in, gate, sp[2]->s_vec);
 }
 
@@ -69,8 +57,7 @@ static void autofademc_fade(t_autofademc *x, t_floatarg ms)
 
 static void autofademc_free(t_autofademc *x)
 {
-    if (x->x_gains) freebytes(x->x_gains, (size_t)x->x_n * sizeof(t_sample));
-    if (x->x_gate_in) inlet_free(x->x_gate_in);
+    fades::gate_free(x);
 }
 
 // An optional curve name, then the fade time (default 10 ms).
@@ -86,13 +73,11 @@ static void *autofademc_new(t_symbol *, int argc, t_atom *argv)
     t_float ms = argc > 0 && argv[0].a_type == A_FLOAT ? argv[0].a_w.w_float : 10;
     x->x_khz = (t_float)(sys_getsr() * 0.001);
     autofademc_fade(x, ms);
-    x->x_nchans = 1;
-    if (!fades::gains_resize(x->x_gains, x->x_n, 64))
+    if (!fades::gate_init(x))
     {
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
     }
-    x->x_gate_in = orvex::signal_inlet(&x->x_obj, 0);
     outlet_new(&x->x_obj, &s_signal);
     return x;
 }

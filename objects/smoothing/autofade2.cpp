@@ -37,7 +37,7 @@ static t_int *autofade2mc_perform(t_int *w)
 
 static void autofade2mc_dsp(t_autofade2mc *x, t_signal **sp)
 {
-    const int n = sp[0]->s_n, nch = sp[0]->s_nchans, ngate = sp[1]->s_nchans;
+    const int n = sp[0]->s_n, nch = sp[0]->s_nchans;
     t_sample *in = sp[0]->s_vec, *gate = sp[1]->s_vec;
     const t_float khz = (t_float)(sp[0]->s_sr * 0.001);
     if (khz != x->x_khz)
@@ -46,19 +46,7 @@ static void autofade2mc_dsp(t_autofade2mc *x, t_signal **sp)
         x->x_lenin = fades::fade_len(x->x_msin, khz);
         x->x_lenout = fades::fade_len(x->x_msout, khz);
     }
-    signal_setmultiout(&sp[2], nch);
-    x->x_nchans = nch;
-    if (ngate > 1)
-    {
-        orvex::zero_outlets(sp, 2, 1);
-        pd_error(x, "[autofade2mc~]: gate input cannot have more than one channel");
-        return;
-    }
-    if (!fades::gains_resize(x->x_gains, x->x_n, n))
-    {
-        orvex::zero_outlets(sp, 2, 1);
-        return;
-    }
+    if (!fades::gate_dsp(x, sp, "autofade2mc~")) return;
     dsp_add(autofade2mc_perform, 6, x, (t_int)n, (t_int)nch, in, gate, sp[2]->s_vec);
 }
 
@@ -77,8 +65,7 @@ static void autofade2mc_fadeout(t_autofade2mc *x, t_floatarg ms)
 
 static void autofade2mc_free(t_autofade2mc *x)
 {
-    if (x->x_gains) freebytes(x->x_gains, (size_t)x->x_n * sizeof(t_sample));
-    if (x->x_gate_in) inlet_free(x->x_gate_in);
+    fades::gate_free(x);
 }
 
 // An optional curve name, then the fade-in and fade-out times (10 ms each).
@@ -96,13 +83,11 @@ static void *autofade2mc_new(t_symbol *, int argc, t_atom *argv)
     x->x_khz = (t_float)(sys_getsr() * 0.001);
     autofade2mc_fadein(x, ms[0]);
     autofade2mc_fadeout(x, ms[1]);
-    x->x_nchans = 1;
-    if (!fades::gains_resize(x->x_gains, x->x_n, 64))
+    if (!fades::gate_init(x))
     {
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
     }
-    x->x_gate_in = orvex::signal_inlet(&x->x_obj, 0);
     outlet_new(&x->x_obj, &s_signal);
     return x;
 }

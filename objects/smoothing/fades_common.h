@@ -1,6 +1,7 @@
 // Shared by the gate-driven fades autofade.mc~ and autofade2.mc~ and by
-// fader~: the seven fade curves by name, and the fade that follows a gate
-// signal's edges.
+// fader~: the seven fade curves by name, the fade that follows a gate
+// signal's edges, and the parts of the two gate-driven fades' records and
+// dsp methods they have in common.
 #pragma once
 
 #include "orvex.h"
@@ -188,6 +189,53 @@ static inline void apply(const t_sample *in, t_sample *out, const t_sample *gain
         t_sample *o = out + (size_t)c * n;
         for (int i = 0; i < n; i++) o[i] = a[i] * gains[i];
     }
+}
+
+// ---- the gate-driven fades' records -----------------------------------------
+
+// autofade.mc~ and autofade2.mc~ hold x_obj, x_gate_in, x_n (block size of
+// the gains), x_nchans and x_gains.
+
+// The shared part of _new: gains for a 64-sample block and the gate inlet.
+// False when the gains cannot be had.
+template <class X>
+bool gate_init(X *x)
+{
+    x->x_nchans = 1;
+    if (!gains_resize(x->x_gains, x->x_n, 64)) return false;
+    x->x_gate_in = orvex::signal_inlet(&x->x_obj, 0);
+    return true;
+}
+
+template <class X>
+void gate_free(X *x)
+{
+    if (x->x_gains) freebytes(x->x_gains, (size_t)x->x_n * sizeof(t_sample));
+    if (x->x_gate_in) inlet_free(x->x_gate_in);
+}
+
+// The rest of dsp once the fade lengths follow the rate: the outlet takes the
+// input's channel count. A gate of more than one channel (posted under the
+// name given) or gains that cannot follow the block size silence the outlet
+// and return false: no perform routine may run.
+template <class X>
+bool gate_dsp(X *x, t_signal **sp, const char *name)
+{
+    const int n = sp[0]->s_n, nch = sp[0]->s_nchans, ngate = sp[1]->s_nchans;
+    signal_setmultiout(&sp[2], nch);
+    x->x_nchans = nch;
+    if (ngate > 1)
+    {
+        orvex::zero_outlets(sp, 2, 1);
+        pd_error(x, "[%s]: gate input cannot have more than one channel", name);
+        return false;
+    }
+    if (!gains_resize(x->x_gains, x->x_n, n))
+    {
+        orvex::zero_outlets(sp, 2, 1);
+        return false;
+    }
+    return true;
 }
 
 } // namespace fades
