@@ -273,16 +273,51 @@ def atom_defaults(boxes, conns, o):
     for it in inlets:
         n, t = item_count(it)
         inlet_texts += [t] * n
-    args = numeric_args(o['box'])
     kinds = {b[0]: b[1] for b in boxes}
     fed = {}
     for la, oa, lb, ib in conns:
         if lb == main and kinds.get(la) == 'atom':
             fed[la] = ib
-    # do the arguments start at inlet 0 or at inlet 1? At inlet 0 when the
-    # left inlet is fed by a number box too (fm~ 220 2 1: frequency at the
-    # left), otherwise arguments count from the second inlet.
-    offset = 0 if 0 in fed.values() else 1
+    # the box's arguments after its flags, beside their descriptions
+    words = o['box'].split()[1:]
+    while words and words[0].startswith('-') and not re.match(r'^-[\d.]', words[0]):
+        words = words[1:]
+    arg_texts = [a for a in (o.get('args') or [])]
+
+    labels = [label_word(t) or '' for t in inlet_texts]
+
+    def names_of(label):
+        return re.findall(r'[a-z]{3,}', label.lower())
+
+    def names(i, label):
+        return i < len(arg_texts) and any(n in arg_texts[i].lower() for n in names_of(label))
+
+    def start_value(ib, label):
+        """The argument that presets inlet ib. The arguments start at the
+        left inlet when a number box feeds it (fm~ 220 2 1), else at the
+        second; an argument whose description names another inlet, or one
+        that is a count ("number of ..."), presets none, and one whose
+        description alone names this inlet does (a wrong start value would
+        change what the example does, so none is better than a guess)."""
+        if not label:
+            return None
+        others = [l for j, l in enumerate(labels) if j != ib and l]
+        k = ib - (0 if 0 in fed.values() else 1)
+        if not names(k, label):
+            found = [i for i in range(len(arg_texts)) if names(i, label) and
+                     not any(names(i, l) for l in others)]
+            if len(found) == 1:
+                k = found[0]
+            elif k < len(arg_texts) and (arg_texts[k].lower().startswith('number of') or
+                                         any(names(k, l) for l in others)):
+                k = None
+        if k is None or not (0 <= k < len(words)):
+            return None
+        try:
+            return float(words[k])
+        except ValueError:
+            return None
+
     outlet_texts = []
     for it in o.get('outlets', []):
         n, t = item_count(it)
@@ -294,9 +329,7 @@ def atom_defaults(boxes, conns, o):
             out[lb] = (label_word(outlet_texts[oa]), None)
     for la, ib in fed.items():
         label = label_word(inlet_texts[ib]) if ib < len(inlet_texts) else None
-        k = ib - offset
-        value = args[k] if 0 <= k < len(args) else None
-        out[la] = (label, value)
+        out[la] = (label, start_value(ib, label))
     return out
 
 
