@@ -74,6 +74,8 @@ obj(name='wavecutter~', family=FAM,
            'from -h to h is silent and the negative excursions below -h come out positive, '
            'scaled by g.', 'Single-channel object. Prints two lines to the console when it '
            'is first loaded.'],
+    console=['~~~~~~~~~~~~~~~>wavecutter~',
+             'wavecutter~: part of orvex, by the orvex developers, 2026'],
     see_also=['fold~', 'clip~'])
 
 obj(name='wfold~', family=FAM,
@@ -91,6 +93,7 @@ obj(name='wfold~', family=FAM,
            'phasor~ through it gives a triangle whose peak moves with b.',
            'Single-channel object. Prints two lines to the console when it is first '
            'loaded.'],
+    console=['~~~~~~~~~~~~~~~>wfold~', 'wfold~: part of orvex, by the orvex developers, 2026'],
     see_also=['fold~', 'wrap2~'])
 
 obj(name='wrap_overshoot~', family=FAM,
