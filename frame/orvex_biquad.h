@@ -121,6 +121,10 @@ struct band_filter
     double cycles_per_hz;   // 0.5 / nyq: a frequency in cycles per sample
     int mode;               // 0 Q, 1 bandwidth, 2 decay time
     int bypass;
+    // No signal reaches the frequency (resonance) inlet: its vector is the
+    // inlet's float all block long, so the block needs no test (set at dsp;
+    // 0, test every block, until then).
+    int fconst, rconst;
 };
 
 // A band filter's own numerator for w and a Q of at least 1e-6, given the
@@ -247,7 +251,7 @@ __attribute__((always_inline)) inline void band_block(band_filter *b, int n, con
         return;
     }
     const double lo = 1e-6, hi = (double)b->nyq - 1e-6;
-    if (n > 0 && block_constant(fin, n) && block_constant(rin, n) &&
+    if (n > 0 && (b->fconst || block_constant(fin, n)) && (b->rconst || block_constant(rin, n)) &&
         clip_freq(fin[0], lo, hi) == b->freq && (double)rin[0] == b->reso)
     {
         biquad_run_fixed(&b->q, n, in, out);
@@ -297,6 +301,7 @@ struct band_object
     t_inlet *x_freq_in;
     t_inlet *x_reso_in;
     t_outlet *x_out;
+    t_glist *x_canvas;      // where the inlets' connections are looked up
     band_filter x_f;
 };
 
@@ -320,6 +325,8 @@ inline void band_dsp(band_object *x, t_signal **sp, t_perfroutine perform)
         band_set_rate(&x->x_f, sp[0]->s_sr);
         band_update<Num>(&x->x_f);
     }
+    x->x_f.fconst = !orvex_magic_inlet_connection(&x->x_obj, x->x_canvas, 1, &s_signal);
+    x->x_f.rconst = !orvex_magic_inlet_connection(&x->x_obj, x->x_canvas, 2, &s_signal);
     dsp_add(perform, 6, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
         sp[3]->s_vec);
 }
@@ -346,6 +353,7 @@ inline void *band_new(t_class *c, const char *name, int argc, t_atom *argv, bool
         return nullptr;
     }
     band_update<Num>(&x->x_f);
+    x->x_canvas = canvas_getcurrent();
     x->x_freq_in = signal_inlet(&x->x_obj, x->x_f.freq);
     x->x_reso_in = signal_inlet(&x->x_obj, x->x_f.reso);
     x->x_out = outlet_new(&x->x_obj, &s_signal);

@@ -17,6 +17,8 @@ struct t_lowshelf
     double x_a;                         // 10^(x_gain / 40), kept for sweeps of the others
     orvex::biquad x_q;
     int x_bypass;
+    t_glist *x_canvas;      // where the inlets' connections are looked up
+    int x_const[3];         // no signal at the frequency, slope, gain inlet (set at dsp)
 };
 
 // Shelf amplitude A from the gain in dB.
@@ -72,8 +74,9 @@ ORVEX_BODY t_int *lowshelf_body(t_int *w)
     const double lo = 0.1, hi = (double)nyq - 0.1;
     double freq = x->x_freq, slope = x->x_slope, gain = x->x_gain, a = x->x_a;
     // parameters held at the cached values all block long: the bare recursion
-    if (n > 0 && orvex::block_constant(fin, n) && orvex::block_constant(sin_, n) &&
-        orvex::block_constant(gin, n) && orvex::clip_freq(fin[0], lo, hi) == freq &&
+    if (n > 0 && (x->x_const[0] || orvex::block_constant(fin, n)) &&
+        (x->x_const[1] || orvex::block_constant(sin_, n)) &&
+        (x->x_const[2] || orvex::block_constant(gin, n)) && orvex::clip_freq(fin[0], lo, hi) == freq &&
         lowshelf_slope(sin_[0]) == slope && (double)gin[0] == gain)
     {
         orvex::biquad_run_fixed(&x->x_q, n, in, out);
@@ -104,6 +107,9 @@ static void lowshelf_dsp(t_lowshelf *x, t_signal **sp)
         x->x_nyq = sp[0]->s_sr * 0.5f;
         lowshelf_update(x);
     }
+    // an inlet no signal reaches holds its float all block long
+    for (int k = 0; k < 3; k++)
+        x->x_const[k] = !orvex_magic_inlet_connection(&x->x_obj, x->x_canvas, k + 1, &s_signal);
     dsp_add(ORVEX_PERFORM(lowshelf_perform), 7, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
         sp[2]->s_vec, sp[3]->s_vec, sp[4]->s_vec);
 }
@@ -132,6 +138,7 @@ static void *lowshelf_new(t_symbol *, int argc, t_atom *argv)
     x->x_slope = nums[1];
     x->x_gain = nums[2];
     x->x_nyq = sys_getsr() * 0.5f;
+    x->x_canvas = canvas_getcurrent();
     lowshelf_update(x);
     x->x_freq_in = orvex::signal_inlet(&x->x_obj, nums[0]);
     x->x_slope_in = orvex::signal_inlet(&x->x_obj, nums[1]);
