@@ -4,6 +4,7 @@
 // that came out, in order; conversions are also checked value by value,
 // bit for bit, against the formulas worked out here.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 extern "C" {
 #include <m_imp.h>
@@ -18,57 +19,19 @@ extern "C" {
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::errors;
+using orvex_test::fa;
+using orvex_test::Lines;
+using orvex_test::reset;
+using orvex_test::seen;
+using Rig = orvex_test::BoxRig;
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 struct Send
 {
     int inlet;
     std::string text;
-};
-
-Lines seen()
-{
-    Lines v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-Lines errors()
-{
-    Lines v;
-    for (const std::string &l : Host::get().console())
-        if (l.rfind("error: ", 0) == 0) v.push_back(l.substr(7));
-    return v;
-}
-
-void reset()
-{
-    Host::get().messages().clear();
-    Host::get().clear_console();
-}
-
-struct Rig
-{
-    Patch p;
-    int box;
-    std::vector<std::string> inlets;
-
-    Rig(const std::string &text, int noutlets, int ninlets)
-    {
-        box = p.obj(text);
-        for (int i = 0; i < noutlets; i++) p.sink(box, i);
-        for (int i = 0; i < ninlets; i++) inlets.push_back(p.inlet(box, i));
-        p.open();
-        reset();
-    }
-    void send(int inlet, const std::string &text) { p.send(inlets.at(inlet), text); }
-    void send(int inlet, t_symbol *sel, const std::vector<t_atom> &av)
-    {
-        p.send(inlets.at(inlet), sel, av);
-    }
 };
 
 struct Case
@@ -94,13 +57,6 @@ void run_cases(const std::vector<Case> &cases)
         EXPECT_EQ(seen(), c.expect) << what;
         EXPECT_EQ(errors(), Lines{}) << what;
     }
-}
-
-t_atom fa(float v)
-{
-    t_atom a;
-    SETFLOAT(&a, v);
-    return a;
 }
 
 // Every value of xs through the box one float at a time, then as one list:

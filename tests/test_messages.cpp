@@ -3,6 +3,7 @@
 // outlet, sends messages to its inlets and compares everything that came
 // out, in order, with the exact messages expected.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 extern "C" {
 #include <m_imp.h>
@@ -17,6 +18,10 @@ extern "C" {
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::errors;
+using orvex_test::fa;
+using orvex_test::sa;
+using orvex_test::seen;
 
 namespace {
 
@@ -48,50 +53,18 @@ struct Case
     std::vector<std::string> expect; // "o<outlet>: selector atoms", in order
 };
 
-// Every message the sinks saw, as text.
-std::vector<std::string> seen()
+// A box with a sink on every outlet and a sender on every inlet a case uses;
+// a raw send goes as a symbol message of the text itself.
+struct Rig : orvex_test::BoxRig
 {
-    std::vector<std::string> v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-// Console lines that are errors.
-std::vector<std::string> errors()
-{
-    std::vector<std::string> v;
-    for (const std::string &l : Host::get().console())
-        if (l.rfind("error: ", 0) == 0) v.push_back(l);
-    return v;
-}
-
-// A box with a sink on every outlet and a sender on every inlet a case uses.
-struct Rig
-{
-    Patch p;
-    int box;
-    std::vector<std::string> inlets;
-
-    Rig(const std::string &text, int noutlets, int ninlets)
-    {
-        box = p.obj(text);
-        for (int i = 0; i < noutlets; i++) p.sink(box, i);
-        for (int i = 0; i < ninlets; i++) inlets.push_back(p.inlet(box, i));
-        p.open();
-        Host::get().messages().clear();
-        Host::get().clear_console();
-    }
-
+    using BoxRig::BoxRig;
+    using BoxRig::send;
     void send(const Send &s)
     {
         if (s.raw)
-        {
-            t_atom a;
-            SETSYMBOL(&a, gensym(s.text.c_str()));
-            p.send(inlets.at(s.inlet), &s_symbol, {a});
-        }
+            send(s.inlet, &s_symbol, {sa(s.text)});
         else
-            p.send(inlets.at(s.inlet), s.text);
+            send(s.inlet, s.text);
     }
 };
 
@@ -110,20 +83,6 @@ void run_cases(const std::vector<Case> &cases)
         EXPECT_EQ(seen(), c.expect) << what;
         EXPECT_EQ(errors(), std::vector<std::string>()) << what;
     }
-}
-
-t_atom fa(float v)
-{
-    t_atom a;
-    SETFLOAT(&a, v);
-    return a;
-}
-
-t_atom sa(const std::string &v)
-{
-    t_atom a;
-    SETSYMBOL(&a, gensym(v.c_str()));
-    return a;
 }
 
 // Exact atom comparison (floats bit for bit but NaN equal to NaN).

@@ -4,6 +4,7 @@
 // outlet, sends messages to its inlets and compares everything that came
 // out, in order, and every console error, with what is expected.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 #include <g_canvas.h>
 
@@ -22,10 +23,13 @@ extern "C" {
 using orvex_test::Host;
 using orvex_test::Patch;
 using orvex_test::TempDir;
+using orvex_test::errors;
+using orvex_test::Lines;
+using orvex_test::reset;
+using orvex_test::seen;
+using Rig = orvex_test::BoxRig;
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 struct Send
 {
@@ -45,45 +49,6 @@ struct Case
     std::vector<Send> sends;
     Lines expect;      // "o<outlet>: selector atoms", in order
     Lines errors = {}; // console errors, without the host's "error: "
-};
-
-Lines seen()
-{
-    Lines v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-Lines errors()
-{
-    Lines v;
-    for (const std::string &l : Host::get().console())
-        if (l.rfind("error: ", 0) == 0) v.push_back(l.substr(7));
-    return v;
-}
-
-void reset()
-{
-    Host::get().messages().clear();
-    Host::get().clear_console();
-}
-
-// A box with a sink on every outlet and a sender on every inlet a case uses.
-struct Rig
-{
-    Patch p;
-    int box;
-    std::vector<std::string> inlets;
-
-    Rig(const std::string &text, int noutlets, int ninlets)
-    {
-        box = p.obj(text);
-        for (int i = 0; i < noutlets; i++) p.sink(box, i);
-        for (int i = 0; i < ninlets; i++) inlets.push_back(p.inlet(box, i));
-        p.open();
-        reset();
-    }
-    void send(int inlet, const std::string &text) { p.send(inlets.at(inlet), text); }
 };
 
 void run_cases(const std::vector<Case> &cases)

@@ -2,6 +2,7 @@
 // through libpd's MIDI input functions (the host decodes or forwards it to the
 // objects' bound symbols) and raw bytes sent to the left inlet.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 #include <z_libpd.h>
 
@@ -11,11 +12,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <stdlib.h>
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::num;
+using orvex_test::split;
+using orvex_test::token_atom;
 
 namespace {
 
@@ -37,32 +40,6 @@ struct Case
     std::vector<std::string> steps;
     std::vector<std::string> expect;
 };
-
-std::vector<std::string> split(const std::string &s)
-{
-    std::istringstream in(s);
-    std::vector<std::string> v;
-    for (std::string w; in >> w;) v.push_back(w);
-    return v;
-}
-
-// A float if the whole token reads as one (strtof: hex, nan, inf), else a symbol.
-t_atom token_atom(const std::string &w)
-{
-    t_atom a;
-    char *end = nullptr;
-    float f = strtof(w.c_str(), &end);
-    if (end && *end == 0 && end != w.c_str())
-        SETFLOAT(&a, f);
-    else
-        SETSYMBOL(&a, gensym(w.c_str()));
-    return a;
-}
-
-int num(const std::string &w)
-{
-    return (int)strtol(w.c_str(), nullptr, 0);
-}
 
 struct Rig
 {
@@ -115,12 +92,7 @@ struct Rig
             FAIL() << "unknown step " << text;
     }
 
-    std::vector<std::string> seen() const
-    {
-        std::vector<std::string> v;
-        for (const auto &m : Host::get().messages()) v.push_back(m.text());
-        return v;
-    }
+    std::vector<std::string> seen() const { return orvex_test::seen(); }
 };
 
 void run_cases(const std::vector<Case> &cases)

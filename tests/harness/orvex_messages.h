@@ -1,0 +1,128 @@
+// Message capture and message building for the tests over the host: what the
+// sinks saw as text, the console with the host's "error: " prefix removed,
+// atoms made by hand, script words read as atoms, and one box wired with a
+// sink on every outlet and a sender on every inlet.
+#pragma once
+
+#include "orvex_host.h"
+
+#include <sstream>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace orvex_test {
+
+using Lines = std::vector<std::string>;
+
+// Every message the sinks saw, as text ("o0: float 1"), in arrival order.
+inline Lines seen()
+{
+    Lines v;
+    for (const auto &m : Host::get().messages()) v.push_back(m.text());
+    return v;
+}
+
+// The same, and the messages cleared, so that the next call shows only what
+// came after.
+inline Lines take_seen()
+{
+    Lines v = seen();
+    Host::get().messages().clear();
+    return v;
+}
+
+// Console lines that are errors, the host's "error: " prefix removed.
+inline Lines errors()
+{
+    Lines v;
+    for (const std::string &l : Host::get().console())
+        if (l.rfind("error: ", 0) == 0) v.push_back(l.substr(7));
+    return v;
+}
+
+// Every console line, the host's "error: " prefix removed from errors.
+inline Lines console_lines()
+{
+    Lines v;
+    for (std::string l : Host::get().console())
+    {
+        if (l.rfind("error: ", 0) == 0) l = l.substr(7);
+        v.push_back(l);
+    }
+    return v;
+}
+
+// Messages and console cleared.
+inline void reset()
+{
+    Host::get().messages().clear();
+    Host::get().clear_console();
+}
+
+inline t_atom fa(float v)
+{
+    t_atom a;
+    SETFLOAT(&a, v);
+    return a;
+}
+
+inline t_atom sa(const std::string &v)
+{
+    t_atom a;
+    SETSYMBOL(&a, gensym(v.c_str()));
+    return a;
+}
+
+// The words of a script step.
+inline std::vector<std::string> split(const std::string &s)
+{
+    std::istringstream in(s);
+    std::vector<std::string> v;
+    for (std::string w; in >> w;) v.push_back(w);
+    return v;
+}
+
+// A float if the whole word reads as one (strtof: hex, nan, inf), else a symbol.
+inline t_atom token_atom(const std::string &w)
+{
+    t_atom a;
+    char *end = nullptr;
+    float f = strtof(w.c_str(), &end);
+    if (end && *end == 0 && end != w.c_str())
+        SETFLOAT(&a, f);
+    else
+        SETSYMBOL(&a, gensym(w.c_str()));
+    return a;
+}
+
+// A word as an integer (decimal, or hex with 0x).
+inline int num(const std::string &w)
+{
+    return (int)strtol(w.c_str(), nullptr, 0);
+}
+
+// A box with a sink on every outlet (tags o0, o1, ...) and a sender on each
+// of its first inlets; opened at once, messages and console cleared.
+struct BoxRig
+{
+    Patch p;
+    int box;
+    std::vector<std::string> inlets;
+
+    BoxRig(const std::string &text, int noutlets, int ninlets)
+    {
+        box = p.obj(text);
+        for (int i = 0; i < noutlets; i++) p.sink(box, i);
+        for (int i = 0; i < ninlets; i++) inlets.push_back(p.inlet(box, i));
+        p.open();
+        reset();
+    }
+    void send(int inlet, const std::string &text) { p.send(inlets.at(inlet), text); }
+    void send(int inlet, t_symbol *sel, const std::vector<t_atom> &av)
+    {
+        p.send(inlets.at(inlet), sel, av);
+    }
+};
+
+} // namespace orvex_test
