@@ -5,6 +5,7 @@
 // iteration when the phase reaches 1, or comes down to 0 for negative
 // frequencies, at most one per sample).
 #include "orvex_host.h"
+#include "orvex_random_ref.h"
 #include "orvex_shared.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using orvex_test::Host;
+using orvex_test::Support;
 using orvex_test::Patch;
 
 namespace {
@@ -716,28 +718,6 @@ TEST(Crackle, ArgumentAndClear)
 }
 
 // ---- gray~ ----------------------------------------------------------------------------
-
-struct Support
-{
-    void (*init)(t_random_state *, uint32_t);
-    uint32_t (*trand)(uint32_t *, uint32_t *, uint32_t *);
-    uint32_t (*seed)(t_symbol *, int, t_atom *, int);
-    static const Support &get()
-    {
-        static const Support s = [] {
-            std::string path = Host::module_dir() + "/liborvex_shared.so";
-            void *h = dlopen(path.c_str(), RTLD_NOW);
-            if (!h) throw std::runtime_error("cannot load " + path);
-            Support s;
-            s.init = (decltype(s.init))dlsym(h, "random_init");
-            s.trand = (decltype(s.trand))dlsym(h, "random_trand");
-            s.seed = (decltype(s.seed))dlsym(h, "get_seed");
-            if (!s.init || !s.trand || !s.seed) throw std::runtime_error("support symbols missing");
-            return s;
-        }();
-        return s;
-    }
-};
 
 // The registers of a gray~ seeded with `seed`, flipped sample by sample and,
 // within a sample, channel by channel; regs gives their starting values

@@ -2,6 +2,7 @@
 // and rand.i~. Expected signals are computed here from the formulas, drawing
 // from the support library's generator seeded the same way as the objects.
 #include "orvex_host.h"
+#include "orvex_random_ref.h"
 #include "orvex_shared.h"
 
 #include <z_libpd.h>
@@ -16,59 +17,13 @@
 #include <set>
 #include <stdexcept>
 
+using orvex_test::Draws;
 using orvex_test::Host;
 using orvex_test::Patch;
 
 namespace {
 
 using Channels = std::vector<std::vector<float>>;
-
-// ---- the support library's generator, reached by name -----------------------------
-
-struct Support
-{
-    void (*init)(t_random_state *, uint32_t);
-    t_float (*frand)(uint32_t *, uint32_t *, uint32_t *);
-    uint32_t (*seed)(t_symbol *, int, t_atom *, int);
-
-    static const Support &get()
-    {
-        static const Support s = load();
-        return s;
-    }
-
-private:
-    static Support load()
-    {
-        std::string path = Host::module_dir() + "/liborvex_shared.so";
-        void *h = dlopen(path.c_str(), RTLD_NOW);
-        if (!h) throw std::runtime_error("cannot load " + path);
-        Support s;
-        s.init = (decltype(s.init))dlsym(h, "random_init");
-        s.frand = (decltype(s.frand))dlsym(h, "random_frand");
-        s.seed = (decltype(s.seed))dlsym(h, "get_seed");
-        if (!s.init || !s.frand || !s.seed) throw std::runtime_error("support symbols missing");
-        return s;
-    }
-};
-
-// The draws an object seeded with `seed` makes, in order.
-class Draws
-{
-public:
-    explicit Draws(float seed)
-    {
-        const Support &s = Support::get();
-        t_atom a;
-        SETFLOAT(&a, seed);
-        s.init(&st_, s.seed(gensym("seed"), 1, &a, 0));
-    }
-    float r() { return Support::get().frand(&st_.s1, &st_.s2, &st_.s3); }
-    float u() { return (float)(0.5 * (double)r() + 0.5); }
-
-private:
-    t_random_state st_;
-};
 
 // ---- a box under test ----------------------------------------------------------------
 
