@@ -1,6 +1,8 @@
 // The canvas objects in real nested patches (abstraction files inside
 // subpatches), driven with the messages the host's GUI sends to a window.
 #include "orvex_host.h"
+#include "orvex_canvas.h"
+#include "orvex_messages.h"
 
 #include <g_canvas.h>
 
@@ -8,79 +10,22 @@
 
 #include <stdio.h>
 
+using orvex_test::Body;
+using orvex_test::gui;
 using orvex_test::Host;
+using orvex_test::nth;
 using orvex_test::PatchDir;
 using orvex_test::send_to;
+using orvex_test::take_seen;
+using orvex_test::wsym;
 
 namespace {
-
-// Boxes of one canvas in Pd file text. probe() adds an object with a
-// receive box wired to its left inlet and a sink on each listed outlet.
-struct Body
-{
-    std::vector<std::string> lines;
-    int n = 0;
-
-    int obj(const std::string &box, int x = 10, int y = -1)
-    {
-        lines.push_back("#X obj " + std::to_string(x) + " " +
-            std::to_string(y >= 0 ? y : 10 + 25 * n) + " " + box + ";");
-        return n++;
-    }
-    // a whole subpatch (or any line that counts as one box)
-    int raw(const std::string &text)
-    {
-        lines.push_back(text);
-        return n++;
-    }
-    void connect(int a, int o, int b, int i)
-    {
-        lines.push_back("#X connect " + std::to_string(a) + " " + std::to_string(o) + " " +
-            std::to_string(b) + " " + std::to_string(i) + ";");
-    }
-    int probe(const std::string &box, const std::string &recv, const std::vector<std::string> &tags)
-    {
-        int o = obj(box);
-        if (!recv.empty()) connect(obj("r " + recv, 300), 0, o, 0);
-        for (size_t k = 0; k < tags.size(); k++) connect(o, (int)k, obj("t.sink " + tags[k], 300), 0);
-        return o;
-    }
-    std::string text(const std::string &header = "#N canvas 0 0 400 300 12;") const
-    {
-        std::string s = header + "\n";
-        for (const std::string &l : lines) s += l + "\n";
-        return s;
-    }
-    // this body as a subpatch box of a parent
-    std::string subpatch(const std::string &name, int x, int y,
-        const std::string &coords = "") const
-    {
-        std::string s = "#N canvas 0 0 400 300 " + name + " 0;\n";
-        for (const std::string &l : lines) s += l + "\n";
-        if (!coords.empty()) s += coords + "\n";
-        return s + "#X restore " + std::to_string(x) + " " + std::to_string(y) + " pd " + name + ";";
-    }
-};
-
-t_gobj *nth(t_glist *c, int index)
-{
-    t_gobj *g = c->gl_list;
-    for (int i = 0; g && i < index; i++) g = g->g_next;
-    return g;
-}
 
 t_glist *child(t_glist *c, int index)
 {
     t_gobj *g = nth(c, index);
     EXPECT_TRUE(g && pd_class(&g->g_pd) == canvas_class) << "box " << index << " is no canvas";
     return g && pd_class(&g->g_pd) == canvas_class ? (t_glist *)g : nullptr;
-}
-
-std::string wsym(t_glist *c)
-{
-    char buf[64];
-    snprintf(buf, sizeof(buf), ".x%lx", (unsigned long)c);
-    return buf;
 }
 
 int nboxes(t_glist *c)
@@ -105,20 +50,7 @@ t_object *place(t_glist *c, const std::string &box, const std::string &tag)
     return g ? pd_checkobject(&g->g_pd) : nullptr;
 }
 
-std::vector<std::string> seen()
-{
-    std::vector<std::string> v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    Host::get().messages().clear();
-    return v;
-}
-
 using Lines = std::vector<std::string>;
-
-void gui(t_glist *c, const std::string &text)
-{
-    ASSERT_TRUE(send_to(wsym(c), text)) << "nothing listens to the window of " << wsym(c);
-}
 
 } // namespace
 
@@ -148,9 +80,9 @@ TEST(CanvasName, DepthByOwnersAndByAbstractions)
     t_glist *s = child(top, 0);
     t_glist *a = child(s, 0);
     ASSERT_TRUE(a && canvas_isabstraction(a));
-    seen();
+    take_seen();
     for (const char *r : {"nm0", "nm1", "nm2", "nm5", "env1", "env0", "neg", "sym"}) send_to(r, "bang");
-    EXPECT_EQ(seen(), (Lines{"d0: symbol " + wsym(a), "d1: symbol " + wsym(s), "d2: symbol " + wsym(top),
+    EXPECT_EQ(take_seen(), (Lines{"d0: symbol " + wsym(a), "d1: symbol " + wsym(s), "d2: symbol " + wsym(top),
                           "d5: symbol " + wsym(top), "e1: symbol " + wsym(top),
                           "e0: symbol " + wsym(a), "neg: symbol " + wsym(a),
                           "sym: symbol " + wsym(a)}));
@@ -158,11 +90,11 @@ TEST(CanvasName, DepthByOwnersAndByAbstractions)
     send_to("nm2", "0");
     send_to("nm0", "1");
     send_to("env1", "0");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     send_to("nm2", "bang");
     send_to("nm0", "bang");
     send_to("env1", "bang");
-    EXPECT_EQ(seen(), (Lines{"d2: symbol " + wsym(a), "d0: symbol " + wsym(s), "e1: symbol " + wsym(a)}));
+    EXPECT_EQ(take_seen(), (Lines{"d2: symbol " + wsym(a), "d0: symbol " + wsym(s), "e1: symbol " + wsym(a)}));
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
 }
 
@@ -256,7 +188,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     t_glist *a = child(s, 0);
     ASSERT_NE(a, nullptr);
     // loading the patch reports zoom, edit and font once
-    EXPECT_EQ(seen(), (Lines{"zoom: float 0", "zoom1: float 0", "edit: float 0", "font: float 10",
+    EXPECT_EQ(take_seen(), (Lines{"zoom: float 0", "zoom1: float 0", "edit: float 0", "font: float 10",
                           "font1: float 16"}));
 
     // zoom: only a changed value is reported; bang always
@@ -268,7 +200,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     send_to("zm", "bang");
     send_to("zm", "loadbang 1");   // not the load action
     send_to("zm", "loadbang 0");
-    EXPECT_EQ(seen(), (Lines{"zoom: float 1", "zoom1: float 1", "zoom: float 0", "zoom: float 0",
+    EXPECT_EQ(take_seen(), (Lines{"zoom: float 1", "zoom1: float 1", "zoom: float 0", "zoom: float 0",
                           "zoom: float 0"}));
 
     // edit: changes of the mode, and the switch to 1 when a box is placed
@@ -283,7 +215,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     gui(a, "editmode 0");
     gui(a, "motion 1 2 0");
     send_to("ed", "bang");
-    EXPECT_EQ(seen(), (Lines{"edit: float 1", "edit: float 0", "edit: float 1", "edit: float 0",
+    EXPECT_EQ(take_seen(), (Lines{"edit: float 1", "edit: float 0", "edit: float 1", "edit: float 0",
                           "edit: float 0"}));
 
     // vis: map and menuclose, and the state on bang
@@ -293,7 +225,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     gui(a, "map 1.7");
     gui(a, "menuclose 0");
     gui(a, "map");
-    EXPECT_EQ(seen(), (Lines{"vis: float 0", "vis: float 1", "vis: float 0", "vis: float 1",
+    EXPECT_EQ(take_seen(), (Lines{"vis: float 0", "vis: float 1", "vis: float 0", "vis: float 1",
                           "vis: float 0"}));
 
     // bounds and font are passed on every time
@@ -304,7 +236,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     gui(a, "font 12 0 0");
     gui(top, "font 8 0 0");
     send_to("fs1", "bang");
-    EXPECT_EQ(seen(), (Lines{"bounds: list 10 20 410 320", "bounds: list 10 20 410 320",
+    EXPECT_EQ(take_seen(), (Lines{"bounds: list 10 20 410 320", "bounds: list 10 20 410 320",
                           "font: float 12", "font: float 12", "font1: float 8", "font1: float 16"}));
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
 }
@@ -319,12 +251,12 @@ TEST(CanvasListeners, DeletedOwnerIsSilentAndReleased)
     d.write("main.pd", main.text());
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
-    seen();
+    take_seen();
     glist_delete(top, nth(top, b));
     glist_delete(top, nth(top, z - 0));
     gui(top, "zoom 2");
     gui(top, "setbounds 1 2 3 4");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     Host::get().tick(2);
     EXPECT_EQ(gensym(wsym(top).c_str())->s_thing, nullptr);
 }
@@ -351,7 +283,7 @@ TEST(CanvasGop, ListsTheGraphOnParentSettings)
     d.write("main.pd", main.text());
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
-    seen();
+    take_seen();
     for (const char *r : {"g0", "g1", "p0", "p1", "gg"}) send_to(r, "bang");
     // boxes placed into it once it is a graph on parent report its own
     // settings and box, not those of the canvas it is drawn in
@@ -365,7 +297,7 @@ TEST(CanvasGop, ListsTheGraphOnParentSettings)
     snprintf(topgop, sizeof(topgop), "g1: list %d %d %d %d %d %d %d", top->gl_isgraph ? 1 : 0,
         top->gl_pixwidth, top->gl_pixheight, top->gl_xmargin, top->gl_ymargin,
         top->gl_xmargin + top->gl_pixwidth, top->gl_ymargin + top->gl_pixheight);
-    EXPECT_EQ(seen(), (Lines{"g0: list 0 85 60 5 7 90 67", topgop, "p0: list 37 52",
+    EXPECT_EQ(take_seen(), (Lines{"g0: list 0 85 60 5 7 90 67", topgop, "p0: list 37 52",
                           "p1: list " + std::to_string(top->gl_obj.te_xpix) + " " +
                               std::to_string(top->gl_obj.te_ypix),
                           "gg: list 1 120 80 10 20 130 100", "ga: list 1 140 90 30 40 170 130",
@@ -408,7 +340,7 @@ TEST(Args, SendsAndRewritesTheArguments)
         Host::get().messages().clear();
         t_glist *top = d.open("main.pd");
         ASSERT_NE(top, nullptr);
-        EXPECT_EQ(seen(), c.expect) << c.box << " / " << c.abs_args;
+        EXPECT_EQ(take_seen(), c.expect) << c.box << " / " << c.abs_args;
         d.close(top);
     }
 }
@@ -428,7 +360,7 @@ TEST(Args, ListRewritesTheBox)
     t_glist *a = child(top, 0);
     ASSERT_NE(a, nullptr);
     send_to("ab", "list 5 6");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     char *buf;
     int len;
     binbuf_gettext(a->gl_obj.te_binbuf, &buf, &len);
@@ -439,11 +371,11 @@ TEST(Args, ListRewritesTheBox)
     send_to("ab", "bang");
     send_to("ab", "7");
     send_to("ab", "list");
-    EXPECT_EQ(seen(), (Lines{"a: list 5 6", "a: list q", "a: list 7"}));
+    EXPECT_EQ(take_seen(), (Lines{"a: list 5 6", "a: list q", "a: list 7"}));
     // a top-level patch has no box text: a list changes nothing
     send_to("topargs", "list 1");
     send_to("topargs", "bang");
-    EXPECT_EQ(seen(), Lines{"top: list"});
+    EXPECT_EQ(take_seen(), Lines{"top: list"});
 }
 
 namespace {
@@ -494,31 +426,31 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     // the GUI addresses a canvas that has an editor (an open window; the
     // in-process host has no GUI to open one)
     canvas_create_editor(top);
-    seen();
+    take_seen();
     gui(top, "done-popup 0 15 15");
-    EXPECT_EQ(seen(), (Lines{"p1: bang", "p2: bang"}));
+    EXPECT_EQ(take_seen(), (Lines{"p1: bang", "p2: bang"}));
     EXPECT_TRUE(g_dialogs.empty());
     gui(top, "done-popup 0 15 40");
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_EQ(g_dialogs[0].first, &plain->gl_gobj);
     EXPECT_EQ(g_dialogs[0].second, top);
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     t_glist *gp = child(top, 2);
     ASSERT_TRUE(gp && gp->gl_isgraph);
     ASSERT_NE(place(gp, "properties", "gop"), nullptr);
     gui(top, "done-popup 0 20 220");
-    EXPECT_EQ(seen(), Lines{"gop: bang"});
+    EXPECT_EQ(take_seen(), Lines{"gop: bang"});
     EXPECT_EQ(g_dialogs.size(), 1u);
     // the first object goes: the second still takes the request; then none
     glist_delete(pa, nth(pa, first));
     gui(top, "done-popup 0 15 15");
-    EXPECT_EQ(seen(), Lines{"p2: bang"});
+    EXPECT_EQ(take_seen(), Lines{"p2: bang"});
     t_glist *innerc = child(pa, 1);   // the deleted box's sink is box 0 now
     ASSERT_NE(innerc, nullptr);
     glist_delete(innerc, nth(innerc, 0));
     g_dialogs.clear();
     gui(top, "done-popup 0 15 15");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_EQ(g_dialogs[0].first, &pa->gl_gobj);
 }
