@@ -5,6 +5,7 @@
 // iteration when the phase reaches 1, or comes down to 0 for negative
 // frequencies, at most one per sample).
 #include "orvex_host.h"
+#include "orvex_messages.h"
 #include "orvex_random_ref.h"
 #include "orvex_shared.h"
 
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+using orvex_test::console_lines;
 using orvex_test::Host;
 using orvex_test::Support;
 using orvex_test::Patch;
@@ -220,17 +222,6 @@ struct Rig
     std::vector<float> out(int outlet = 0, int ch = 0) const { return p.samples(probes[outlet], ch); }
     void send(const std::string &text, int inlet = 0) { p.send(in[inlet], text); }
 };
-
-std::vector<std::string> console_lines()
-{
-    std::vector<std::string> v;
-    for (std::string l : Host::get().console())
-    {
-        if (l.rfind("error: ", 0) == 0) l = l.substr(7);
-        v.push_back(l);
-    }
-    return v;
-}
 
 // A frequency signal that exercises the clock: every sample, held values,
 // running down, faster than the sample rate, frozen.
