@@ -1,6 +1,7 @@
 // Two-pole band, shelf and all-pass filters and lop2~, against a double
 // precision reference of their recursions computed here from the formulas.
 #include "orvex_host.h"
+#include "orvex_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -125,12 +126,7 @@ struct Lop2Ref
 
 std::vector<float> noise(int n, unsigned seed = 1)
 {
-    std::vector<float> v(n);
-    for (int i = 0; i < n; i++)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v[i] = (float)((seed >> 8) / 8388608.0 - 1.0);
-    }
+    std::vector<float> v = orvex_test::noise(n, seed);
     v[0] = 1.0f;   // an impulse first
     return v;
 }

@@ -3,6 +3,7 @@
 // double precision from their recursions, and against measured magnitudes
 // and spectra where the behaviour is a property of the whole filter.
 #include "orvex_host.h"
+#include "orvex_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,13 @@
 #include <functional>
 
 using orvex_test::Host;
+using orvex_test::noise;
 using orvex_test::Patch;
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
 const double kLn1000 = 6.907755278982137;
-
-std::vector<float> noise(int n, unsigned seed = 1, float amp = 1.0f)
-{
-    std::vector<float> v(n);
-    for (int i = 0; i < n; i++)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v[i] = amp * (float)((seed >> 8) / 8388608.0 - 1.0);
-    }
-    return v;
-}
 
 std::vector<float> sine(int n, double freq, double amp = 1.0, double sr = 48000)
 {
