@@ -1,6 +1,7 @@
 // Two-pole band, shelf and all-pass filters and lop2~, against a double
 // precision reference of their recursions computed here from the formulas.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 #include "orvex_signals.h"
 
 #include <gtest/gtest.h>
@@ -457,15 +458,7 @@ TEST(Filters, ImproperArgumentsMakeNoObject)
         {"lowshelf~ 100 foo", "[lowshelf~]: improper args"},
         {"lowshelf~ -bw", "[lowshelf~]: improper args"},
     };
-    for (const Bad &b : cases)
-    {
-        Host::get().clear_console();
-        Patch p;
-        int f = p.obj(b.box);
-        p.open();
-        EXPECT_EQ(p.object(f), nullptr) << b.box;
-        EXPECT_EQ(Host::get().console_count(b.text), 1) << b.box;
-    }
+    for (const Bad &b : cases) orvex_test::expect_not_created(b.box, b.text);
     for (const char *ok : {"lop2~ foo", "lop2~ 1 2 3", "resonant~ -bw -bw 1 2 3 4", "lowshelf~ 1 2 3 4"})
     {
         Patch p;

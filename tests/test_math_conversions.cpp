@@ -219,14 +219,7 @@ TEST(MathConversions, CreationErrors)
              std::make_pair("spread foo 1", "[spread]: improper arguments"),
              std::make_pair("spread 0 x 2", "[spread]: improper arguments"),
              std::make_pair("spread bar", "[spread]: improper arguments")})
-    {
-        Patch p;
-        int b = p.obj(box);
-        Host::get().clear_console();
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << box;
-        EXPECT_EQ(Host::get().console_count(error), 1) << box;
-    }
+        orvex_test::expect_not_created(box, error);
 }
 
 // ---- quantizer -----------------------------------------------------------------------------

@@ -276,14 +276,7 @@ TEST(Routetype, Pointers)
 TEST(Routetype, ImproperArgs)
 {
     for (const char *box : {"routetype foo", "routetype 1", "routetype f 2", "routetype f ff"})
-    {
-        Patch p;
-        int b = p.obj(box);
-        Host::get().clear_console();
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << box;
-        EXPECT_EQ(Host::get().console_count("[routetype]: improper args"), 1) << box;
-    }
+        orvex_test::expect_not_created(box, "[routetype]: improper args");
 }
 
 // ---- router ------------------------------------------------------------------------

@@ -71,15 +71,7 @@ void run_cases(const std::vector<Case> &cases)
 // Boxes that must not create, each with its console error.
 void expect_rejected(const std::vector<std::string> &boxes, const std::string &error)
 {
-    for (const std::string &box : boxes)
-    {
-        Patch p;
-        int b = p.obj(box);
-        Host::get().clear_console();
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << box;
-        EXPECT_EQ(Host::get().console_count(error), 1) << box;
-    }
+    for (const std::string &box : boxes) orvex_test::expect_not_created(box, error);
 }
 
 void expect_counts(const std::vector<std::tuple<std::string, int, int>> &boxes)

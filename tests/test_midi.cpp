@@ -501,15 +501,7 @@ TEST(MidiInputs, ImproperArgs)
         {"bend.in -both", "[bend.in]: improper args"},
         {"bend.in 2 x", "[bend.in]: improper args"},
     };
-    for (const Bad &c : cases)
-    {
-        Patch p;
-        int o = p.obj(c.box);
-        Host::get().clear_console();
-        p.open();
-        EXPECT_EQ(p.object(o), nullptr) << c.box;
-        EXPECT_EQ(Host::get().console_count(c.error), 1) << c.box;
-    }
+    for (const Bad &c : cases) orvex_test::expect_not_created(c.box, c.error);
     // the other four take anything
     for (const char *box : {"ctl.in foo bar baz", "pgm.in foo", "touch.in -ext foo", "ptouch.in 1 -ext"})
     {

@@ -2,6 +2,7 @@
 // and rand.i~. Expected signals are computed here from the formulas, drawing
 // from the support library's generator seeded the same way as the objects.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 #include "orvex_random_ref.h"
 #include "orvex_shared.h"
 
@@ -199,15 +200,7 @@ TEST(RandomCreation, RejectedArgumentsPostTheirErrorAndCreateNothing)
         {"rand.i~ 1 2 x", "[rand.i~]: improper args"},
         {"rand.i~ -ch 1e9", "[rand.i~]: cannot make 1e+09 channels (at most 65536)"},
     };
-    for (const Case &c : cases)
-    {
-        Host::get().clear_console();
-        Patch p;
-        int b = p.obj(c.box);
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << c.box;
-        EXPECT_EQ(Host::get().console_count(c.error), 1) << c.box;
-    }
+    for (const Case &c : cases) orvex_test::expect_not_created(c.box, c.error);
 }
 
 TEST(RandomCreation, TolerantArgumentsStillCreate)

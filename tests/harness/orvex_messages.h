@@ -1,10 +1,12 @@
 // Message capture and message building for the tests over the host: what the
 // sinks saw as text, the console with the host's "error: " prefix removed,
-// atoms made by hand, script words read as atoms, and one box wired with a
-// sink on every outlet and a sender on every inlet.
+// atoms made by hand, script words read as atoms, a box that must not create,
+// and one box wired with a sink on every outlet and a sender on every inlet.
 #pragma once
 
 #include "orvex_host.h"
+
+#include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdlib.h>
@@ -100,6 +102,18 @@ inline t_atom token_atom(const std::string &w)
 inline int num(const std::string &w)
 {
     return (int)strtol(w.c_str(), nullptr, 0);
+}
+
+// A box that must not create: nothing there once its patch is open, and its
+// console error printed exactly once.
+inline void expect_not_created(const std::string &box, const std::string &error)
+{
+    Patch p;
+    int b = p.obj(box);
+    Host::get().clear_console();
+    p.open();
+    EXPECT_EQ(p.object(b), nullptr) << box;
+    EXPECT_EQ(Host::get().console_count(error), 1) << box;
 }
 
 // A box with a sink on every outlet (tags o0, o1, ...) and a sender on each
