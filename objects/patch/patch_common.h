@@ -17,10 +17,7 @@ namespace patch {
 constexpr int kIntLimit = 1 << 24;
 inline int to_int(t_float f)
 {
-    if (!(f == f)) return 0;
-    if (f >= (t_float)kIntLimit) return kIntLimit;
-    if (f <= -(t_float)kIntLimit) return -kIntLimit;
-    return (int)f;
+    return orvex::trunc_int(f, kIntLimit);
 }
 
 // A depth argument: truncated, negative counts as 0.

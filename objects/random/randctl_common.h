@@ -25,11 +25,7 @@ constexpr int kStackAtoms = 127;
 // no conversion is undefined.
 inline int to_int(t_float f)
 {
-    const t_float lim = 1073741824.0f;   // 2^30
-    if (!(f == f)) return 0;
-    if (f >= lim) return 1 << 30;
-    if (f <= -lim) return -(1 << 30);
-    return (int)f;
+    return orvex::trunc_int(f, 1 << 30);
 }
 
 // A count or size: below 1 (and NaN) gives 1, otherwise truncated, at most hi.
