@@ -19,45 +19,15 @@ extern "C" {
 
 using orvex_test::Host;
 using orvex_test::Patch;
-using orvex_test::errors;
+using orvex_test::Case;
 using orvex_test::fa;
 using orvex_test::Lines;
 using orvex_test::reset;
+using orvex_test::run_cases;
 using orvex_test::seen;
 using Rig = orvex_test::BoxRig;
 
 namespace {
-
-struct Send
-{
-    int inlet;
-    std::string text;
-};
-
-struct Case
-{
-    std::string box;
-    int noutlets;
-    std::vector<Send> sends;
-    Lines expect;
-};
-
-void run_cases(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases)
-    {
-        int ninlets = 1;
-        for (const Send &s : c.sends) ninlets = std::max(ninlets, s.inlet + 1);
-        Rig r(c.box, c.noutlets, ninlets);
-        ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
-        EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
-        for (const Send &s : c.sends) r.send(s.inlet, s.text);
-        std::string what = "[" + c.box + "]:";
-        for (const Send &s : c.sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
-        EXPECT_EQ(seen(), c.expect) << what;
-        EXPECT_EQ(errors(), Lines{}) << what;
-    }
-}
 
 // Every value of xs through the box one float at a time, then as one list:
 // each result is exactly ref(x) (NaN where ref gives NaN).

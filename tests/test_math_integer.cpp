@@ -23,16 +23,11 @@ using orvex_test::Patch;
 using orvex_test::console_lines;
 using orvex_test::Lines;
 using orvex_test::reset;
+using orvex_test::Send;
 using orvex_test::seen;
 using Rig = orvex_test::BoxRig;
 
 namespace {
-
-struct Send
-{
-    int inlet;
-    std::string text;
-};
 
 struct Case
 {
@@ -47,14 +42,11 @@ void run_cases(const std::vector<Case> &cases)
 {
     for (const Case &c : cases)
     {
-        int ninlets = 1;
-        for (const Send &s : c.sends) ninlets = std::max(ninlets, s.inlet + 1);
-        Rig r(c.box, c.noutlets, ninlets);
+        Rig r(c.box, c.noutlets, orvex_test::inlets_used(c.sends));
         ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
         EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
-        for (const Send &s : c.sends) r.send(s.inlet, s.text);
-        std::string what = "[" + c.box + "]:";
-        for (const Send &s : c.sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
+        for (const Send &s : c.sends) r.send(s);
+        std::string what = orvex_test::case_text(c.box, c.sends);
         EXPECT_EQ(seen(), c.expect) << what;
         EXPECT_EQ(console_lines(), c.console) << what;
     }

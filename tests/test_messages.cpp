@@ -16,74 +16,18 @@ extern "C" {
 #include <tuple>
 #include <vector>
 
+using orvex_test::Case;
 using orvex_test::Host;
 using orvex_test::Patch;
-using orvex_test::errors;
 using orvex_test::fa;
+using orvex_test::in;
+using orvex_test::run_cases;
 using orvex_test::sa;
 using orvex_test::seen;
+using orvex_test::sym;
+using Rig = orvex_test::BoxRig;
 
 namespace {
-
-// One message to an inlet: Pd message text ("foo 1", "1 2", "bang"), or,
-// with `raw`, a symbol message whose symbol is the text itself (spaces and
-// all, the empty text included).
-struct Send
-{
-    int inlet;
-    std::string text;
-    bool raw = false;
-};
-
-Send in(int inlet, const std::string &text)
-{
-    return Send{inlet, text, false};
-}
-
-Send sym(const std::string &text, int inlet = 0)
-{
-    return Send{inlet, text, true};
-}
-
-struct Case
-{
-    std::string box;
-    int noutlets;
-    std::vector<Send> sends;
-    std::vector<std::string> expect; // "o<outlet>: selector atoms", in order
-};
-
-// A box with a sink on every outlet and a sender on every inlet a case uses;
-// a raw send goes as a symbol message of the text itself.
-struct Rig : orvex_test::BoxRig
-{
-    using BoxRig::BoxRig;
-    using BoxRig::send;
-    void send(const Send &s)
-    {
-        if (s.raw)
-            send(s.inlet, &s_symbol, {sa(s.text)});
-        else
-            send(s.inlet, s.text);
-    }
-};
-
-void run_cases(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases)
-    {
-        int ninlets = 1;
-        for (const Send &s : c.sends) ninlets = std::max(ninlets, s.inlet + 1);
-        Rig r(c.box, c.noutlets, ninlets);
-        ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
-        EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
-        for (const Send &s : c.sends) r.send(s);
-        std::string what = "[" + c.box + "]:";
-        for (const Send &s : c.sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
-        EXPECT_EQ(seen(), c.expect) << what;
-        EXPECT_EQ(errors(), std::vector<std::string>()) << what;
-    }
-}
 
 // Exact atom comparison (floats bit for bit but NaN equal to NaN).
 ::testing::AssertionResult same_atoms(const std::vector<t_atom> &got, const std::vector<t_atom> &want)

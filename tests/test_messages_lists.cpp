@@ -23,50 +23,17 @@ extern "C" {
 using orvex_test::Host;
 using orvex_test::Patch;
 using orvex_test::TempDir;
+using orvex_test::Case;
 using orvex_test::errors;
+using orvex_test::in;
 using orvex_test::Lines;
 using orvex_test::reset;
+using orvex_test::run_cases;
+using orvex_test::Send;
 using orvex_test::seen;
 using Rig = orvex_test::BoxRig;
 
 namespace {
-
-struct Send
-{
-    int inlet;
-    std::string text;
-};
-
-Send in(int inlet, const std::string &text)
-{
-    return Send{inlet, text};
-}
-
-struct Case
-{
-    std::string box;
-    int noutlets;
-    std::vector<Send> sends;
-    Lines expect;      // "o<outlet>: selector atoms", in order
-    Lines errors = {}; // console errors, without the host's "error: "
-};
-
-void run_cases(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases)
-    {
-        int ninlets = 1;
-        for (const Send &s : c.sends) ninlets = std::max(ninlets, s.inlet + 1);
-        Rig r(c.box, c.noutlets, ninlets);
-        ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
-        EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
-        for (const Send &s : c.sends) r.send(s.inlet, s.text);
-        std::string what = "[" + c.box + "]:";
-        for (const Send &s : c.sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
-        EXPECT_EQ(seen(), c.expect) << what;
-        EXPECT_EQ(errors(), c.errors) << what;
-    }
-}
 
 // Boxes that must not create, each with its console error.
 void expect_rejected(const std::vector<std::string> &boxes, const std::string &error)

@@ -6,7 +6,13 @@
 
 #include "orvex_host.h"
 
+extern "C" {
+#include <m_imp.h>
+}
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sstream>
 #include <stdlib.h>
@@ -116,6 +122,26 @@ inline void expect_not_created(const std::string &box, const std::string &error)
     EXPECT_EQ(Host::get().console_count(error), 1) << box;
 }
 
+// One message to an inlet: Pd message text ("foo 1", "1 2", "bang"), or,
+// with `raw`, a symbol message whose symbol is the text itself (spaces and
+// all, the empty text included).
+struct Send
+{
+    int inlet;
+    std::string text;
+    bool raw = false;
+};
+
+inline Send in(int inlet, const std::string &text)
+{
+    return Send{inlet, text, false};
+}
+
+inline Send sym(const std::string &text, int inlet = 0)
+{
+    return Send{inlet, text, true};
+}
+
 // A box with a sink on every outlet (tags o0, o1, ...) and a sender on each
 // of its first inlets; opened at once, messages and console cleared.
 struct BoxRig
@@ -137,6 +163,56 @@ struct BoxRig
     {
         p.send(inlets.at(inlet), sel, av);
     }
+    void send(const Send &s)
+    {
+        if (s.raw)
+            send(s.inlet, &s_symbol, {sa(s.text)});
+        else
+            send(s.inlet, s.text);
+    }
 };
+
+// A case: a box with `noutlets` outlets, the messages sent to its inlets, and
+// everything expected to come out, in order, with the console errors.
+struct Case
+{
+    std::string box;
+    int noutlets;
+    std::vector<Send> sends;
+    Lines expect;      // "o<outlet>: selector atoms", in order
+    Lines errors = {}; // console errors, without the host's "error: "
+};
+
+// The inlets the sends reach (at least one).
+inline int inlets_used(const std::vector<Send> &sends)
+{
+    int n = 1;
+    for (const Send &s : sends) n = std::max(n, s.inlet + 1);
+    return n;
+}
+
+// A case named for a failure: "[box]: <inlet:text> ...".
+inline std::string case_text(const std::string &box, const std::vector<Send> &sends)
+{
+    std::string what = "[" + box + "]:";
+    for (const Send &s : sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
+    return what;
+}
+
+// Each case on a box of its own: it creates with its outlets, and what came
+// out and the console errors are exactly the expected ones.
+inline void run_cases(const std::vector<Case> &cases)
+{
+    for (const Case &c : cases)
+    {
+        BoxRig r(c.box, c.noutlets, inlets_used(c.sends));
+        ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
+        EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
+        for (const Send &s : c.sends) r.send(s);
+        std::string what = case_text(c.box, c.sends);
+        EXPECT_EQ(seen(), c.expect) << what;
+        EXPECT_EQ(errors(), c.errors) << what;
+    }
+}
 
 } // namespace orvex_test
