@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+using orvex_test::expect_close;
 using orvex_test::Host;
 using orvex_test::Patch;
 
@@ -143,17 +144,6 @@ std::vector<float> sweep(int n, double lo, double hi)
 std::vector<float> constant(int n, float c)
 {
     return std::vector<float>(n, c);
-}
-
-void expect_close(const std::vector<float> &got, const std::vector<double> &want, double tol,
-    const std::string &what)
-{
-    ASSERT_GE(got.size(), want.size()) << what;
-    double peak = 0;
-    for (double w : want) peak = std::max(peak, std::fabs(w));
-    double limit = tol * (1 + peak);
-    for (size_t i = 0; i < want.size(); i++)
-        ASSERT_NEAR(got[i], want[i], limit) << what << " at sample " << i;
 }
 
 const char *name_of(Kind k)

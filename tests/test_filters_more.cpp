@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 
+using orvex_test::expect_close;
 using orvex_test::Host;
 using orvex_test::noise;
 using orvex_test::Patch;
@@ -60,17 +61,6 @@ std::vector<std::vector<float>> run_box(const std::string &box,
         out.push_back(v);
     }
     return out;
-}
-
-void expect_close(const std::vector<float> &got, const std::vector<double> &want, double tol,
-    const std::string &what)
-{
-    ASSERT_GE(got.size(), want.size()) << what;
-    double peak = 0;
-    for (double w : want) peak = std::max(peak, std::fabs(w));
-    double limit = tol * (1 + peak);
-    for (size_t i = 0; i < want.size(); i++)
-        ASSERT_NEAR(got[i], want[i], limit) << what << " at sample " << i;
 }
 
 // Amplitude of the component at freq in v[from, to) (a single DFT bin).

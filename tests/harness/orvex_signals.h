@@ -1,6 +1,12 @@
-// Seeded test signals, the same in every test that uses them.
+// Seeded test signals and the comparison of a signal with its reference, the
+// same in every test that uses them.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace orvex_test {
@@ -16,6 +22,19 @@ inline std::vector<float> noise(int n, unsigned seed = 1, float amp = 1.0f)
         v[i] = amp * (float)((seed >> 8) / 8388608.0 - 1.0);
     }
     return v;
+}
+
+// Every sample of got within tol (1 + the reference's peak) of the double
+// precision reference want; stops at the first that is not.
+inline void expect_close(const std::vector<float> &got, const std::vector<double> &want,
+    double tol, const std::string &what)
+{
+    ASSERT_GE(got.size(), want.size()) << what;
+    double peak = 0;
+    for (double w : want) peak = std::max(peak, std::fabs(w));
+    double limit = tol * (1 + peak);
+    for (size_t i = 0; i < want.size(); i++)
+        ASSERT_NEAR(got[i], want[i], limit) << what << " at sample " << i;
 }
 
 } // namespace orvex_test
