@@ -41,21 +41,12 @@ struct Case
     std::vector<std::string> expect;
 };
 
-struct Rig
+// ctl.in has three inlets, the others two.
+struct Rig : orvex_test::TaggedRig
 {
-    Patch p;
-    int obj = -1;
-    std::vector<std::string> in;   // receive names of the inlets, left to right
-
     Rig(const std::string &box, const std::vector<std::string> &tags)
+        : TaggedRig(box, tags, box.rfind("ctl.in", 0) == 0 ? 3 : 2)
     {
-        obj = p.obj(box);
-        for (size_t k = 0; k < tags.size(); k++) p.sink(obj, (int)k, tags[k]);
-        int ninlets = box.rfind("ctl.in", 0) == 0 ? 3 : 2;
-        for (int i = 0; i < ninlets; i++) in.push_back(p.inlet(obj, i));
-        p.open();
-        Host::get().messages().clear();
-        Host::get().clear_console();
     }
 
     void step(const std::string &text)

@@ -30,21 +30,9 @@ namespace {
 //   right v             a float to the right inlet
 //   midibyte port b...  libpd_midibyte for each byte (ports from 0)
 //   bang                a bang to the left inlet
-struct Rig
+struct Rig : orvex_test::TaggedRig
 {
-    Patch p;
-    int obj = -1;
-    std::vector<std::string> in;
-
-    Rig(const std::string &box, const std::vector<std::string> &tags, int ninlets)
-    {
-        obj = p.obj(box);
-        for (size_t k = 0; k < tags.size(); k++) p.sink(obj, (int)k, tags[k]);
-        for (int i = 0; i < ninlets; i++) in.push_back(p.inlet(obj, i));
-        p.open();
-        Host::get().messages().clear();
-        Host::get().clear_console();
-    }
+    using TaggedRig::TaggedRig;
 
     void step(const std::string &text)
     {

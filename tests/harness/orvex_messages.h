@@ -172,6 +172,25 @@ struct BoxRig
     }
 };
 
+// A box with a sink on each outlet under the given tags (left to right) and
+// receive names for its first ninlets inlets; opened at once, messages and
+// console cleared.
+struct TaggedRig
+{
+    Patch p;
+    int obj = -1;
+    std::vector<std::string> in;   // receive names of the inlets, left to right
+
+    TaggedRig(const std::string &box, const std::vector<std::string> &tags, int ninlets)
+    {
+        obj = p.obj(box);
+        for (size_t k = 0; k < tags.size(); k++) p.sink(obj, (int)k, tags[k]);
+        for (int i = 0; i < ninlets; i++) in.push_back(p.inlet(obj, i));
+        p.open();
+        reset();
+    }
+};
+
 // A case: a box with `noutlets` outlets, the messages sent to its inlets, and
 // everything expected to come out, in order, with the console errors.
 struct Case
