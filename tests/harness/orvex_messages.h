@@ -1,7 +1,8 @@
 // Message capture and message building for the tests over the host: what the
 // sinks saw as text, the console with the host's "error: " prefix removed,
 // atoms made by hand, script words read as atoms, a box that must not create,
-// and one box wired with a sink on every outlet and a sender on every inlet.
+// a box wired with a sink on every outlet and a sender on every inlet, and
+// the tables of cases run on such boxes.
 #pragma once
 
 #include "orvex_host.h"
@@ -13,7 +14,6 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <sstream>
 #include <stdlib.h>
 #include <string>
