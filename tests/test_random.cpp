@@ -10,13 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
-#include <stdexcept>
 
 using orvex_test::Draws;
 using orvex_test::Host;
