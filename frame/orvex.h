@@ -130,6 +130,16 @@ inline int clip_count(t_float f, int lo, int hi)
     return (int)f;
 }
 
+// A float truncated toward zero into [-hi, hi]; NaN gives 0. Keeps the
+// conversion of hostile values (1e30, infinities) defined.
+inline int trunc_int(t_float f, int hi)
+{
+    if (!(f == f)) return 0;
+    if (f >= (t_float)hi) return hi;
+    if (f <= -(t_float)hi) return -hi;
+    return (int)f;
+}
+
 // ---- multichannel -----------------------------------------------------------------
 
 // Sets the channel count of every signal outlet sp[first .. first+nouts).

@@ -78,6 +78,17 @@ public:
     ~SampleRate() { Host::get().set_sample_rate(48000); }
 };
 
+// A box that must not create, its error among the console lines.
+void expect_refused(const std::string &box, const std::string &err)
+{
+    Host::get().clear_console();
+    Patch p;
+    int b = p.obj(box);
+    p.open();
+    EXPECT_EQ(p.object(b), nullptr) << box;
+    EXPECT_TRUE(Host::get().console_has(err)) << box;
+}
+
 } // namespace
 
 // ---- sig2float~ / s2f~ -----------------------------------------------------------------
@@ -183,15 +194,7 @@ TEST(Sig2float, RejectsImproperArguments)
         {"sig2float~ -on", "[sig2float~]: improper args"},
         {"s2f~ bar", "[s2f~]: improper args"},
     };
-    for (const auto &c : cases)
-    {
-        Host::get().clear_console();
-        Patch p;
-        int b = p.obj(c.box);
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << c.box;
-        EXPECT_TRUE(Host::get().console_has(c.err)) << c.box;
-    }
+    for (const auto &c : cases) expect_refused(c.box, c.err);
 }
 
 TEST(Sig2float, S2fUsesTheHelpOfSig2float)
@@ -293,14 +296,7 @@ TEST(Detect, PeriodOfAPulseTrainInEveryUnit)
 TEST(Detect, RejectsImproperArguments)
 {
     for (const char *box : {"detect~ foo", "detect~ 3", "detect~ ms hz"})
-    {
-        Host::get().clear_console();
-        Patch p;
-        int b = p.obj(box);
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << box;
-        EXPECT_TRUE(Host::get().console_has("[detect~]: improper args")) << box;
-    }
+        expect_refused(box, "[detect~]: improper args");
 }
 
 // ---- zerocross~ -----------------------------------------------------------------------------
@@ -399,12 +395,7 @@ TEST(Schmitt, SignalThresholdsAndImproperArgs)
     std::vector<float> want = {1, 1, 0, 0, 1};
     for (size_t i = 0; i < want.size(); i++) ASSERT_EQ(y[i], want[i]) << i;
 
-    Host::get().clear_console();
-    Patch q;
-    int b = q.obj("schmitt~ 0.1 foo");
-    q.open();
-    EXPECT_EQ(q.object(b), nullptr);
-    EXPECT_TRUE(Host::get().console_has("schmitt~: improper args"));
+    expect_refused("schmitt~ 0.1 foo", "schmitt~: improper args");
 }
 
 // ---- sr~, nyquist~ -------------------------------------------------------------------------
@@ -487,15 +478,8 @@ TEST(SampleRateReporters, SharedValueAndImproperArgs)
     EXPECT_EQ(v, 48000.0f);
     EXPECT_NE(value_getfloat(gensym("orvex_sr_first"), &v), 0);
     for (const char *box : {"sr~ 3", "nyquist~ -khz 1"})
-    {
-        Host::get().clear_console();
-        Patch q;
-        int o = q.obj(box);
-        q.open();
-        EXPECT_EQ(q.object(o), nullptr) << box;
-        std::string err = std::string("[") + (box[0] == 's' ? "sr~" : "nyquist~") + "]: improper args";
-        EXPECT_TRUE(Host::get().console_has(err)) << box;
-    }
+        expect_refused(box,
+            std::string("[") + (box[0] == 's' ? "sr~" : "nyquist~") + "]: improper args");
 }
 
 // ---- blocksize~ ---------------------------------------------------------------------------------
@@ -575,14 +559,7 @@ TEST(Blocksize, SampleRateChangeCountsOnlyOutsideSamples)
 TEST(Blocksize, RejectsImproperArgs)
 {
     for (const char *box : {"blocksize~ -khz", "blocksize~ 64"})
-    {
-        Host::get().clear_console();
-        Patch p;
-        int o = p.obj(box);
-        p.open();
-        EXPECT_EQ(p.object(o), nullptr) << box;
-        EXPECT_TRUE(Host::get().console_has("[blocksize~]: improper args")) << box;
-    }
+        expect_refused(box, "[blocksize~]: improper args");
 }
 
 // ---- nchs~ -------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // references computed here from the delay formulas over the whole input
 // history (no rings), in double precision.
 #include "orvex_host.h"
+#include "orvex_signals.h"
 
 #include <g_canvas.h>
 
@@ -13,6 +14,7 @@
 #include <limits>
 
 using orvex_test::Host;
+using orvex_test::noise;
 using orvex_test::Patch;
 
 namespace {
@@ -36,17 +38,6 @@ double flushed(float v)
 {
     double a = std::fabs((double)v);
     if (!(a >= std::ldexp(1.0, -63) && a < std::ldexp(1.0, 65))) return 0;
-    return v;
-}
-
-std::vector<float> noise(int n, unsigned seed = 1)
-{
-    std::vector<float> v(n);
-    for (int i = 0; i < n; i++)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v[i] = (float)((seed >> 8) / 8388608.0 - 1.0);
-    }
     return v;
 }
 

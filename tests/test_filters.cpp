@@ -1,6 +1,8 @@
 // Two-pole band, shelf and all-pass filters and lop2~, against a double
 // precision reference of their recursions computed here from the formulas.
 #include "orvex_host.h"
+#include "orvex_messages.h"
+#include "orvex_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+using orvex_test::expect_close;
 using orvex_test::Host;
 using orvex_test::Patch;
 
@@ -125,12 +128,7 @@ struct Lop2Ref
 
 std::vector<float> noise(int n, unsigned seed = 1)
 {
-    std::vector<float> v(n);
-    for (int i = 0; i < n; i++)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v[i] = (float)((seed >> 8) / 8388608.0 - 1.0);
-    }
+    std::vector<float> v = orvex_test::noise(n, seed);
     v[0] = 1.0f;   // an impulse first
     return v;
 }
@@ -146,17 +144,6 @@ std::vector<float> sweep(int n, double lo, double hi)
 std::vector<float> constant(int n, float c)
 {
     return std::vector<float>(n, c);
-}
-
-void expect_close(const std::vector<float> &got, const std::vector<double> &want, double tol,
-    const std::string &what)
-{
-    ASSERT_GE(got.size(), want.size()) << what;
-    double peak = 0;
-    for (double w : want) peak = std::max(peak, std::fabs(w));
-    double limit = tol * (1 + peak);
-    for (size_t i = 0; i < want.size(); i++)
-        ASSERT_NEAR(got[i], want[i], limit) << what << " at sample " << i;
 }
 
 const char *name_of(Kind k)
@@ -461,15 +448,7 @@ TEST(Filters, ImproperArgumentsMakeNoObject)
         {"lowshelf~ 100 foo", "[lowshelf~]: improper args"},
         {"lowshelf~ -bw", "[lowshelf~]: improper args"},
     };
-    for (const Bad &b : cases)
-    {
-        Host::get().clear_console();
-        Patch p;
-        int f = p.obj(b.box);
-        p.open();
-        EXPECT_EQ(p.object(f), nullptr) << b.box;
-        EXPECT_EQ(Host::get().console_count(b.text), 1) << b.box;
-    }
+    for (const Bad &b : cases) orvex_test::expect_not_created(b.box, b.text);
     for (const char *ok : {"lop2~ foo", "lop2~ 1 2 3", "resonant~ -bw -bw 1 2 3 4", "lowshelf~ 1 2 3 4"})
     {
         Patch p;

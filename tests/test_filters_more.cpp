@@ -3,6 +3,7 @@
 // double precision from their recursions, and against measured magnitudes
 // and spectra where the behaviour is a property of the whole filter.
 #include "orvex_host.h"
+#include "orvex_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,15 @@
 #include <cmath>
 #include <functional>
 
+using orvex_test::expect_close;
 using orvex_test::Host;
+using orvex_test::noise;
 using orvex_test::Patch;
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
 const double kLn1000 = 6.907755278982137;
-
-std::vector<float> noise(int n, unsigned seed = 1, float amp = 1.0f)
-{
-    std::vector<float> v(n);
-    for (int i = 0; i < n; i++)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v[i] = amp * (float)((seed >> 8) / 8388608.0 - 1.0);
-    }
-    return v;
-}
 
 std::vector<float> sine(int n, double freq, double amp = 1.0, double sr = 48000)
 {
@@ -69,17 +61,6 @@ std::vector<std::vector<float>> run_box(const std::string &box,
         out.push_back(v);
     }
     return out;
-}
-
-void expect_close(const std::vector<float> &got, const std::vector<double> &want, double tol,
-    const std::string &what)
-{
-    ASSERT_GE(got.size(), want.size()) << what;
-    double peak = 0;
-    for (double w : want) peak = std::max(peak, std::fabs(w));
-    double limit = tol * (1 + peak);
-    for (size_t i = 0; i < want.size(); i++)
-        ASSERT_NEAR(got[i], want[i], limit) << what << " at sample " << i;
 }
 
 // Amplitude of the component at freq in v[from, to) (a single DFT bin).

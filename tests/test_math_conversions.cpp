@@ -4,6 +4,7 @@
 // that came out, in order; conversions are also checked value by value,
 // bit for bit, against the formulas worked out here.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 extern "C" {
 #include <m_imp.h>
@@ -18,90 +19,15 @@ extern "C" {
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::Case;
+using orvex_test::fa;
+using orvex_test::Lines;
+using orvex_test::reset;
+using orvex_test::run_cases;
+using orvex_test::seen;
+using Rig = orvex_test::BoxRig;
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-struct Send
-{
-    int inlet;
-    std::string text;
-};
-
-Lines seen()
-{
-    Lines v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-Lines errors()
-{
-    Lines v;
-    for (const std::string &l : Host::get().console())
-        if (l.rfind("error: ", 0) == 0) v.push_back(l.substr(7));
-    return v;
-}
-
-void reset()
-{
-    Host::get().messages().clear();
-    Host::get().clear_console();
-}
-
-struct Rig
-{
-    Patch p;
-    int box;
-    std::vector<std::string> inlets;
-
-    Rig(const std::string &text, int noutlets, int ninlets)
-    {
-        box = p.obj(text);
-        for (int i = 0; i < noutlets; i++) p.sink(box, i);
-        for (int i = 0; i < ninlets; i++) inlets.push_back(p.inlet(box, i));
-        p.open();
-        reset();
-    }
-    void send(int inlet, const std::string &text) { p.send(inlets.at(inlet), text); }
-    void send(int inlet, t_symbol *sel, const std::vector<t_atom> &av)
-    {
-        p.send(inlets.at(inlet), sel, av);
-    }
-};
-
-struct Case
-{
-    std::string box;
-    int noutlets;
-    std::vector<Send> sends;
-    Lines expect;
-};
-
-void run_cases(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases)
-    {
-        int ninlets = 1;
-        for (const Send &s : c.sends) ninlets = std::max(ninlets, s.inlet + 1);
-        Rig r(c.box, c.noutlets, ninlets);
-        ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
-        EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
-        for (const Send &s : c.sends) r.send(s.inlet, s.text);
-        std::string what = "[" + c.box + "]:";
-        for (const Send &s : c.sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
-        EXPECT_EQ(seen(), c.expect) << what;
-        EXPECT_EQ(errors(), Lines{}) << what;
-    }
-}
-
-t_atom fa(float v)
-{
-    t_atom a;
-    SETFLOAT(&a, v);
-    return a;
-}
 
 // Every value of xs through the box one float at a time, then as one list:
 // each result is exactly ref(x) (NaN where ref gives NaN).
@@ -257,7 +183,7 @@ TEST(MathConversions, LongListsElementByElement)
                 else
                     EXPECT_EQ(got, want) << c.box << " " << n << " [" << i << "] " << xs[i];
             }
-            EXPECT_EQ(errors(), Lines{}) << c.box << " " << n;
+            EXPECT_EQ(orvex_test::errors(), Lines{}) << c.box << " " << n;
         }
 }
 
@@ -370,14 +296,7 @@ TEST(MathConversions, CreationErrors)
              std::make_pair("spread foo 1", "[spread]: improper arguments"),
              std::make_pair("spread 0 x 2", "[spread]: improper arguments"),
              std::make_pair("spread bar", "[spread]: improper arguments")})
-    {
-        Patch p;
-        int b = p.obj(box);
-        Host::get().clear_console();
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << box;
-        EXPECT_EQ(Host::get().console_count(error), 1) << box;
-    }
+        orvex_test::expect_not_created(box, error);
 }
 
 // ---- quantizer -----------------------------------------------------------------------------

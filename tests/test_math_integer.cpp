@@ -3,6 +3,7 @@
 // one box with a sink on every outlet, sends messages and compares every
 // message that came out, in order, and the console lines printed meanwhile.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 extern "C" {
 #include <m_imp.h>
@@ -19,58 +20,14 @@ extern "C" {
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::console_lines;
+using orvex_test::Lines;
+using orvex_test::reset;
+using orvex_test::Send;
+using orvex_test::seen;
+using Rig = orvex_test::BoxRig;
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-struct Send
-{
-    int inlet;
-    std::string text;
-};
-
-Lines seen()
-{
-    Lines v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-// Console lines, the host's "error: " prefix removed.
-Lines console()
-{
-    Lines v;
-    for (std::string l : Host::get().console())
-    {
-        if (l.rfind("error: ", 0) == 0) l = l.substr(7);
-        v.push_back(l);
-    }
-    return v;
-}
-
-void reset()
-{
-    Host::get().messages().clear();
-    Host::get().clear_console();
-}
-
-struct Rig
-{
-    Patch p;
-    int box;
-    std::vector<std::string> inlets;
-
-    Rig(const std::string &text, int noutlets, int ninlets)
-    {
-        box = p.obj(text);
-        for (int i = 0; i < noutlets; i++) p.sink(box, i);
-        for (int i = 0; i < ninlets; i++) inlets.push_back(p.inlet(box, i));
-        p.open();
-        reset();
-    }
-    void send(int inlet, const std::string &text) { p.send(inlets.at(inlet), text); }
-};
 
 struct Case
 {
@@ -85,16 +42,13 @@ void run_cases(const std::vector<Case> &cases)
 {
     for (const Case &c : cases)
     {
-        int ninlets = 1;
-        for (const Send &s : c.sends) ninlets = std::max(ninlets, s.inlet + 1);
-        Rig r(c.box, c.noutlets, ninlets);
+        Rig r(c.box, c.noutlets, orvex_test::inlets_used(c.sends));
         ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
         EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
-        for (const Send &s : c.sends) r.send(s.inlet, s.text);
-        std::string what = "[" + c.box + "]:";
-        for (const Send &s : c.sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
+        for (const Send &s : c.sends) r.send(s);
+        std::string what = orvex_test::case_text(c.box, c.sends);
         EXPECT_EQ(seen(), c.expect) << what;
-        EXPECT_EQ(console(), c.console) << what;
+        EXPECT_EQ(console_lines(), c.console) << what;
     }
 }
 
@@ -141,7 +95,7 @@ TEST(MathInteger, SetupLines)
         p.obj(c.name);
         p.obj(c.name);   // a second instance prints nothing more
         p.open();
-        EXPECT_EQ(console(), c.lines) << c.name;
+        EXPECT_EQ(console_lines(), c.lines) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 // fixed time zones, unsetenv on this very process's environment, and
 // unserialize's groups.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 extern "C" {
 #include <m_imp.h>
@@ -18,6 +19,9 @@ extern "C" {
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::Lines;
+using orvex_test::reset;
+using orvex_test::seen;
 
 namespace {
 // While not negative, the clock every module of this process reads.
@@ -40,21 +44,6 @@ extern "C" int gettimeofday(struct timeval *__restrict tv, void *__restrict tz) 
 }
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-Lines seen()
-{
-    Lines v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-void reset()
-{
-    Host::get().messages().clear();
-    Host::get().clear_console();
-}
 
 // What datetime should send for the time t, broken down by the C library.
 Lines expected_at(time_t t)

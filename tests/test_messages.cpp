@@ -3,6 +3,7 @@
 // outlet, sends messages to its inlets and compares everything that came
 // out, in order, with the exact messages expected.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 extern "C" {
 #include <m_imp.h>
@@ -15,116 +16,18 @@ extern "C" {
 #include <tuple>
 #include <vector>
 
+using orvex_test::Case;
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::fa;
+using orvex_test::in;
+using orvex_test::run_cases;
+using orvex_test::sa;
+using orvex_test::seen;
+using orvex_test::sym;
+using Rig = orvex_test::BoxRig;
 
 namespace {
-
-// One message to an inlet: Pd message text ("foo 1", "1 2", "bang"), or,
-// with `raw`, a symbol message whose symbol is the text itself (spaces and
-// all, the empty text included).
-struct Send
-{
-    int inlet;
-    std::string text;
-    bool raw = false;
-};
-
-Send in(int inlet, const std::string &text)
-{
-    return Send{inlet, text, false};
-}
-
-Send sym(const std::string &text, int inlet = 0)
-{
-    return Send{inlet, text, true};
-}
-
-struct Case
-{
-    std::string box;
-    int noutlets;
-    std::vector<Send> sends;
-    std::vector<std::string> expect; // "o<outlet>: selector atoms", in order
-};
-
-// Every message the sinks saw, as text.
-std::vector<std::string> seen()
-{
-    std::vector<std::string> v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-// Console lines that are errors.
-std::vector<std::string> errors()
-{
-    std::vector<std::string> v;
-    for (const std::string &l : Host::get().console())
-        if (l.rfind("error: ", 0) == 0) v.push_back(l);
-    return v;
-}
-
-// A box with a sink on every outlet and a sender on every inlet a case uses.
-struct Rig
-{
-    Patch p;
-    int box;
-    std::vector<std::string> inlets;
-
-    Rig(const std::string &text, int noutlets, int ninlets)
-    {
-        box = p.obj(text);
-        for (int i = 0; i < noutlets; i++) p.sink(box, i);
-        for (int i = 0; i < ninlets; i++) inlets.push_back(p.inlet(box, i));
-        p.open();
-        Host::get().messages().clear();
-        Host::get().clear_console();
-    }
-
-    void send(const Send &s)
-    {
-        if (s.raw)
-        {
-            t_atom a;
-            SETSYMBOL(&a, gensym(s.text.c_str()));
-            p.send(inlets.at(s.inlet), &s_symbol, {a});
-        }
-        else
-            p.send(inlets.at(s.inlet), s.text);
-    }
-};
-
-void run_cases(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases)
-    {
-        int ninlets = 1;
-        for (const Send &s : c.sends) ninlets = std::max(ninlets, s.inlet + 1);
-        Rig r(c.box, c.noutlets, ninlets);
-        ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
-        EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
-        for (const Send &s : c.sends) r.send(s);
-        std::string what = "[" + c.box + "]:";
-        for (const Send &s : c.sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
-        EXPECT_EQ(seen(), c.expect) << what;
-        EXPECT_EQ(errors(), std::vector<std::string>()) << what;
-    }
-}
-
-t_atom fa(float v)
-{
-    t_atom a;
-    SETFLOAT(&a, v);
-    return a;
-}
-
-t_atom sa(const std::string &v)
-{
-    t_atom a;
-    SETSYMBOL(&a, gensym(v.c_str()));
-    return a;
-}
 
 // Exact atom comparison (floats bit for bit but NaN equal to NaN).
 ::testing::AssertionResult same_atoms(const std::vector<t_atom> &got, const std::vector<t_atom> &want)
@@ -317,14 +220,7 @@ TEST(Routetype, Pointers)
 TEST(Routetype, ImproperArgs)
 {
     for (const char *box : {"routetype foo", "routetype 1", "routetype f 2", "routetype f ff"})
-    {
-        Patch p;
-        int b = p.obj(box);
-        Host::get().clear_console();
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << box;
-        EXPECT_EQ(Host::get().console_count("[routetype]: improper args"), 1) << box;
-    }
+        orvex_test::expect_not_created(box, "[routetype]: improper args");
 }
 
 // ---- router ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // their own, so that $0 and the depth argument meet the host's own
 // expansion; messages are compared exactly, in order.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 #include <g_canvas.h>
 
@@ -20,45 +21,14 @@ extern "C" {
 using orvex_test::Host;
 using orvex_test::Patch;
 using orvex_test::TempDir;
+using orvex_test::errors;
+using orvex_test::fa;
+using orvex_test::Lines;
+using orvex_test::reset;
+using orvex_test::sa;
+using orvex_test::seen;
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-Lines seen()
-{
-    Lines v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-Lines errors()
-{
-    Lines v;
-    for (const std::string &l : Host::get().console())
-        if (l.rfind("error: ", 0) == 0) v.push_back(l.substr(7));
-    return v;
-}
-
-void reset()
-{
-    Host::get().messages().clear();
-    Host::get().clear_console();
-}
-
-t_atom fa(float v)
-{
-    t_atom a;
-    SETFLOAT(&a, v);
-    return a;
-}
-
-t_atom sa(const std::string &v)
-{
-    t_atom a;
-    SETSYMBOL(&a, gensym(v.c_str()));
-    return a;
-}
 
 // A symbol message whose symbol is the text itself ("$0-x" reaches the
 // object with its dollar, as a symbol made at run time would).

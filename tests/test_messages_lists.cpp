@@ -4,6 +4,7 @@
 // outlet, sends messages to its inlets and compares everything that came
 // out, in order, and every console error, with what is expected.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 #include <g_canvas.h>
 
@@ -22,99 +23,22 @@ extern "C" {
 using orvex_test::Host;
 using orvex_test::Patch;
 using orvex_test::TempDir;
+using orvex_test::Case;
+using orvex_test::errors;
+using orvex_test::in;
+using orvex_test::Lines;
+using orvex_test::reset;
+using orvex_test::run_cases;
+using orvex_test::Send;
+using orvex_test::seen;
+using Rig = orvex_test::BoxRig;
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-struct Send
-{
-    int inlet;
-    std::string text;
-};
-
-Send in(int inlet, const std::string &text)
-{
-    return Send{inlet, text};
-}
-
-struct Case
-{
-    std::string box;
-    int noutlets;
-    std::vector<Send> sends;
-    Lines expect;      // "o<outlet>: selector atoms", in order
-    Lines errors = {}; // console errors, without the host's "error: "
-};
-
-Lines seen()
-{
-    Lines v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    return v;
-}
-
-Lines errors()
-{
-    Lines v;
-    for (const std::string &l : Host::get().console())
-        if (l.rfind("error: ", 0) == 0) v.push_back(l.substr(7));
-    return v;
-}
-
-void reset()
-{
-    Host::get().messages().clear();
-    Host::get().clear_console();
-}
-
-// A box with a sink on every outlet and a sender on every inlet a case uses.
-struct Rig
-{
-    Patch p;
-    int box;
-    std::vector<std::string> inlets;
-
-    Rig(const std::string &text, int noutlets, int ninlets)
-    {
-        box = p.obj(text);
-        for (int i = 0; i < noutlets; i++) p.sink(box, i);
-        for (int i = 0; i < ninlets; i++) inlets.push_back(p.inlet(box, i));
-        p.open();
-        reset();
-    }
-    void send(int inlet, const std::string &text) { p.send(inlets.at(inlet), text); }
-};
-
-void run_cases(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases)
-    {
-        int ninlets = 1;
-        for (const Send &s : c.sends) ninlets = std::max(ninlets, s.inlet + 1);
-        Rig r(c.box, c.noutlets, ninlets);
-        ASSERT_NE(r.p.object(r.box), nullptr) << c.box;
-        EXPECT_EQ(obj_noutlets(r.p.object(r.box)), c.noutlets) << c.box;
-        for (const Send &s : c.sends) r.send(s.inlet, s.text);
-        std::string what = "[" + c.box + "]:";
-        for (const Send &s : c.sends) what += " <" + std::to_string(s.inlet) + ":" + s.text + ">";
-        EXPECT_EQ(seen(), c.expect) << what;
-        EXPECT_EQ(errors(), c.errors) << what;
-    }
-}
 
 // Boxes that must not create, each with its console error.
 void expect_rejected(const std::vector<std::string> &boxes, const std::string &error)
 {
-    for (const std::string &box : boxes)
-    {
-        Patch p;
-        int b = p.obj(box);
-        Host::get().clear_console();
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << box;
-        EXPECT_EQ(Host::get().console_count(error), 1) << box;
-    }
+    for (const std::string &box : boxes) orvex_test::expect_not_created(box, error);
 }
 
 void expect_counts(const std::vector<std::tuple<std::string, int, int>> &boxes)

@@ -2,6 +2,7 @@
 // through libpd's MIDI input functions (the host decodes or forwards it to the
 // objects' bound symbols) and raw bytes sent to the left inlet.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 #include <z_libpd.h>
 
@@ -11,11 +12,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <stdlib.h>
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::num;
+using orvex_test::split;
+using orvex_test::token_atom;
 
 namespace {
 
@@ -38,47 +41,12 @@ struct Case
     std::vector<std::string> expect;
 };
 
-std::vector<std::string> split(const std::string &s)
+// ctl.in has three inlets, the others two.
+struct Rig : orvex_test::TaggedRig
 {
-    std::istringstream in(s);
-    std::vector<std::string> v;
-    for (std::string w; in >> w;) v.push_back(w);
-    return v;
-}
-
-// A float if the whole token reads as one (strtof: hex, nan, inf), else a symbol.
-t_atom token_atom(const std::string &w)
-{
-    t_atom a;
-    char *end = nullptr;
-    float f = strtof(w.c_str(), &end);
-    if (end && *end == 0 && end != w.c_str())
-        SETFLOAT(&a, f);
-    else
-        SETSYMBOL(&a, gensym(w.c_str()));
-    return a;
-}
-
-int num(const std::string &w)
-{
-    return (int)strtol(w.c_str(), nullptr, 0);
-}
-
-struct Rig
-{
-    Patch p;
-    int obj = -1;
-    std::vector<std::string> in;   // receive names of the inlets, left to right
-
     Rig(const std::string &box, const std::vector<std::string> &tags)
+        : TaggedRig(box, tags, box.rfind("ctl.in", 0) == 0 ? 3 : 2)
     {
-        obj = p.obj(box);
-        for (size_t k = 0; k < tags.size(); k++) p.sink(obj, (int)k, tags[k]);
-        int ninlets = box.rfind("ctl.in", 0) == 0 ? 3 : 2;
-        for (int i = 0; i < ninlets; i++) in.push_back(p.inlet(obj, i));
-        p.open();
-        Host::get().messages().clear();
-        Host::get().clear_console();
     }
 
     void step(const std::string &text)
@@ -115,12 +83,7 @@ struct Rig
             FAIL() << "unknown step " << text;
     }
 
-    std::vector<std::string> seen() const
-    {
-        std::vector<std::string> v;
-        for (const auto &m : Host::get().messages()) v.push_back(m.text());
-        return v;
-    }
+    std::vector<std::string> seen() const { return orvex_test::seen(); }
 };
 
 void run_cases(const std::vector<Case> &cases)
@@ -529,15 +492,7 @@ TEST(MidiInputs, ImproperArgs)
         {"bend.in -both", "[bend.in]: improper args"},
         {"bend.in 2 x", "[bend.in]: improper args"},
     };
-    for (const Bad &c : cases)
-    {
-        Patch p;
-        int o = p.obj(c.box);
-        Host::get().clear_console();
-        p.open();
-        EXPECT_EQ(p.object(o), nullptr) << c.box;
-        EXPECT_EQ(Host::get().console_count(c.error), 1) << c.box;
-    }
+    for (const Bad &c : cases) orvex_test::expect_not_created(c.box, c.error);
     // the other four take anything
     for (const char *box : {"ctl.in foo bar baz", "pgm.in foo", "touch.in -ext foo", "ptouch.in 1 -ext"})
     {

@@ -3,47 +3,24 @@
 // noteinfo's voices and times in the host's logical time, and panic's
 // pass-through and note-off bookkeeping.
 #include "orvex_host.h"
+#include "orvex_messages.h"
 
 #include <z_libpd.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <stdlib.h>
 #include <string>
 #include <vector>
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::num;
+using orvex_test::split;
+using orvex_test::token_atom;
 
 namespace {
-
-std::vector<std::string> split(const std::string &s)
-{
-    std::istringstream in(s);
-    std::vector<std::string> v;
-    for (std::string w; in >> w;) v.push_back(w);
-    return v;
-}
-
-// A float if the whole token reads as one (hex, nan, inf), else a symbol.
-t_atom token_atom(const std::string &w)
-{
-    t_atom a;
-    char *end = nullptr;
-    float f = strtof(w.c_str(), &end);
-    if (end && *end == 0 && end != w.c_str())
-        SETFLOAT(&a, f);
-    else
-        SETSYMBOL(&a, gensym(w.c_str()));
-    return a;
-}
-
-int num(const std::string &w)
-{
-    return (int)strtol(w.c_str(), nullptr, 0);
-}
 
 // A box with a sink per outlet (tags as given) and receive names for its
 // inlets, run by a script:
@@ -53,21 +30,9 @@ int num(const std::string &w)
 //   right v             a float to the right inlet
 //   midibyte port b...  libpd_midibyte for each byte (ports from 0)
 //   bang                a bang to the left inlet
-struct Rig
+struct Rig : orvex_test::TaggedRig
 {
-    Patch p;
-    int obj = -1;
-    std::vector<std::string> in;
-
-    Rig(const std::string &box, const std::vector<std::string> &tags, int ninlets)
-    {
-        obj = p.obj(box);
-        for (size_t k = 0; k < tags.size(); k++) p.sink(obj, (int)k, tags[k]);
-        for (int i = 0; i < ninlets; i++) in.push_back(p.inlet(obj, i));
-        p.open();
-        Host::get().messages().clear();
-        Host::get().clear_console();
-    }
+    using TaggedRig::TaggedRig;
 
     void step(const std::string &text)
     {
@@ -93,12 +58,7 @@ struct Rig
             FAIL() << "unknown step " << text;
     }
 
-    std::vector<std::string> seen() const
-    {
-        std::vector<std::string> v;
-        for (const auto &m : Host::get().messages()) v.push_back(m.text());
-        return v;
-    }
+    std::vector<std::string> seen() const { return orvex_test::seen(); }
 };
 
 struct Case

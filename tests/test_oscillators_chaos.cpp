@@ -5,21 +5,22 @@
 // iteration when the phase reaches 1, or comes down to 0 for negative
 // frequencies, at most one per sample).
 #include "orvex_host.h"
+#include "orvex_messages.h"
+#include "orvex_random_ref.h"
 #include "orvex_shared.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+using orvex_test::console_lines;
 using orvex_test::Host;
+using orvex_test::Support;
 using orvex_test::Patch;
 
 namespace {
@@ -218,17 +219,6 @@ struct Rig
     std::vector<float> out(int outlet = 0, int ch = 0) const { return p.samples(probes[outlet], ch); }
     void send(const std::string &text, int inlet = 0) { p.send(in[inlet], text); }
 };
-
-std::vector<std::string> console_lines()
-{
-    std::vector<std::string> v;
-    for (std::string l : Host::get().console())
-    {
-        if (l.rfind("error: ", 0) == 0) l = l.substr(7);
-        v.push_back(l);
-    }
-    return v;
-}
 
 // A frequency signal that exercises the clock: every sample, held values,
 // running down, faster than the sample rate, frozen.
@@ -716,28 +706,6 @@ TEST(Crackle, ArgumentAndClear)
 }
 
 // ---- gray~ ----------------------------------------------------------------------------
-
-struct Support
-{
-    void (*init)(t_random_state *, uint32_t);
-    uint32_t (*trand)(uint32_t *, uint32_t *, uint32_t *);
-    uint32_t (*seed)(t_symbol *, int, t_atom *, int);
-    static const Support &get()
-    {
-        static const Support s = [] {
-            std::string path = Host::module_dir() + "/liborvex_shared.so";
-            void *h = dlopen(path.c_str(), RTLD_NOW);
-            if (!h) throw std::runtime_error("cannot load " + path);
-            Support s;
-            s.init = (decltype(s.init))dlsym(h, "random_init");
-            s.trand = (decltype(s.trand))dlsym(h, "random_trand");
-            s.seed = (decltype(s.seed))dlsym(h, "get_seed");
-            if (!s.init || !s.trand || !s.seed) throw std::runtime_error("support symbols missing");
-            return s;
-        }();
-        return s;
-    }
-};
 
 // The registers of a gray~ seeded with `seed`, flipped sample by sample and,
 // within a sample, channel by channel; regs gives their starting values

@@ -1,6 +1,8 @@
 // The canvas objects in real nested patches (abstraction files inside
 // subpatches), driven with the messages the host's GUI sends to a window.
 #include "orvex_host.h"
+#include "orvex_canvas.h"
+#include "orvex_messages.h"
 
 #include <g_canvas.h>
 
@@ -10,79 +12,22 @@
 
 #include <stdio.h>
 
+using orvex_test::Body;
+using orvex_test::gui;
 using orvex_test::Host;
+using orvex_test::nth;
 using orvex_test::PatchDir;
 using orvex_test::send_to;
+using orvex_test::take_seen;
+using orvex_test::wsym;
 
 namespace {
-
-// Boxes of one canvas in Pd file text. probe() adds an object with a
-// receive box wired to its left inlet and a sink on each listed outlet.
-struct Body
-{
-    std::vector<std::string> lines;
-    int n = 0;
-
-    int obj(const std::string &box, int x = 10, int y = -1)
-    {
-        lines.push_back("#X obj " + std::to_string(x) + " " +
-            std::to_string(y >= 0 ? y : 10 + 25 * n) + " " + box + ";");
-        return n++;
-    }
-    // a whole subpatch (or any line that counts as one box)
-    int raw(const std::string &text)
-    {
-        lines.push_back(text);
-        return n++;
-    }
-    void connect(int a, int o, int b, int i)
-    {
-        lines.push_back("#X connect " + std::to_string(a) + " " + std::to_string(o) + " " +
-            std::to_string(b) + " " + std::to_string(i) + ";");
-    }
-    int probe(const std::string &box, const std::string &recv, const std::vector<std::string> &tags)
-    {
-        int o = obj(box);
-        if (!recv.empty()) connect(obj("r " + recv, 300), 0, o, 0);
-        for (size_t k = 0; k < tags.size(); k++) connect(o, (int)k, obj("t.sink " + tags[k], 300), 0);
-        return o;
-    }
-    std::string text(const std::string &header = "#N canvas 0 0 400 300 12;") const
-    {
-        std::string s = header + "\n";
-        for (const std::string &l : lines) s += l + "\n";
-        return s;
-    }
-    // this body as a subpatch box of a parent
-    std::string subpatch(const std::string &name, int x, int y,
-        const std::string &coords = "") const
-    {
-        std::string s = "#N canvas 0 0 400 300 " + name + " 0;\n";
-        for (const std::string &l : lines) s += l + "\n";
-        if (!coords.empty()) s += coords + "\n";
-        return s + "#X restore " + std::to_string(x) + " " + std::to_string(y) + " pd " + name + ";";
-    }
-};
-
-t_gobj *nth(t_glist *c, int index)
-{
-    t_gobj *g = c->gl_list;
-    for (int i = 0; g && i < index; i++) g = g->g_next;
-    return g;
-}
 
 t_glist *child(t_glist *c, int index)
 {
     t_gobj *g = nth(c, index);
     EXPECT_TRUE(g && pd_class(&g->g_pd) == canvas_class) << "box " << index << " is no canvas";
     return g && pd_class(&g->g_pd) == canvas_class ? (t_glist *)g : nullptr;
-}
-
-std::string wsym(t_glist *c)
-{
-    char buf[64];
-    snprintf(buf, sizeof(buf), ".x%lx", (unsigned long)c);
-    return buf;
 }
 
 int nboxes(t_glist *c)
@@ -107,20 +52,7 @@ t_object *place(t_glist *c, const std::string &box, const std::string &tag)
     return g ? pd_checkobject(&g->g_pd) : nullptr;
 }
 
-std::vector<std::string> seen()
-{
-    std::vector<std::string> v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    Host::get().messages().clear();
-    return v;
-}
-
 using Lines = std::vector<std::string>;
-
-void gui(t_glist *c, const std::string &text)
-{
-    ASSERT_TRUE(send_to(wsym(c), text)) << "nothing listens to the window of " << wsym(c);
-}
 
 } // namespace
 
@@ -150,9 +82,9 @@ TEST(CanvasName, DepthByOwnersAndByAbstractions)
     t_glist *s = child(top, 0);
     t_glist *a = child(s, 0);
     ASSERT_TRUE(a && canvas_isabstraction(a));
-    seen();
+    take_seen();
     for (const char *r : {"nm0", "nm1", "nm2", "nm5", "env1", "env0", "neg", "sym"}) send_to(r, "bang");
-    EXPECT_EQ(seen(), (Lines{"d0: symbol " + wsym(a), "d1: symbol " + wsym(s), "d2: symbol " + wsym(top),
+    EXPECT_EQ(take_seen(), (Lines{"d0: symbol " + wsym(a), "d1: symbol " + wsym(s), "d2: symbol " + wsym(top),
                           "d5: symbol " + wsym(top), "e1: symbol " + wsym(top),
                           "e0: symbol " + wsym(a), "neg: symbol " + wsym(a),
                           "sym: symbol " + wsym(a)}));
@@ -160,11 +92,11 @@ TEST(CanvasName, DepthByOwnersAndByAbstractions)
     send_to("nm2", "0");
     send_to("nm0", "1");
     send_to("env1", "0");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     send_to("nm2", "bang");
     send_to("nm0", "bang");
     send_to("env1", "bang");
-    EXPECT_EQ(seen(), (Lines{"d2: symbol " + wsym(a), "d0: symbol " + wsym(s), "e1: symbol " + wsym(a)}));
+    EXPECT_EQ(take_seen(), (Lines{"d2: symbol " + wsym(a), "d0: symbol " + wsym(s), "e1: symbol " + wsym(a)}));
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
 }
 
@@ -258,7 +190,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     t_glist *a = child(s, 0);
     ASSERT_NE(a, nullptr);
     // loading the patch reports zoom, edit and font once
-    EXPECT_EQ(seen(), (Lines{"zoom: float 0", "zoom1: float 0", "edit: float 0", "font: float 10",
+    EXPECT_EQ(take_seen(), (Lines{"zoom: float 0", "zoom1: float 0", "edit: float 0", "font: float 10",
                           "font1: float 16"}));
 
     // zoom: only a changed value is reported; bang always
@@ -270,7 +202,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     send_to("zm", "bang");
     send_to("zm", "loadbang 1");   // not the load action
     send_to("zm", "loadbang 0");
-    EXPECT_EQ(seen(), (Lines{"zoom: float 1", "zoom1: float 1", "zoom: float 0", "zoom: float 0",
+    EXPECT_EQ(take_seen(), (Lines{"zoom: float 1", "zoom1: float 1", "zoom: float 0", "zoom: float 0",
                           "zoom: float 0"}));
 
     // edit: changes of the mode, and the switch to 1 when a box is placed
@@ -285,7 +217,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     gui(a, "editmode 0");
     gui(a, "motion 1 2 0");
     send_to("ed", "bang");
-    EXPECT_EQ(seen(), (Lines{"edit: float 1", "edit: float 0", "edit: float 1", "edit: float 0",
+    EXPECT_EQ(take_seen(), (Lines{"edit: float 1", "edit: float 0", "edit: float 1", "edit: float 0",
                           "edit: float 0"}));
 
     // vis: map and menuclose, and the state on bang
@@ -295,7 +227,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     gui(a, "map 1.7");
     gui(a, "menuclose 0");
     gui(a, "map");
-    EXPECT_EQ(seen(), (Lines{"vis: float 0", "vis: float 1", "vis: float 0", "vis: float 1",
+    EXPECT_EQ(take_seen(), (Lines{"vis: float 0", "vis: float 1", "vis: float 0", "vis: float 1",
                           "vis: float 0"}));
 
     // bounds and font are passed on every time
@@ -306,7 +238,7 @@ TEST(CanvasListeners, ReportTheGuisMessages)
     gui(a, "font 12 0 0");
     gui(top, "font 8 0 0");
     send_to("fs1", "bang");
-    EXPECT_EQ(seen(), (Lines{"bounds: list 10 20 410 320", "bounds: list 10 20 410 320",
+    EXPECT_EQ(take_seen(), (Lines{"bounds: list 10 20 410 320", "bounds: list 10 20 410 320",
                           "font: float 12", "font: float 12", "font1: float 8", "font1: float 16"}));
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
 }
@@ -330,17 +262,17 @@ TEST(CanvasEdit, EveryPlacementRequestSwitchesToEdit)
              "numbox", "vslider", "hslider", "vradio", "hradio", "vumeter", "mycnv", "selectall"})
     {
         gui(s, "editmode 0");
-        seen();
+        take_seen();
         gui(s, std::string(req) + " 0");
         gui(s, std::string(req) + " 0");
-        EXPECT_EQ(seen(), Lines{"edit: float 1"}) << req;
+        EXPECT_EQ(take_seen(), Lines{"edit: float 1"}) << req;
     }
     gui(s, "editmode 0");
-    seen();
+    take_seen();
     for (const char *req : {"listbox 0", "motion 1 2 0", "mouse 1 2 1 0", "editmode", "zoom 2",
              "key 1 97 0"})
         gui(s, req);
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
 }
 
 // Deleting a listener leaves its proxy bound until the next tick, silent.
@@ -353,12 +285,12 @@ TEST(CanvasListeners, DeletedOwnerIsSilentAndReleased)
     d.write("main.pd", main.text());
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
-    seen();
+    take_seen();
     glist_delete(top, nth(top, b));
     glist_delete(top, nth(top, z - 0));
     gui(top, "zoom 2");
     gui(top, "setbounds 1 2 3 4");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     Host::get().tick(2);
     EXPECT_EQ(gensym(wsym(top).c_str())->s_thing, nullptr);
 }
@@ -383,19 +315,19 @@ TEST(CanvasListeners, CanvasClosedBeforeItsListeners)
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
     std::string w = wsym(top);
-    seen();
+    take_seen();
     gui(top, "map 1");
     // the three canvas.vis of main and the one of the subpatch, in the
     // order of the host's list of receivers of the name
-    Lines vis = seen();
+    Lines vis = take_seen();
     std::sort(vis.begin(), vis.end());
     EXPECT_EQ(vis, (Lines{"m: float 1", "m: float 1", "m: float 1", "s: float 1"}));
     d.close(top);
-    seen();
+    take_seen();
     for (const char *t : {"map 1", "zoom 2", "editmode 1", "obj 1 1", "setbounds 1 2 3 4",
              "font 10", "motion 1 2 0", "mouse 1 2 1 0", "mouseup 1 2 1 0", "menuclose 0"})
         send_to(w, t);
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     EXPECT_NE(gensym(w.c_str())->s_thing, nullptr) << "released before the tick";
     Host::get().tick(1);
     EXPECT_EQ(gensym(w.c_str())->s_thing, nullptr);
@@ -423,7 +355,7 @@ TEST(CanvasGop, ListsTheGraphOnParentSettings)
     d.write("main.pd", main.text());
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
-    seen();
+    take_seen();
     for (const char *r : {"g0", "g1", "p0", "p1", "gg"}) send_to(r, "bang");
     // boxes placed into it once it is a graph on parent report its own
     // settings and box, not those of the canvas it is drawn in
@@ -437,7 +369,7 @@ TEST(CanvasGop, ListsTheGraphOnParentSettings)
     snprintf(topgop, sizeof(topgop), "g1: list %d %d %d %d %d %d %d", top->gl_isgraph ? 1 : 0,
         top->gl_pixwidth, top->gl_pixheight, top->gl_xmargin, top->gl_ymargin,
         top->gl_xmargin + top->gl_pixwidth, top->gl_ymargin + top->gl_pixheight);
-    EXPECT_EQ(seen(), (Lines{"g0: list 0 85 60 5 7 90 67", topgop, "p0: list 37 52",
+    EXPECT_EQ(take_seen(), (Lines{"g0: list 0 85 60 5 7 90 67", topgop, "p0: list 37 52",
                           "p1: list " + std::to_string(top->gl_obj.te_xpix) + " " +
                               std::to_string(top->gl_obj.te_ypix),
                           "gg: list 1 120 80 10 20 130 100", "ga: list 1 140 90 30 40 170 130",
@@ -480,7 +412,7 @@ TEST(Args, SendsAndRewritesTheArguments)
         Host::get().messages().clear();
         t_glist *top = d.open("main.pd");
         ASSERT_NE(top, nullptr);
-        EXPECT_EQ(seen(), c.expect) << c.box << " / " << c.abs_args;
+        EXPECT_EQ(take_seen(), c.expect) << c.box << " / " << c.abs_args;
         d.close(top);
     }
 }
@@ -500,7 +432,7 @@ TEST(Args, ListRewritesTheBox)
     t_glist *a = child(top, 0);
     ASSERT_NE(a, nullptr);
     send_to("ab", "list 5 6");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     char *buf;
     int len;
     binbuf_gettext(a->gl_obj.te_binbuf, &buf, &len);
@@ -511,11 +443,11 @@ TEST(Args, ListRewritesTheBox)
     send_to("ab", "bang");
     send_to("ab", "7");
     send_to("ab", "list");
-    EXPECT_EQ(seen(), (Lines{"a: list 5 6", "a: list q", "a: list 7"}));
+    EXPECT_EQ(take_seen(), (Lines{"a: list 5 6", "a: list q", "a: list 7"}));
     // a top-level patch has no box text: a list changes nothing
     send_to("topargs", "list 1");
     send_to("topargs", "bang");
-    EXPECT_EQ(seen(), Lines{"top: list"});
+    EXPECT_EQ(take_seen(), Lines{"top: list"});
 }
 
 namespace {
@@ -565,26 +497,26 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     // the GUI addresses a canvas that has an editor (an open window; the
     // in-process host has no GUI to open one)
     canvas_create_editor(top);
-    seen();
+    take_seen();
     gui(top, "done-popup 0 15 15");
-    EXPECT_EQ(seen(), (Lines{"p1: bang", "p2: bang"}));
+    EXPECT_EQ(take_seen(), (Lines{"p1: bang", "p2: bang"}));
     EXPECT_TRUE(g_dialogs.empty());
     gui(top, "done-popup 0 15 40");
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_EQ(g_dialogs[0].first, &plain->gl_gobj);
     EXPECT_EQ(g_dialogs[0].second, top);
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     // Properties on the subpatch's box in the abstraction's window (as if
     // open: the host asks a box's class only in a canvas with a window) bangs
     // the object registered for the subpatch instead of the dialog
     canvas_create_editor(pa);
     pa->gl_havewindow = 1;
     gui(pa, "done-popup 0 205 65");
-    EXPECT_EQ(seen(), Lines{"own: bang"});
+    EXPECT_EQ(take_seen(), Lines{"own: bang"});
     EXPECT_EQ(g_dialogs.size(), 1u);
     // the other subpatch there has no object of its own: the dialog opens
     gui(pa, "done-popup 0 205 15");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     ASSERT_EQ(g_dialogs.size(), 2u);
     EXPECT_EQ(g_dialogs[1].first, &child(pa, 2)->gl_gobj);
     EXPECT_EQ(g_dialogs[1].second, pa);
@@ -594,18 +526,18 @@ TEST(Properties, BangsInsteadOfTheDialogWhileRegistered)
     ASSERT_TRUE(gp && gp->gl_isgraph);
     ASSERT_NE(place(gp, "properties", "gop"), nullptr);
     gui(top, "done-popup 0 20 220");
-    EXPECT_EQ(seen(), Lines{"gop: bang"});
+    EXPECT_EQ(take_seen(), Lines{"gop: bang"});
     EXPECT_EQ(g_dialogs.size(), 1u);
     // the first object goes: the second still takes the request; then none
     glist_delete(pa, nth(pa, first));
     gui(top, "done-popup 0 15 15");
-    EXPECT_EQ(seen(), Lines{"p2: bang"});
+    EXPECT_EQ(take_seen(), Lines{"p2: bang"});
     t_glist *innerc = child(pa, 1);   // the deleted box's sink is box 0 now
     ASSERT_NE(innerc, nullptr);
     glist_delete(innerc, nth(innerc, 0));
     g_dialogs.clear();
     gui(top, "done-popup 0 15 15");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_EQ(g_dialogs[0].first, &pa->gl_gobj);
 }
@@ -628,11 +560,11 @@ TEST(Properties, BangDeletingAnotherRegisteredObject)
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
     canvas_create_editor(top);
-    seen();
+    take_seen();
     for (int i = 0; i < 2; i++)
     {
         gui(top, "done-popup 0 15 15");
-        EXPECT_EQ(seen(), Lines{"one: bang"}) << "request " << i;
+        EXPECT_EQ(take_seen(), Lines{"one: bang"}) << "request " << i;
     }
     EXPECT_TRUE(g_dialogs.empty());
 }

@@ -3,6 +3,8 @@
 // events and position answers, keycode through "#keycode", click with the
 // host's own click on an abstraction's box.
 #include "orvex_host.h"
+#include "orvex_canvas.h"
+#include "orvex_messages.h"
 
 #include <g_canvas.h>
 
@@ -10,77 +12,23 @@
 
 #include <stdio.h>
 
+using orvex_test::Body;
+using orvex_test::gui;
 using orvex_test::Host;
+using orvex_test::nth;
 using orvex_test::PatchDir;
 using orvex_test::send_to;
+using orvex_test::take_seen;
+using orvex_test::wsym;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Body
-{
-    std::vector<std::string> lines;
-    int n = 0;
-
-    int obj(const std::string &box, int x = 10, int y = -1)
-    {
-        lines.push_back("#X obj " + std::to_string(x) + " " +
-            std::to_string(y >= 0 ? y : 10 + 25 * n) + " " + box + ";");
-        return n++;
-    }
-    void connect(int a, int o, int b, int i)
-    {
-        lines.push_back("#X connect " + std::to_string(a) + " " + std::to_string(o) + " " +
-            std::to_string(b) + " " + std::to_string(i) + ";");
-    }
-    // an object with a receive box at its inlet and a sink on each outlet
-    int probe(const std::string &box, const std::string &recv, const std::vector<std::string> &tags)
-    {
-        int o = obj(box);
-        if (!recv.empty()) connect(obj("r " + recv, 300), 0, o, 0);
-        for (size_t k = 0; k < tags.size(); k++) connect(o, (int)k, obj("t.sink " + tags[k], 300), 0);
-        return o;
-    }
-    std::string text(const std::string &header = "#N canvas 0 0 400 300 12;") const
-    {
-        std::string s = header + "\n";
-        for (const std::string &l : lines) s += l + "\n";
-        return s;
-    }
-};
-
-t_gobj *nth(t_glist *c, int index)
-{
-    t_gobj *g = c->gl_list;
-    for (int i = 0; g && i < index; i++) g = g->g_next;
-    return g;
-}
-
 t_glist *child(t_glist *c, int index)
 {
     t_gobj *g = nth(c, index);
     return g && pd_class(&g->g_pd) == canvas_class ? (t_glist *)g : nullptr;
-}
-
-std::string wsym(t_glist *c)
-{
-    char buf[64];
-    snprintf(buf, sizeof(buf), ".x%lx", (unsigned long)c);
-    return buf;
-}
-
-std::vector<std::string> seen()
-{
-    std::vector<std::string> v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    Host::get().messages().clear();
-    return v;
-}
-
-void gui(t_glist *c, const std::string &text)
-{
-    ASSERT_TRUE(send_to(wsym(c), text)) << "nothing listens to the window of " << wsym(c);
 }
 
 const std::vector<std::string> kMouseTags = {"b", "x", "y"};
@@ -100,10 +48,10 @@ TEST(CanvasMouse, ZoomedWindowReportsUnzoomedPositions)
     canvas_create_editor(top);
     gui(top, "zoom 2");
     ASSERT_EQ(top->gl_zoom, 2);
-    seen();
+    take_seen();
     gui(top, "motion 200 100 0");
     gui(top, "motion 201 -3 0");
-    EXPECT_EQ(seen(), (Lines{"y: float 50", "x: float 100", "y: float -1", "x: float 100"}));
+    EXPECT_EQ(take_seen(), (Lines{"y: float 50", "x: float 100", "y: float -1", "x: float 100"}));
     gui(top, "zoom 1");
 }
 
@@ -166,7 +114,7 @@ TEST(CanvasMouse, RelativeZeroAndEditCases)
         ASSERT_NE(top, nullptr);
         t_glist *a = child(top, 0);
         ASSERT_NE(a, nullptr);
-        seen();
+        take_seen();
         std::string script;
         for (const Step &s : c.steps)
         {
@@ -177,7 +125,7 @@ TEST(CanvasMouse, RelativeZeroAndEditCases)
             else if (!send_to(wsym(s.parent ? top : a), t))
                 script += " (nobody listens)";
         }
-        EXPECT_EQ(seen(), c.expect) << c.box << script;
+        EXPECT_EQ(take_seen(), c.expect) << c.box << script;
     }
 }
 
@@ -195,13 +143,13 @@ TEST(Mouse, ZeroResetAndEvents)
     ASSERT_NE(o, nullptr);
     char name[64];
     snprintf(name, sizeof(name), "orvex_screen_%lx", (unsigned long)o);
-    seen();
+    take_seen();
     // the position answer of a zero request: the zero point, 0 0 out
     send_to("ms", "zero");
     ASSERT_TRUE(send_to(name, "_getscreen 500 300"));
     EXPECT_EQ(gensym(name)->s_thing, nullptr);
     send_to("ms", "_bang 510 290");
-    EXPECT_EQ(seen(), (Lines{"y: float 0", "x: float 0", "y: float -10", "x: float 10"}));
+    EXPECT_EQ(take_seen(), (Lines{"y: float 0", "x: float 0", "y: float -10", "x: float 10"}));
     // an answer without a pending zero is a position
     send_to("ms", "_getscreen 505 305");
     // _zero sets the zero point only while one is pending
@@ -210,18 +158,18 @@ TEST(Mouse, ZeroResetAndEvents)
     send_to("ms", "zero");
     send_to("ms", "_zero 400 200");
     send_to("ms", "_bang 410 190");
-    EXPECT_EQ(seen(), (Lines{"y: float 5", "x: float 5", "y: float 0", "x: float 0", "y: float -10",
+    EXPECT_EQ(take_seen(), (Lines{"y: float 5", "x: float 5", "y: float 0", "x: float 0", "y: float -10",
                           "x: float 10"}));
     // reset: back to absolute; its answer is a position
     send_to("ms", "reset");
     ASSERT_TRUE(send_to(name, "_getscreen 7 8"));
     send_to("ms", "_bang 410.9 -190.9");
-    EXPECT_EQ(seen(), (Lines{"y: float 8", "x: float 7", "y: float -190", "x: float 410"}));
+    EXPECT_EQ(take_seen(), (Lines{"y: float 8", "x: float 7", "y: float -190", "x: float 410"}));
     // buttons and wheels
     for (const char *t : {"_up 0", "_up 1", "_up 0.5", "_wheel 1 0", "_wheel -1 1", "_wheel 3 -1",
              "foo 1 2", "bang"})
         send_to("ms", t);
-    EXPECT_EQ(seen(), (Lines{"b: float 1", "b: float 0", "b: float 1", "w: float 1", "h: float -1",
+    EXPECT_EQ(take_seen(), (Lines{"b: float 1", "b: float 0", "b: float 1", "w: float 1", "h: float -1",
                           "w: float 3"}));
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
 }
@@ -236,19 +184,19 @@ TEST(Mouse, FeedReachesEveryObject)
     d.write("main.pd", main.text());
     t_glist *top = d.open("main.pd");
     ASSERT_NE(top, nullptr);
-    seen();
+    take_seen();
     ASSERT_TRUE(send_to("#orvex_pointer", "_bang 5 6"));
     send_to("#orvex_pointer", "_up 0");
     send_to("#orvex_pointer", "other 1");
-    EXPECT_EQ(seen(), (Lines{"y1: float 6", "x1: float 5", "y2: float 6", "x2: float 5", "b1: float 1",
+    EXPECT_EQ(take_seen(), (Lines{"y1: float 6", "x1: float 5", "y2: float 6", "x2: float 5", "b1: float 1",
                           "b2: float 1"}));
     glist_delete(top, nth(top, second));
     send_to("#orvex_pointer", "_wheel 2 0");
     send_to("#orvex_pointer", "_bang 1 2");
-    EXPECT_EQ(seen(), (Lines{"y1: float 2", "x1: float 1"}));
+    EXPECT_EQ(take_seen(), (Lines{"y1: float 2", "x1: float 1"}));
     d.close(top);
     send_to("#orvex_pointer", "_bang 1 2");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
 }
 
 // A mouse deleted after asking for the position and before the GUI answered:
@@ -267,11 +215,11 @@ TEST(Mouse, DeletedBeforeTheAnswer)
     snprintf(name, sizeof(name), "orvex_screen_%lx", (unsigned long)o);
     send_to("ms", "zero");
     glist_delete(top, nth(top, m));
-    seen();
+    take_seen();
     // the answer still finds its receiver, which drops it and goes
     ASSERT_TRUE(send_to(name, "_getscreen 500 300"));
     EXPECT_EQ(gensym(name)->s_thing, nullptr);
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     Host::get().tick(2);
 }
 
@@ -288,11 +236,11 @@ TEST(Keycode, PressAndReleaseThroughTheTable)
     d.write("second.pd", other.text());
     t_glist *second = d.open("second.pd");
     ASSERT_NE(second, nullptr);
-    seen();
+    take_seen();
     Host::get().clear_console();
     // window-system code 38 is input code 30, the A key: usage 4
     send_to("#keycode", "1 38");
-    EXPECT_EQ(seen(), (Lines{"k2: float 4", "s2: float 1", "k1: float 4", "s1: float 1"}));
+    EXPECT_EQ(take_seen(), (Lines{"k2: float 4", "s2: float 1", "k1: float 4", "s1: float 1"}));
     d.close(second);
     struct Key
     {
@@ -317,12 +265,12 @@ TEST(Keycode, PressAndReleaseThroughTheTable)
     for (const Key &k : keys)
     {
         send_to("#keycode", std::string("list ") + k.in);
-        EXPECT_EQ(seen(), k.out) << k.in;
+        EXPECT_EQ(take_seen(), k.out) << k.in;
     }
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
     send_to("#keycode", "5");
     send_to("#keycode", "list");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     EXPECT_EQ(Host::get().console_count("keycode: not enough args"), 2);
 }
 
@@ -347,24 +295,24 @@ TEST(Click, BangsInsteadOfOpeningWhileRegistered)
     ASSERT_TRUE(ca && plain);
     canvas_create_editor(top);
     ASSERT_FALSE(top->gl_edit);
-    seen();
+    take_seen();
     gui(top, "mouse 15 15 1 0");
     gui(top, "mouseup 15 15 1 0");
-    EXPECT_EQ(seen(), (Lines{"c1: bang", "c2: bang"}));
+    EXPECT_EQ(take_seen(), (Lines{"c1: bang", "c2: bang"}));
     EXPECT_EQ(ca->gl_havewindow, 0u) << "the clicked abstraction was opened";
     gui(top, "mouse 15 65 1 0");
     gui(top, "mouseup 15 65 1 0");
     EXPECT_NE(plain->gl_havewindow, 0u) << "an abstraction without click did not open";
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     glist_delete(ca, nth(ca, 0));
     gui(top, "mouse 15 15 1 0");
     gui(top, "mouseup 15 15 1 0");
-    EXPECT_EQ(seen(), Lines{"c2: bang"});
+    EXPECT_EQ(take_seen(), Lines{"c2: bang"});
     EXPECT_EQ(ca->gl_havewindow, 0u);
     glist_delete(ca, nth(ca, 1));   // the second click (the first one's sink is box 0)
     gui(top, "mouse 15 15 1 0");
     gui(top, "mouseup 15 15 1 0");
-    EXPECT_EQ(seen(), Lines{});
+    EXPECT_EQ(take_seen(), Lines{});
     EXPECT_NE(ca->gl_havewindow, 0u) << "the abstraction did not open after its clicks went";
 }
 
@@ -403,13 +351,13 @@ TEST(InputLists, OutputDeletingAnotherListener)
         d.write("main.pd", text);
         t_glist *top = d.open("main.pd");
         ASSERT_NE(top, nullptr);
-        seen();
+        take_seen();
         ASSERT_TRUE(send_to(c.recv, c.event));
-        Lines got = seen();
+        Lines got = take_seen();
         // keycode's code outlet goes first; only the state is wired here
         EXPECT_EQ(got, c.expect) << c.first;
         ASSERT_TRUE(send_to(c.recv, c.event));
-        EXPECT_EQ(seen(), c.expect) << c.first << ": second event";
+        EXPECT_EQ(take_seen(), c.expect) << c.first << ": second event";
     }
 
     // click: the abstraction's first click clears a subpatch of it holding
@@ -427,12 +375,12 @@ TEST(InputLists, OutputDeletingAnotherListener)
     t_glist *ca = child(top, 0);
     ASSERT_NE(ca, nullptr);
     canvas_create_editor(top);
-    seen();
+    take_seen();
     for (int i = 0; i < 2; i++)
     {
         gui(top, "mouse 15 15 1 0");
         gui(top, "mouseup 15 15 1 0");
-        EXPECT_EQ(seen(), Lines{"one: bang"}) << "click " << i;
+        EXPECT_EQ(take_seen(), Lines{"one: bang"}) << "click " << i;
     }
     EXPECT_EQ(ca->gl_havewindow, 0u);
 }

@@ -2,73 +2,26 @@
 // and rand.i~. Expected signals are computed here from the formulas, drawing
 // from the support library's generator seeded the same way as the objects.
 #include "orvex_host.h"
+#include "orvex_messages.h"
+#include "orvex_random_ref.h"
 #include "orvex_shared.h"
 
 #include <z_libpd.h>
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
-#include <stdexcept>
 
+using orvex_test::Draws;
 using orvex_test::Host;
 using orvex_test::Patch;
 
 namespace {
 
 using Channels = std::vector<std::vector<float>>;
-
-// ---- the support library's generator, reached by name -----------------------------
-
-struct Support
-{
-    void (*init)(t_random_state *, uint32_t);
-    t_float (*frand)(uint32_t *, uint32_t *, uint32_t *);
-    uint32_t (*seed)(t_symbol *, int, t_atom *, int);
-
-    static const Support &get()
-    {
-        static const Support s = load();
-        return s;
-    }
-
-private:
-    static Support load()
-    {
-        std::string path = Host::module_dir() + "/liborvex_shared.so";
-        void *h = dlopen(path.c_str(), RTLD_NOW);
-        if (!h) throw std::runtime_error("cannot load " + path);
-        Support s;
-        s.init = (decltype(s.init))dlsym(h, "random_init");
-        s.frand = (decltype(s.frand))dlsym(h, "random_frand");
-        s.seed = (decltype(s.seed))dlsym(h, "get_seed");
-        if (!s.init || !s.frand || !s.seed) throw std::runtime_error("support symbols missing");
-        return s;
-    }
-};
-
-// The draws an object seeded with `seed` makes, in order.
-class Draws
-{
-public:
-    explicit Draws(float seed)
-    {
-        const Support &s = Support::get();
-        t_atom a;
-        SETFLOAT(&a, seed);
-        s.init(&st_, s.seed(gensym("seed"), 1, &a, 0));
-    }
-    float r() { return Support::get().frand(&st_.s1, &st_.s2, &st_.s3); }
-    float u() { return (float)(0.5 * (double)r() + 0.5); }
-
-private:
-    t_random_state st_;
-};
 
 // ---- a box under test ----------------------------------------------------------------
 
@@ -244,15 +197,7 @@ TEST(RandomCreation, RejectedArgumentsPostTheirErrorAndCreateNothing)
         {"rand.i~ 1 2 x", "[rand.i~]: improper args"},
         {"rand.i~ -ch 1e9", "[rand.i~]: cannot make 1e+09 channels (at most 65536)"},
     };
-    for (const Case &c : cases)
-    {
-        Host::get().clear_console();
-        Patch p;
-        int b = p.obj(c.box);
-        p.open();
-        EXPECT_EQ(p.object(b), nullptr) << c.box;
-        EXPECT_EQ(Host::get().console_count(c.error), 1) << c.box;
-    }
+    for (const Case &c : cases) orvex_test::expect_not_created(c.box, c.error);
 }
 
 TEST(RandomCreation, TolerantArgumentsStillCreate)

@@ -3,67 +3,26 @@
 // the same way as the objects; the choices are worked out here from the
 // stated rules.
 #include "orvex_host.h"
+#include "orvex_messages.h"
+#include "orvex_random_ref.h"
 #include "orvex_shared.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+using orvex_test::Draws;
+using orvex_test::console_lines;
 using orvex_test::Host;
+using orvex_test::take_seen;
 using orvex_test::Patch;
 
 namespace {
-
-// ---- the support library's generator, reached by name -------------------------------
-
-struct Support
-{
-    void (*init)(t_random_state *, uint32_t);
-    t_float (*frand)(uint32_t *, uint32_t *, uint32_t *);
-    uint32_t (*seed)(t_symbol *, int, t_atom *, int);
-
-    static const Support &get()
-    {
-        static const Support s = [] {
-            std::string path = Host::module_dir() + "/liborvex_shared.so";
-            void *h = dlopen(path.c_str(), RTLD_NOW);
-            if (!h) throw std::runtime_error("cannot load " + path);
-            Support s;
-            s.init = (decltype(s.init))dlsym(h, "random_init");
-            s.frand = (decltype(s.frand))dlsym(h, "random_frand");
-            s.seed = (decltype(s.seed))dlsym(h, "get_seed");
-            if (!s.init || !s.frand || !s.seed) throw std::runtime_error("support symbols missing");
-            return s;
-        }();
-        return s;
-    }
-};
-
-// The draws an object seeded with `seed` makes, in order.
-class Draws
-{
-public:
-    explicit Draws(float seed)
-    {
-        const Support &s = Support::get();
-        t_atom a;
-        SETFLOAT(&a, seed);
-        s.init(&st_, s.seed(gensym("seed"), 1, &a, 0));
-    }
-    float r() { return Support::get().frand(&st_.s1, &st_.s2, &st_.s3); }
-    float u() { return (float)(0.5 * (double)r() + 0.5); }
-
-private:
-    t_random_state st_;
-};
 
 // ---- a box under test ---------------------------------------------------------------------
 
@@ -92,14 +51,6 @@ struct Rig
     }
 };
 
-std::vector<std::string> seen()
-{
-    std::vector<std::string> v;
-    for (const auto &m : Host::get().messages()) v.push_back(m.text());
-    Host::get().messages().clear();
-    return v;
-}
-
 // The float values of messages tagged `tag`.
 std::vector<float> floats(const std::vector<orvex_test::Message> &msgs, const std::string &tag = "o0")
 {
@@ -107,17 +58,6 @@ std::vector<float> floats(const std::vector<orvex_test::Message> &msgs, const st
     for (const auto &m : msgs)
         if (m.tag == tag)
             for (const t_atom &a : m.atoms) v.push_back(atom_getfloat((t_atom *)&a));
-    return v;
-}
-
-std::vector<std::string> console_lines()
-{
-    std::vector<std::string> v;
-    for (std::string l : Host::get().console())
-    {
-        if (l.rfind("error: ", 0) == 0) l = l.substr(7);
-        v.push_back(l);
-    }
     return v;
 }
 
@@ -321,7 +261,7 @@ TEST(RandU, PermutationsAndTheEndOfCycleBang)
     for (int cycle = 0; cycle < 5; cycle++)
     {
         r.bangs(4);
-        auto msgs = seen();
+        auto msgs = take_seen();
         std::vector<std::string> want;
         std::set<int> values;
         for (int i = 0; i < 4; i++)
@@ -342,7 +282,7 @@ TEST(RandU, PermutationsAndTheEndOfCycleBang)
     r.bangs(3);
     r.send("size 0");
     r.bangs(2);
-    EXPECT_EQ(seen().size(), 2u + 4u + 4u);
+    EXPECT_EQ(take_seen().size(), 2u + 4u + 4u);
 }
 
 TEST(RandU, SizeAndClearRestartTheCycle)
@@ -350,9 +290,9 @@ TEST(RandU, SizeAndClearRestartTheCycle)
     Rig r("rand.u -seed 1 5", 2, 2);
     r.bangs(3);
     r.send("clear");
-    seen();
+    take_seen();
     r.bangs(5);
-    auto msgs = seen();
+    auto msgs = take_seen();
     ASSERT_EQ(msgs.size(), 6u);
     std::set<std::string> values(msgs.begin(), msgs.end() - 1);
     EXPECT_EQ(values.size(), 5u);
@@ -360,7 +300,7 @@ TEST(RandU, SizeAndClearRestartTheCycle)
     // size 1: every bang gives 0 and ends a cycle
     r.send("size 1");
     r.bangs(2);
-    EXPECT_EQ(seen(), (std::vector<std::string>{"o0: float 0", "o1: bang", "o0: float 0", "o1: bang"}));
+    EXPECT_EQ(take_seen(), (std::vector<std::string>{"o0: float 0", "o1: bang", "o0: float 0", "o1: bang"}));
 }
 
 // ---- rand.hist -------------------------------------------------------------------------------
@@ -395,7 +335,7 @@ TEST(RandHist, NoRepeatCyclesGiveEachIndexItsWeight)
         for (int cycle = 0; cycle < 6; cycle++)
         {
             r.bangs(4);
-            auto msgs = seen();
+            auto msgs = take_seen();
             ASSERT_EQ(msgs.size(), 5u) << setup << " cycle " << cycle;
             EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o0: float 1"), 1);
             EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o0: float 2"), 3);
@@ -404,16 +344,16 @@ TEST(RandHist, NoRepeatCyclesGiveEachIndexItsWeight)
         // a change of the weights starts a new cycle
         r.bangs(2);
         r.send("inc 0");
-        seen();
+        take_seen();
         r.bangs(5);
-        auto msgs = seen();
+        auto msgs = take_seen();
         ASSERT_EQ(msgs.size(), 6u) << setup;
         EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o0: float 0"), 1);
         EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o0: float 2"), 3);
         // switching off: plain weighted draws, no bang
         r.send("unrepeat 0");
         r.bangs(500);
-        msgs = seen();
+        msgs = take_seen();
         EXPECT_EQ(msgs.size(), 500u);
         EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o1: bang"), 0);
     }
@@ -477,7 +417,7 @@ TEST(Chance, TwoWayWithAPercentage)
     // without a seed flag: chance 25 ... here the seed is fixed to compare
     const int n = 4000;
     r.bangs(n);
-    auto msgs = seen();
+    auto msgs = take_seen();
     ASSERT_EQ(msgs.size(), (size_t)n);
     Draws d(5);
     int left = 0;
@@ -490,17 +430,17 @@ TEST(Chance, TwoWayWithAPercentage)
     EXPECT_NEAR(left, n / 4, n / 25);
     r.send("100", 1);
     r.bangs(500);
-    msgs = seen();
+    msgs = take_seen();
     EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o0: bang"), 500);
     r.send("0", 1);
     r.bangs(500);
-    msgs = seen();
+    msgs = take_seen();
     EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o1: bang"), 500);
     // a list changes nothing in the two-way mode
     r.send("list 1 2");
     r.send("100", 1);
     r.bangs(10);
-    EXPECT_EQ(seen(), std::vector<std::string>(10, "o0: bang"));
+    EXPECT_EQ(take_seen(), std::vector<std::string>(10, "o0: bang"));
 }
 
 TEST(Chance, ArgumentPercentageIsClipped)
@@ -511,17 +451,17 @@ TEST(Chance, ArgumentPercentageIsClipped)
     {
         Rig r(c.first, 2, 2);
         r.bangs(200);
-        EXPECT_EQ(seen(), std::vector<std::string>(200, c.second)) << c.first;
+        EXPECT_EQ(take_seen(), std::vector<std::string>(200, c.second)) << c.first;
     }
     Rig r("chance", 2, 2);
     r.bangs(2000);
-    auto msgs = seen();
+    auto msgs = take_seen();
     EXPECT_NEAR(std::count(msgs.begin(), msgs.end(), "o0: bang"), 1000, 120);
     // a percentage in range is taken as it is: about a quarter go left (one
     // float alone is the percentage, so no seed here; 160 is six deviations)
     Rig q("chance 25", 2, 2);
     q.bangs(4000);
-    msgs = seen();
+    msgs = take_seen();
     EXPECT_NEAR(std::count(msgs.begin(), msgs.end(), "o0: bang"), 1000, 160);
     EXPECT_EQ(std::count(msgs.begin(), msgs.end(), "o1: bang") +
                   std::count(msgs.begin(), msgs.end(), "o0: bang"), 4000);
@@ -532,7 +472,7 @@ TEST(Chance, WeightedOutlets)
     Rig r("chance -seed 2 1 1 2", 3);
     const int n = 4000;
     r.bangs(n);
-    auto msgs = seen();
+    auto msgs = take_seen();
     ASSERT_EQ(msgs.size(), (size_t)n);
     Draws d(2);
     const float bound[] = {1, 2, 4};
@@ -548,15 +488,15 @@ TEST(Chance, WeightedOutlets)
     EXPECT_NEAR(third, n / 2, n / 25);
     r.send("list 0 0 1");
     r.bangs(300);
-    EXPECT_EQ(seen(), std::vector<std::string>(300, "o2: bang"));
+    EXPECT_EQ(take_seen(), std::vector<std::string>(300, "o2: bang"));
     // a shorter list keeps the later bounds (the total is that of the list)
     r.send("list 3 0");
     r.bangs(300);
-    EXPECT_EQ(seen(), std::vector<std::string>(300, "o0: bang"));
+    EXPECT_EQ(take_seen(), std::vector<std::string>(300, "o0: bang"));
     // all weights 0: nothing
     r.send("list 0 0 0");
     r.bangs(50);
-    EXPECT_TRUE(seen().empty());
+    EXPECT_TRUE(take_seen().empty());
 }
 
 // ---- chance~ -------------------------------------------------------------------------------
@@ -712,7 +652,7 @@ TEST(RandomControlSeeding, EqualSeedsGiveEqualSequences)
         {
             Rig r(box, 3);
             r.bangs(200);
-            runs.push_back(seen());
+            runs.push_back(take_seen());
         }
         EXPECT_EQ(runs[0], runs[1]) << name;
         EXPECT_NE(runs[2], runs[3]) << name;
@@ -722,19 +662,19 @@ TEST(RandomControlSeeding, EqualSeedsGiveEqualSequences)
         r.bangs(5);
         r.send("seed 7");
         if (name == "rand.u") r.send("clear");   // the seed leaves the cycle as it is
-        seen();
+        take_seen();
         r.bangs(200);
-        EXPECT_EQ(seen(), runs[0]) << name;
+        EXPECT_EQ(take_seen(), runs[0]) << name;
     }
     // "seed" without a number follows the instance id: an object created
     // without -seed starts its own sequence again
     {
         Rig r("rand.f 0 100", 1, 3);
         r.bangs(50);
-        auto first = seen();
+        auto first = take_seen();
         r.send("seed");
         r.bangs(50);
-        EXPECT_EQ(seen(), first);
+        EXPECT_EQ(take_seen(), first);
     }
     // chance~: equal seeds, equal choices
     std::vector<float> input(1024, 0.0f);

@@ -14,10 +14,7 @@
 // hostile values (1e30, infinities) defined.
 static inline int analysis_trunc(t_float f, int hi)
 {
-    if (!(f == f)) return 0;
-    if (f >= (t_float)hi) return hi;
-    if (f <= -(t_float)hi) return -hi;
-    return (int)f;
+    return orvex::trunc_int(f, hi);
 }
 
 // 10 log10(v) or 20 log10(v) with the meters' floor: -999 at or below zero

@@ -19,10 +19,7 @@ static inline t_float ceil_of(t_float x)
 
 static void ceil_list(t_ceil *x, t_symbol *, int argc, t_atom *argv)
 {
-    if (argc == 1)
-        outlet_float(x->x_out, ceil_of(atom_getfloat(argv)));
-    else if (argc > 1)
-        math::list_out(x->x_out, argc, argv, ceil_of);
+    math::unary_list(x->x_out, argc, argv, ceil_of);
 }
 
 static void *ceil_new(void)

@@ -19,10 +19,7 @@ static inline t_float floor_of(t_float x)
 
 static void floor_list(t_floor *x, t_symbol *, int argc, t_atom *argv)
 {
-    if (argc == 1)
-        outlet_float(x->x_out, floor_of(atom_getfloat(argv)));
-    else if (argc > 1)
-        math::list_out(x->x_out, argc, argv, floor_of);
+    math::unary_list(x->x_out, argc, argv, floor_of);
 }
 
 static void *floor_new(void)

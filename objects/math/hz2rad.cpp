@@ -19,10 +19,7 @@ static inline t_float hz2rad_of(t_float x)
 
 static void hz2rad_list(t_hz2rad *x, t_symbol *, int argc, t_atom *argv)
 {
-    if (argc == 1)
-        outlet_float(x->x_out, hz2rad_of(atom_getfloat(argv)));
-    else if (argc > 1)
-        math::list_out(x->x_out, argc, argv, hz2rad_of);
+    math::unary_list(x->x_out, argc, argv, hz2rad_of);
 }
 
 static void *hz2rad_new(void)

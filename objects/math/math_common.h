@@ -26,6 +26,18 @@ void list_out(t_outlet *out, int argc, const t_atom *argv, F conv)
     if (v != stack) freebytes(v, (size_t)argc * sizeof(t_atom));
 }
 
+// The list method of the one-input conversions (ceil, floor, rint, trunc,
+// hz2rad, rad2hz): one element is converted and sent as a float, two or more
+// element by element as a list; nothing (a bang) sends nothing.
+template <class F>
+void unary_list(t_outlet *out, int argc, const t_atom *argv, F conv)
+{
+    if (argc == 1)
+        outlet_float(out, conv(atom_getfloat((t_atom *)argv)));
+    else if (argc > 1)
+        list_out(out, argc, argv, conv);
+}
+
 // A float truncated toward zero into a signed 32-bit integer; NaN is 0 and
 // values beyond the range are held at its ends.
 inline int32_t trunc32(t_float f)

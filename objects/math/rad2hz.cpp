@@ -20,10 +20,7 @@ static inline t_float rad2hz_of(t_float x)
 
 static void rad2hz_list(t_rad2hz *x, t_symbol *, int argc, t_atom *argv)
 {
-    if (argc == 1)
-        outlet_float(x->x_out, rad2hz_of(atom_getfloat(argv)));
-    else if (argc > 1)
-        math::list_out(x->x_out, argc, argv, rad2hz_of);
+    math::unary_list(x->x_out, argc, argv, rad2hz_of);
 }
 
 static void *rad2hz_new(void)

@@ -20,10 +20,7 @@ static inline t_float rint_of(t_float x)
 
 static void rint_list(t_rint *x, t_symbol *, int argc, t_atom *argv)
 {
-    if (argc == 1)
-        outlet_float(x->x_out, rint_of(atom_getfloat(argv)));
-    else if (argc > 1)
-        math::list_out(x->x_out, argc, argv, rint_of);
+    math::unary_list(x->x_out, argc, argv, rint_of);
 }
 
 static void *rint_new(void)

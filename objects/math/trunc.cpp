@@ -19,10 +19,7 @@ static inline t_float trunc_of(t_float x)
 
 static void trunc_list(t_trunc *x, t_symbol *, int argc, t_atom *argv)
 {
-    if (argc == 1)
-        outlet_float(x->x_out, trunc_of(atom_getfloat(argv)));
-    else if (argc > 1)
-        math::list_out(x->x_out, argc, argv, trunc_of);
+    math::unary_list(x->x_out, argc, argv, trunc_of);
 }
 
 static void *trunc_new(void)

@@ -103,10 +103,7 @@ static void changed_anything(t_changed *x, t_symbol *s, int argc, t_atom *argv)
 static void changed_bang(t_changed *x)
 {
     if (x->x_sel == &s_) return;
-    names_scratch<kChangedStack> out((size_t)x->x_n);
-    if (!out.ok()) return;
-    if (x->x_n) memcpy(out.vec, x->x_vec, (size_t)x->x_n * sizeof(t_atom));
-    outlet_anything(x->x_obj.ob_outlet, x->x_sel, x->x_n, out.vec);
+    names_send_copy<kChangedStack>(x->x_obj.ob_outlet, x->x_sel, x->x_n, x->x_vec);
 }
 
 static void changed_proxy_anything(t_changed_proxy *p, t_symbol *s, int argc, t_atom *argv)

@@ -43,10 +43,7 @@ static void default_bang(t_default *x)
         outlet_bang(x->x_obj.ob_outlet);
         return;
     }
-    names_scratch<kDefaultStack> out((size_t)x->x_n);
-    if (!out.ok()) return;
-    if (x->x_n) memcpy(out.vec, x->x_vec, (size_t)x->x_n * sizeof(t_atom));
-    outlet_anything(x->x_obj.ob_outlet, x->x_sel, x->x_n, out.vec);
+    names_send_copy<kDefaultStack>(x->x_obj.ob_outlet, x->x_sel, x->x_n, x->x_vec);
 }
 
 static void default_anything(t_default *x, t_symbol *s, int argc, t_atom *argv)

@@ -39,13 +39,7 @@ static void dollsym_bang(t_dollsym *x)
 static void *dollsym_new(t_symbol *, int argc, t_atom *argv)
 {
     t_dollsym *x = (t_dollsym *)pd_new(dollsym_class);
-    int depth = 0;
-    if (argc > 0 && argv[0].a_type == A_FLOAT)
-    {
-        depth = names_depth(argv[0].a_w.w_float);
-        argc--, argv++;
-    }
-    x->x_canvas = names_canvas(canvas_getcurrent(), depth);
+    x->x_canvas = names_canvas_arg(&argc, &argv);
     x->x_sym = &s_;
     if (argc > 0 && argv[0].a_type == A_SYMBOL)
         x->x_sym = names_expand(x->x_canvas, argv[0].a_w.w_symbol);

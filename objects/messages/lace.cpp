@@ -12,15 +12,7 @@ constexpr int kLaceMax = 512;
 constexpr int kLaceStack = 128;
 
 struct t_lace;
-
-struct t_lace_inlet
-{
-    t_pd i_pd;
-    t_lace *i_owner;
-    int i_index;
-    t_lists_store i_list; // the list held here (empty at creation)
-    int i_trigger;        // the leftmost inlet sends
-};
+typedef t_lists_inlet<t_lace> t_lace_inlet;
 
 struct t_lace
 {
@@ -65,9 +57,7 @@ static void lace_inlet_list(t_lace_inlet *in, t_symbol *, int argc, t_atom *argv
 
 static void lace_free(t_lace *x)
 {
-    if (!x->x_inlets) return;
-    for (int i = 0; i < x->x_n; i++) lists_store_free(&x->x_inlets[i].i_list);
-    freebytes(x->x_inlets, (size_t)x->x_n * sizeof(t_lace_inlet));
+    lists_inlets_free(x->x_inlets, x->x_n);
 }
 
 // Any number of "-z", then at most one number: the inlet count.
@@ -92,20 +82,11 @@ static void *lace_new(t_symbol *, int argc, t_atom *argv)
     }
     x->x_n = orvex::clip_count(n, kLaceMin, kLaceMax);
     x->x_zero = zero;
-    x->x_inlets = (t_lace_inlet *)getbytes((size_t)x->x_n * sizeof(t_lace_inlet));
+    x->x_inlets = lists_inlets_new(x, lace_inlet_class, x->x_n);
     if (!x->x_inlets)
     {
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
-    }
-    for (int i = 0; i < x->x_n; i++)
-    {
-        t_lace_inlet *in = x->x_inlets + i;
-        in->i_pd = lace_inlet_class;
-        in->i_owner = x;
-        in->i_index = i;
-        in->i_trigger = i == 0;
-        inlet_new(&x->x_obj, &in->i_pd, 0, 0);
     }
     outlet_new(&x->x_obj, &s_list);
     return x;

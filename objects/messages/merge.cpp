@@ -12,15 +12,7 @@ constexpr int kMergeMax = 512;
 constexpr int kMergeStack = 128;
 
 struct t_merge;
-
-struct t_merge_inlet
-{
-    t_pd i_pd;
-    t_merge *i_owner;
-    int i_index;
-    t_lists_store i_list; // the list held here (empty at creation)
-    int i_trigger;        // the leftmost inlet sends
-};
+typedef t_lists_inlet<t_merge> t_merge_inlet;
 
 struct t_merge
 {
@@ -85,9 +77,7 @@ static void merge_anything(t_merge *x, t_symbol *s, int argc, t_atom *argv)
 
 static void merge_free(t_merge *x)
 {
-    if (!x->x_inlets) return;
-    for (int i = 0; i < x->x_n; i++) lists_store_free(&x->x_inlets[i].i_list);
-    freebytes(x->x_inlets, (size_t)x->x_n * sizeof(t_merge_inlet));
+    lists_inlets_free(x->x_inlets, x->x_n);
 }
 
 // The inlet count as a first float; anything else gives 2.
@@ -96,20 +86,11 @@ static void *merge_new(t_symbol *, int argc, t_atom *argv)
     t_merge *x = (t_merge *)pd_new(merge_class);
     t_float n = argc > 0 && argv[0].a_type == A_FLOAT ? argv[0].a_w.w_float : kMergeMin;
     x->x_n = orvex::clip_count(n, kMergeMin, kMergeMax);
-    x->x_inlets = (t_merge_inlet *)getbytes((size_t)x->x_n * sizeof(t_merge_inlet));
+    x->x_inlets = lists_inlets_new(x, merge_inlet_class, x->x_n);
     if (!x->x_inlets)
     {
         pd_free(&x->x_obj.ob_pd);
         return nullptr;
-    }
-    for (int i = 0; i < x->x_n; i++)
-    {
-        t_merge_inlet *in = x->x_inlets + i;
-        in->i_pd = merge_inlet_class;
-        in->i_owner = x;
-        in->i_index = i;
-        in->i_trigger = i == 0;
-        inlet_new(&x->x_obj, &in->i_pd, 0, 0);
     }
     outlet_new(&x->x_obj, &s_list);
     return x;

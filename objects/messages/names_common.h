@@ -29,6 +29,19 @@ static inline t_canvas *names_canvas(t_canvas *c, int depth)
     return c;
 }
 
+// The name canvas from creation arguments: an optional leading float is the
+// depth and is taken off the arguments; without one the depth is 0.
+static inline t_canvas *names_canvas_arg(int *argc, t_atom **argv)
+{
+    int depth = 0;
+    if (*argc > 0 && (*argv)[0].a_type == A_FLOAT)
+    {
+        depth = names_depth((*argv)[0].a_w.w_float);
+        (*argc)--, (*argv)++;
+    }
+    return names_canvas(canvas_getcurrent(), depth);
+}
+
 // A name expanded against the name canvas ($0 and $1... of that level).
 static inline t_symbol *names_expand(t_canvas *c, t_symbol *s)
 {
@@ -73,6 +86,18 @@ struct names_scratch
     names_scratch &operator=(const names_scratch &) = delete;
     bool ok() const { return vec != nullptr; }
 };
+
+// Sends sel with n stored atoms from a copy, so that a message sent back into
+// the object cannot change them on the way; nothing when the copy cannot be
+// had.
+template <int N>
+static inline void names_send_copy(t_outlet *o, t_symbol *sel, int n, const t_atom *v)
+{
+    names_scratch<N> out((size_t)n);
+    if (!out.ok()) return;
+    if (n) memcpy(out.vec, v, (size_t)n * sizeof(t_atom));
+    outlet_anything(o, sel, n, out.vec);
+}
 
 // A heap copy of n atoms (null for none or when it cannot be had).
 static inline t_atom *names_copy(int n, const t_atom *v)

@@ -156,13 +156,7 @@ static void receiver_proxy_clear(t_receiver_proxy *p)
 static void *receiver_new(t_symbol *, int argc, t_atom *argv)
 {
     t_receiver *x = (t_receiver *)pd_new(receiver_class);
-    int depth = 0;
-    if (argc > 0 && argv[0].a_type == A_FLOAT)
-    {
-        depth = names_depth(argv[0].a_w.w_float);
-        argc--, argv++;
-    }
-    x->x_canvas = names_canvas(canvas_getcurrent(), depth);
+    x->x_canvas = names_canvas_arg(&argc, &argv);
     x->x_name1 = x->x_name2 = &s_;
     for (int i = 0; i < argc && i < 2; i++)
     {

@@ -66,13 +66,7 @@ static void sender_anything(t_sender *x, t_symbol *s, int argc, t_atom *argv)
 static void *sender_new(t_symbol *, int argc, t_atom *argv)
 {
     t_sender *x = (t_sender *)pd_new(sender_class);
-    int depth = 0;
-    if (argc > 0 && argv[0].a_type == A_FLOAT)
-    {
-        depth = names_depth(argv[0].a_w.w_float);
-        argc--, argv++;
-    }
-    x->x_canvas = names_canvas(canvas_getcurrent(), depth);
+    x->x_canvas = names_canvas_arg(&argc, &argv);
     x->x_name1 = x->x_name2 = &s_;
     if (argc > 0 && argv[0].a_type == A_SYMBOL)
         x->x_name1 = names_expand(x->x_canvas, argv[0].a_w.w_symbol);

@@ -14,10 +14,7 @@ constexpr int kIntLimit = 1 << 24;
 // float ever turns into an undefined int conversion.
 inline int to_int(t_float f)
 {
-    if (!(f == f)) return 0;
-    if (f >= (t_float)kIntLimit) return kIntLimit;
-    if (f <= -(t_float)kIntLimit) return -kIntLimit;
-    return (int)f;
+    return orvex::trunc_int(f, kIntLimit);
 }
 
 // Element i of a host list (or a list sent to the left inlet) as an integer;

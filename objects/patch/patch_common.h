@@ -1,7 +1,8 @@
 // Shared pieces of the patch objects: safe integer reads of floats, the two
 // ways of walking up from an object's canvas (owners and abstraction roots),
-// the window symbol under which the GUI addresses a canvas, and the listener
-// proxy that receives the GUI's messages to that window.
+// the window symbol under which the GUI addresses a canvas, the listener
+// proxy that receives the GUI's messages to that window, and the registry of
+// objects per canvas of click and properties.
 #pragma once
 
 #include "orvex.h"
@@ -17,10 +18,7 @@ namespace patch {
 constexpr int kIntLimit = 1 << 24;
 inline int to_int(t_float f)
 {
-    if (!(f == f)) return 0;
-    if (f >= (t_float)kIntLimit) return kIntLimit;
-    if (f <= -(t_float)kIntLimit) return -kIntLimit;
-    return (int)f;
+    return orvex::trunc_int(f, kIntLimit);
 }
 
 // A depth argument: truncated, negative counts as 0.
@@ -118,6 +116,105 @@ inline bool is_load_action(t_float f)
 inline t_glist *current_canvas()
 {
     return canvas_getcurrent();
+}
+
+// ---- canvas registry -------------------------------------------------------------
+
+// Objects of click and properties registered per canvas: one entry per canvas
+// ever used, each with its objects in creation order. Each module keeps its
+// own list for the process.
+struct t_regmember
+{
+    t_object *m_obj;
+    t_outlet **m_out;   // the object's bang outlet, made after registering
+    t_regmember *m_next;
+};
+
+struct t_regentry
+{
+    t_glist *e_canvas;
+    t_regmember *e_members;
+    t_regentry *e_next;
+};
+
+// The canvas an object is registered for. 0: the enclosing abstraction or
+// top-level patch; anything else (NaN included): the canvas the object's box
+// is drawn in. From the object's own canvas: starting at the canvas a closed
+// graph-on-parent abstraction is drawn in (glist_getcanvas) would register
+// the object for the parent's box instead of its own.
+inline t_glist *registry_target(t_float f)
+{
+    t_glist *target = current_canvas();
+    if (f == 0)
+        while (target->gl_owner && !target->gl_env) target = target->gl_owner;
+    return target;
+}
+
+inline t_regentry *registry_find(t_regentry *list, t_glist *c)
+{
+    for (t_regentry *e = list; e; e = e->e_next)
+        if (e->e_canvas == c) return e;
+    return nullptr;
+}
+
+// Registers the object for canvas c (once), the entry made at the end of the
+// list when c has none yet.
+inline void registry_add(t_regentry **list, t_glist *c, t_object *obj, t_outlet **out)
+{
+    t_regentry **pe = list;
+    for (; *pe; pe = &(*pe)->e_next)
+        if ((*pe)->e_canvas == c) break;
+    if (!*pe)
+    {
+        *pe = (t_regentry *)getbytes(sizeof(t_regentry));
+        (*pe)->e_canvas = c;
+    }
+    t_regmember **pm = &(*pe)->e_members;
+    for (; *pm; pm = &(*pm)->m_next)
+        if ((*pm)->m_obj == obj) break;
+    if (!*pm)
+    {
+        *pm = (t_regmember *)getbytes(sizeof(t_regmember));
+        (*pm)->m_obj = obj;
+        (*pm)->m_out = out;
+    }
+}
+
+inline int registry_count(const t_regentry *e)
+{
+    int n = 0;
+    for (const t_regmember *m = e->e_members; m; m = m->m_next) n++;
+    return n;
+}
+
+// A bang from each of the first n objects of the entry. A bang may delete
+// objects of the list: each one is looked up afresh.
+inline void registry_bang(t_regentry *e, int n)
+{
+    for (int i = 0; i < n; i++)
+    {
+        t_regmember *m = e->e_members;
+        for (int k = 0; m && k < i; k++) m = m->m_next;
+        if (!m) break;
+        outlet_bang(*m->m_out);
+    }
+}
+
+// Called from the object's destructor: off every entry.
+inline void registry_remove(t_regentry *list, t_object *obj)
+{
+    for (t_regentry *e = list; e; e = e->e_next)
+        for (t_regmember **pm = &e->e_members; *pm;)
+        {
+            if ((*pm)->m_obj == obj)
+            {
+                t_regmember *dead = *pm;
+                *pm = dead->m_next;
+                freebytes(dead, sizeof(*dead));
+            }
+            else
+                pm = &(*pm)->m_next;
+        }
 }
 
 } // namespace patch

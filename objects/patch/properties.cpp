@@ -22,81 +22,25 @@ struct t_properties
     t_outlet *x_out;
 };
 
-struct t_propmember
-{
-    t_properties *m_obj;
-    t_propmember *m_next;
-};
-
-struct t_propentry
-{
-    t_glist *e_canvas;
-    t_propmember *e_members;
-    t_propentry *e_next;
-};
-
 // module-wide, shared by every host instance of the process
-static t_propentry *properties_registry;
+static patch::t_regentry *properties_registry;
 static t_propertiesfn properties_saved;
-
-static t_propentry *properties_find(t_glist *c)
-{
-    for (t_propentry *e = properties_registry; e; e = e->e_next)
-        if (e->e_canvas == c) return e;
-    return nullptr;
-}
-
-static t_propentry *properties_entry(t_glist *c)
-{
-    t_propentry **pp = &properties_registry;
-    for (; *pp; pp = &(*pp)->e_next)
-        if ((*pp)->e_canvas == c) return *pp;
-    t_propentry *e = (t_propentry *)getbytes(sizeof(*e));
-    e->e_canvas = c;
-    *pp = e;
-    return e;
-}
-
-static int properties_count(const t_propentry *e)
-{
-    int n = 0;
-    for (const t_propmember *m = e->e_members; m; m = m->m_next) n++;
-    return n;
-}
 
 static void properties_handler(t_gobj *z, t_glist *owner)
 {
-    t_propentry *e = properties_find((t_glist *)z);
-    int n = e ? properties_count(e) : 0;
+    patch::t_regentry *e = patch::registry_find(properties_registry, (t_glist *)z);
+    int n = e ? patch::registry_count(e) : 0;
     if (!n)
     {
         if (properties_saved) properties_saved(z, owner);
         return;
     }
-    // a bang may delete objects of the list: look each one up afresh
-    for (int i = 0; i < n; i++)
-    {
-        t_propmember *m = e->e_members;
-        for (int k = 0; m && k < i; k++) m = m->m_next;
-        if (!m) break;
-        outlet_bang(m->m_obj->x_out);
-    }
+    patch::registry_bang(e, n);
 }
 
 static void properties_free(t_properties *x)
 {
-    for (t_propentry *e = properties_registry; e; e = e->e_next)
-        for (t_propmember **pm = &e->e_members; *pm;)
-        {
-            if ((*pm)->m_obj == x)
-            {
-                t_propmember *dead = *pm;
-                *pm = dead->m_next;
-                freebytes(dead, sizeof(*dead));
-            }
-            else
-                pm = &(*pm)->m_next;
-        }
+    patch::registry_remove(properties_registry, &x->x_obj);
 }
 
 // 0: the enclosing abstraction or top-level patch; anything else (NaN
@@ -104,12 +48,7 @@ static void properties_free(t_properties *x)
 static void *properties_new(t_floatarg f)
 {
     t_properties *x = (t_properties *)pd_new(properties_class);
-    // from the object's own canvas: starting at the canvas a closed
-    // graph-on-parent abstraction is drawn in (glist_getcanvas) would
-    // register the object for the parent's box instead of its own
-    t_glist *target = patch::current_canvas();
-    if (f == 0)
-        while (target->gl_owner && !target->gl_env) target = target->gl_owner;
+    t_glist *target = patch::registry_target(f);
     t_class *c = pd_class(&target->gl_pd);
     t_propertiesfn current = class_getpropertiesfn(c);
     if (current != properties_handler)
@@ -117,16 +56,7 @@ static void *properties_new(t_floatarg f)
         properties_saved = current;
         class_setpropertiesfn(c, properties_handler);
     }
-    t_propentry *e = properties_entry(target);
-    t_propmember **pm = &e->e_members;
-    for (; *pm; pm = &(*pm)->m_next)
-        if ((*pm)->m_obj == x) break;
-    if (!*pm)
-    {
-        t_propmember *m = (t_propmember *)getbytes(sizeof(*m));
-        m->m_obj = x;
-        *pm = m;
-    }
+    patch::registry_add(&properties_registry, target, &x->x_obj, &x->x_out);
     x->x_out = outlet_new(&x->x_obj, &s_bang);
     return x;
 }

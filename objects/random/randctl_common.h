@@ -25,11 +25,7 @@ constexpr int kStackAtoms = 127;
 // no conversion is undefined.
 inline int to_int(t_float f)
 {
-    const t_float lim = 1073741824.0f;   // 2^30
-    if (!(f == f)) return 0;
-    if (f >= lim) return 1 << 30;
-    if (f <= -lim) return -(1 << 30);
-    return (int)f;
+    return orvex::trunc_int(f, 1 << 30);
 }
 
 // A count or size: below 1 (and NaN) gives 1, otherwise truncated, at most hi.
@@ -66,36 +62,16 @@ struct float_range
 };
 
 // rand.i: both ends truncated toward zero (held within +-2^60, NaN as 0),
-// ordered; every integer from lo to hi equally likely: lo + trunc(u (hi - lo
-// + 1)), the product in single precision. Past 2^24 the rounded product can
-// reach hi - lo + 1, so the result is kept at hi.
+// ordered; every integer from lo to hi equally likely, drawn as rand.i~
+// draws (random_common.h). A range of one integer makes no draw.
 struct int_range
 {
     int64_t lo, width;
-    static int64_t end(t_float f)
-    {
-        const t_float lim = 1152921504606846976.0f;   // 2^60
-        if (!(f == f)) return 0;
-        if (f > lim) return (int64_t)1 << 60;
-        if (f < -lim) return -((int64_t)1 << 60);
-        return (int64_t)f;
-    }
-    int_range(t_float fmin, t_float fmax)
-    {
-        int64_t a = end(fmin), b = end(fmax);
-        if (a > b)
-        {
-            int64_t t = a;
-            a = b, b = t;
-        }
-        lo = a, width = b - a;
-    }
+    int_range(t_float fmin, t_float fmax) { rgen_int_range(fmin, fmax, &lo, &width); }
     t_float draw(t_random_state *st) const
     {
         if (width == 0) return (t_float)lo;
-        t_float k = rgen_unit(st) * (t_float)(width + 1);
-        int64_t v = lo + (int64_t)k;
-        return (t_float)(v > lo + width ? lo + width : v);
+        return (t_float)rgen_int_draw(lo, width, rgen_unit(st));
     }
 };
 

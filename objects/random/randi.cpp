@@ -11,36 +11,14 @@ typedef t_randhold<int64_t> t_randi;
 
 struct randi_ops
 {
-    // A range end truncated toward zero. Ends are kept within +-2^60 so that
-    // the range and its count of integers stay well inside 64 bits; NaN
-    // reads as 0.
-    static int64_t end(t_float f)
-    {
-        const t_float lim = 1152921504606846976.0f;   // 2^60
-        if (!(f == f)) return 0;
-        if (f > lim) return (int64_t)1 << 60;
-        if (f < -lim) return -((int64_t)1 << 60);
-        return (int64_t)f;
-    }
-    // both ends truncated to integers; min above max is taken the other way round
+    // both ends truncated to integers (random_common.h)
     static void range(t_float fmin, t_float fmax, int64_t *low, int64_t *width)
     {
-        int64_t lo = end(fmin), hi = end(fmax);
-        if (lo > hi)
-        {
-            int64_t tmp = lo;
-            lo = hi, hi = tmp;
-        }
-        *low = lo;
-        *width = hi - lo;
+        rgen_int_range(fmin, fmax, low, width);
     }
-    // lo + trunc(u (width + 1)), the product in single precision. Past 2^24
-    // the rounded product can reach width + 1, so the result is kept at hi.
     static int64_t draw(int64_t lo, int64_t width, t_float u)
     {
-        t_float k = u * (t_float)(width + 1);
-        int64_t v = lo + (int64_t)k;
-        return v > lo + width ? lo + width : v;
+        return rgen_int_draw(lo, width, u);
     }
 };
 

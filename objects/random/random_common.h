@@ -21,6 +21,41 @@ static inline t_float rgen_unit(t_random_state *st)
     return (t_float)(0.5 * (double)rgen_frand(st) + 0.5);
 }
 
+// rand.i and rand.i~: a range end truncated toward zero. Ends are kept within
+// +-2^60 so that the range and its count of integers stay well inside 64
+// bits; NaN reads as 0.
+static inline int64_t rgen_int_end(t_float f)
+{
+    const t_float lim = 1152921504606846976.0f;   // 2^60
+    if (!(f == f)) return 0;
+    if (f > lim) return (int64_t)1 << 60;
+    if (f < -lim) return -((int64_t)1 << 60);
+    return (int64_t)f;
+}
+
+// Both ends truncated to integers; min above max is taken the other way round.
+static inline void rgen_int_range(t_float fmin, t_float fmax, int64_t *low, int64_t *width)
+{
+    int64_t lo = rgen_int_end(fmin), hi = rgen_int_end(fmax);
+    if (lo > hi)
+    {
+        int64_t tmp = lo;
+        lo = hi, hi = tmp;
+    }
+    *low = lo;
+    *width = hi - lo;
+}
+
+// Every integer from lo to lo + width equally likely: lo + trunc(u (width +
+// 1)), the product in single precision. Past 2^24 the rounded product can
+// reach width + 1, so the result is kept at lo + width.
+static inline int64_t rgen_int_draw(int64_t lo, int64_t width, t_float u)
+{
+    t_float k = u * (t_float)(width + 1);
+    int64_t v = lo + (int64_t)k;
+    return v > lo + width ? lo + width : v;
+}
+
 // Creation: a seed that follows the instance id, so that unseeded objects differ.
 static inline void rgen_seed_by_id(t_random_state *st, t_symbol *sel, int id)
 {
