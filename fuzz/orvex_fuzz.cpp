@@ -455,6 +455,13 @@ int run_child(const std::string &cls, uint64_t seed, int steps)
         }
         logf("create %s", atoms_text(args).c_str());
         const int nin = obj_ninlets(o), nout = obj_noutlets(o);
+        // Signal memory: every signal outlet carries block x channels samples.
+        // An object with thousands of outlets fed dozens of channels at large
+        // blocks would need gigabytes and spend the time limit in page faults,
+        // so source channel counts stay within about 2^24 outlet samples.
+        int nsigout = 0;
+        for (int k = 0; k < nout; k++) nsigout += obj_issignaloutlet(o, k) ? 1 : 0;
+        const int chcap = std::max(1, (1 << 24) / (block * std::max(1, nsigout)));
         // probes and sinks on every outlet (the first 16 of many)
         for (int k = 0; k < nout && k < 16; k++)
         {
@@ -470,7 +477,7 @@ int run_child(const std::string &cls, uint64_t seed, int steps)
             if (!obj_issignalinlet(o, k) || (k >= 8 && k != nin - 1)) continue;
             if (!r.chance(0.85)) continue;
             SrcData *d = new SrcData;
-            int c = r.chance(0.7) ? nch : 1 + r.below(4);
+            int c = std::min(chcap, r.chance(0.7) ? nch : 1 + r.below(4));
             for (int j = 0; j < c; j++) d->ch.push_back(random_gen(r, k > 0));
             g_srcs.push_back(d);
             t_atom a;
@@ -552,7 +559,7 @@ int run_child(const std::string &cls, uint64_t seed, int steps)
                 if (s) d = s->x_d;
                 if (d)
                 {
-                    int c = 1 + r.below(r.chance(0.5) ? 4 : 64);
+                    int c = std::min(chcap, 1 + r.below(r.chance(0.5) ? 4 : 64));
                     bool rebuild = c != (int)d->ch.size();
                     d->ch.clear();
                     for (int j = 0; j < c; j++) d->ch.push_back(random_gen(r, w.second > 0));

@@ -810,6 +810,36 @@ TEST(Rotate, AudioRateLargeBlocksAndRefusedCounts)
     }
 }
 
+// Many channels with a position that jumps every sample: each outlet is
+// written over chunks of the block, the ring offset changing inside a chunk.
+TEST(Rotate, ManyChannelsJumpingPosition)
+{
+    const int n = 64, block = 1024;
+    Patch p(block);
+    std::vector<std::vector<float>> in;
+    std::vector<float> pos(block);
+    for (int i = 0; i < block; i++) pos[i] = (float)(((i * 37) % 101) / 50.0 - 1.0);
+    int f = p.obj("rotate~ " + std::to_string(n));
+    for (int j = 0; j < n; j++)
+    {
+        in.push_back(tone(block, 10 + j));
+        p.connect(p.source({in[j]}), 0, f, j);
+    }
+    p.connect(p.source({pos}), 0, f, n);
+    std::vector<int> probes;
+    for (int o = 0; o < n; o++) probes.push_back(p.probe(f, o));
+    p.open();
+    p.run(block);
+    for (int o = 0; o < n; o++)
+        expect_signal(p.samples(probes[o]), 0, block,
+            [&](int i) {
+                double v = 0;
+                for (int j = 0; j < n; j++) v += in[j][i] * rotate_ref(n, pos[i], j, o);
+                return v;
+            },
+            "output " + std::to_string(o + 1));
+}
+
 TEST(RotateMc, PositionsAndChannelChanges)
 {
     const double positions[] = {1.0 / 3, 0.5, -0.2, 1, 0};

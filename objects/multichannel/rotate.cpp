@@ -35,22 +35,39 @@ static t_int *rotate_perform(t_int *w)
     int e;
     double a, b;
     panner::ring_split(last, nch, &e, &a, &b);
-    for (int i = 0; i < n; i++)
+    // Output by output over chunks of the block, so each outlet is written
+    // in order (a sample-major loop over thousands of outlets thrashes the
+    // cache). Output o takes the a share of input o - e and the b share of
+    // the input below it, summed in the order the inputs come round the ring.
+    constexpr int kChunk = 256;
+    int es[kChunk];
+    double as[kChunk], bs_[kChunk];
+    for (int i0 = 0; i0 < n; i0 += kChunk)
     {
-        if (pos[i] != last)
+        const int l = n - i0 < kChunk ? n - i0 : kChunk;
+        for (int i = 0; i < l; i++)
         {
-            last = pos[i];
-            panner::ring_split(last, nch, &e, &a, &b);
+            if (pos[i0 + i] != last)
+            {
+                last = pos[i0 + i];
+                panner::ring_split(last, nch, &e, &a, &b);
+            }
+            es[i] = e, as[i] = a, bs_[i] = b;
         }
-        for (int k = 0; k < nch; k++) outvec[k][i] = 0;
-        int o = e;
-        for (int j = 0; j < nch; j++)
+        for (int o = 0; o < nch; o++)
         {
-            double v = buf[j * bs + i];
-            int o2 = o + 1 == nch ? 0 : o + 1;
-            outvec[o][i] += v * a;
-            outvec[o2][i] += v * b;
-            o = o2;
+            t_sample *out = outvec[o] + i0;
+            for (int i = 0; i < l; i++)
+            {
+                int ja = o - es[i];
+                if (ja < 0) ja += nch;
+                const int jb = ja == 0 ? nch - 1 : ja - 1;
+                const double va = buf[ja * bs + i0 + i], vb = buf[jb * bs + i0 + i];
+                if (ja == 0)
+                    out[i] = (t_sample)((t_sample)(va * as[i]) + vb * bs_[i]);
+                else
+                    out[i] = (t_sample)((t_sample)(vb * bs_[i]) + va * as[i]);
+            }
         }
     }
     return w + 3;
