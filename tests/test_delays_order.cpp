@@ -14,6 +14,8 @@
 #include <string>
 #include <unistd.h>
 
+using orvex_test::built;
+
 namespace {
 
 // The patch: a counter (sig~ 1 into rpole~ 1) feeds every writer; a bang to
@@ -103,13 +105,6 @@ const char *kPatch = R"(#N canvas 0 0 900 600 12;
 #X connect 0 0 23 0;
 #X connect 23 0 24 0;
 )";
-
-bool built(const std::string &name)
-{
-    for (const auto &o : orvex_test::built_objects())
-        if (o.name == name) return true;
-    return false;
-}
 
 } // namespace
 

@@ -15,22 +15,11 @@
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::built;
 
 namespace {
 
 using Channels = std::vector<std::vector<float>>;
-
-bool built(const std::string &name)
-{
-    for (const orvex_test::ObjectInfo &o : orvex_test::built_objects())
-        if (o.name == name) return true;
-    return false;
-}
-
-#define REQUIRE_OBJECT(name) \
-    do { \
-        if (!built(name)) GTEST_SKIP() << name << " is not built"; \
-    } while (0)
 
 // One-sample pulses: value vals[k] at sample at[k].
 std::vector<float> pulses(int n, const std::vector<int> &at, const std::vector<float> &vals)

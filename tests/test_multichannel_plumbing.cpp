@@ -18,23 +18,12 @@ extern "C" {
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::built;
 
 namespace {
 
 const int kN = 64;
 const int kLen = 2 * kN;    // the sources play this long; the checks look at it
-
-bool built(const std::string &name)
-{
-    for (const orvex_test::ObjectInfo &o : orvex_test::built_objects())
-        if (o.name == name) return true;
-    return false;
-}
-
-#define REQUIRE_OBJECT(name) \
-    do { \
-        if (!built(name)) GTEST_SKIP() << name << " is not built"; \
-    } while (0)
 
 // Exactly representable and different for every input, channel and sample.
 double val(int in, int ch, int j)

@@ -6,6 +6,7 @@
 // sliding half-sine window. Messages arrive between blocks in the same
 // places in the object and in the reference.
 #include "orvex_host.h"
+#include "orvex_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::built;
+using orvex_test::SampleRate;
+using orvex_test::noise;
 
 namespace {
 
@@ -25,35 +29,6 @@ using Channels = std::vector<std::vector<float>>;
 using Signal = std::vector<std::vector<double>>;
 
 const double kPi = 3.14159265358979323846;
-
-bool built(const std::string &name)
-{
-    for (const orvex_test::ObjectInfo &o : orvex_test::built_objects())
-        if (o.name == name) return true;
-    return false;
-}
-
-#define REQUIRE_OBJECT(name) \
-    do { \
-        if (!built(name)) GTEST_SKIP() << name << " is not built"; \
-    } while (0)
-
-struct SampleRate
-{
-    explicit SampleRate(int sr) { Host::get().set_sample_rate(sr); }
-    ~SampleRate() { Host::get().set_sample_rate(48000); }
-};
-
-std::vector<float> noise(int n, unsigned seed, float amp = 1)
-{
-    std::vector<float> v(n);
-    for (int i = 0; i < n; i++)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v[i] = amp * ((seed >> 8) / 8388608.0f - 1.0f);
-    }
-    return v;
-}
 
 std::vector<float> ramp(int n, float from, float to)
 {

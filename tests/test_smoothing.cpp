@@ -14,6 +14,7 @@
 
 using orvex_test::Host;
 using orvex_test::Patch;
+using orvex_test::SampleRate;
 
 namespace {
 
@@ -116,13 +117,6 @@ std::vector<float> noise(int n, unsigned seed, float amp)
     }
     return v;
 }
-
-// The sample rate for one test, restored afterwards.
-struct SampleRate
-{
-    explicit SampleRate(int sr) { Host::get().set_sample_rate(sr); }
-    ~SampleRate() { Host::get().set_sample_rate(48000); }
-};
 
 // ---- references --------------------------------------------------------------------------
 

@@ -623,6 +623,16 @@ bool send_to(const std::string &name, const std::string &text)
     return true;
 }
 
+SampleRate::SampleRate(int sr)
+{
+    Host::get().set_sample_rate(sr);
+}
+
+SampleRate::~SampleRate()
+{
+    Host::get().set_sample_rate(48000);
+}
+
 } // namespace orvex_test
 
 namespace {

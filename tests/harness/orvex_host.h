@@ -64,6 +64,28 @@ inline void PrintTo(const ObjectInfo &o, std::ostream *os)
 // Every object module of this build, sorted by name.
 std::vector<ObjectInfo> built_objects();
 
+// True when this build made the object (a build of a few families leaves
+// the others out).
+inline bool built(const std::string &name)
+{
+    for (const ObjectInfo &o : built_objects())
+        if (o.name == name) return true;
+    return false;
+}
+
+// Skips a test whose object this build did not make.
+#define REQUIRE_OBJECT(name) \
+    do { \
+        if (!orvex_test::built(name)) GTEST_SKIP() << name << " is not built"; \
+    } while (0)
+
+// The sample rate for one test, restored to the default afterwards.
+struct SampleRate
+{
+    explicit SampleRate(int sr);
+    ~SampleRate();
+};
+
 // A family's example abstraction (examples/<name>.pd, a left and a right
 // signal outlet) played for a number of samples.
 struct Stereo
