@@ -3,7 +3,8 @@ from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
 
 
 SEED = ('seed <float> - restarts the generator from that seed (the same seed gives the '
-        'same sequence again); without a number a fresh seed of this instance is taken')
+        'same sequence again); without a number it restarts from this instance\'s own '
+        'seed, the one it has when created without -seed')
 SEED_FLAG = ('-seed <float>: fixed seed, so the sequence repeats each time the patch '
              'opens; without it every instance gets its own sequence')
 CH = ('ch <float> - number of output channels (below 1 means 1); the DSP graph is '
