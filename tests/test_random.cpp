@@ -717,6 +717,8 @@ int randf_draw(float lo, float hi, float u, double *v)
     float range = hi - lo;
     if (range == 0) return *v = lo, 0;
     *v = (float)(lo + (double)u * range);
+    // half open: a sum that rounds up to the top gives the float below it
+    if (*v >= lo + range) *v = std::nextafter(lo + range, lo);
     return 1;
 }
 
@@ -865,6 +867,26 @@ TEST(RandF, SwappedRangeAndEmptyRange)
     r.send(2, "3.25");
     r.run(640);
     for (float x : tail(r.out(), n)) ASSERT_EQ(x, 3.25f);
+}
+
+// A range narrow beside its ends: lo + u (hi - lo) rounds to hi itself for
+// some draws, which must give the float just below hi instead.
+TEST(RandF, NarrowRangeStaysBelowItsTop)
+{
+    const int n = 8192;
+    const float lo = 1000.0f, hi = 1000.001f;
+    Channels trig = {square(n, 1)};
+    Rig r("rand.f~ -seed 6", 3, {{0, trig}});
+    r.send(1, "1000");
+    r.send(2, "1000.001");
+    r.run(n);
+    auto got = r.out();
+    for (float x : got) ASSERT_TRUE(x >= lo && x < hi) << x;
+    // the unguarded sum does reach hi for these draws, so the case is met
+    Draws d(6);
+    int reach = 0;
+    for (int i = 0; i < n; i++) reach += (float)(lo + (double)d.u() * (hi - lo)) >= hi;
+    EXPECT_GT(reach, 0);
 }
 
 // Integers from min to max inclusive; the ends are truncated, then ordered.

@@ -4,6 +4,8 @@
 #include "randhold.h"
 #include "orvex_simd.h"
 
+#include <cmath>
+
 static t_class *randf_class;
 
 typedef t_randhold<t_float> t_randf;
@@ -21,9 +23,13 @@ struct randf_ops
         *low = lo;
         *width = hi - lo;
     }
+    // Values lie in [lo, lo + width): where rounding to a float would give
+    // the top itself (u close to 1 with a range narrow beside its ends, such
+    // as 1000 .. 1000.001), the float just below it is given instead.
     static t_float draw(t_float lo, t_float width, t_float u)
     {
-        return (t_float)(lo + (double)u * width);
+        const t_float v = (t_float)(lo + (double)u * width), top = lo + width;
+        return v >= top && width > 0 ? std::nextafter(top, lo) : v;
     }
 };
 
