@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <cmath>
 #include <limits>
@@ -115,9 +114,8 @@ typedef t_float (*frand_fn)(uint32_t *, uint32_t *, uint32_t *);
 
 frand_fn library_frand()
 {
-    std::string path = orvex_test::Host::module_dir() + "/liborvex_shared.so";
-    void *h = dlopen(path.c_str(), RTLD_NOW);
-    return h ? (frand_fn)dlsym(h, "random_frand") : nullptr;
+    void *h = orvex_test::load_library(orvex_test::support_library_path());
+    return (frand_fn)orvex_test::library_symbol(h, "random_frand");
 }
 
 } // namespace

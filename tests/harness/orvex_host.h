@@ -52,6 +52,18 @@ private:
     std::vector<Message> messages_;
 };
 
+// The file of an object's module on this platform (ORVEX_MODULE_SUFFIX:
+// ".pd_linux", ".linux-arm64-32.so", ".windows-amd64-32.dll", ...), and of
+// the support library.
+std::string module_path(const std::string &object);
+std::string support_library_path();
+// A module or library opened by path (dlopen, LoadLibrary), the address of
+// one of its exported functions, and why the last open failed.
+void *load_library(const std::string &path);
+void *library_symbol(void *lib, const char *name);
+void close_library(void *lib);
+std::string library_error();
+
 // A built object as the build lists it.
 struct ObjectInfo
 {
