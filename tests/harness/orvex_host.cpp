@@ -12,6 +12,7 @@ extern "C" {
 #include <m_imp.h>
 }
 
+#include <ctype.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -160,6 +161,17 @@ void print_hook(const char *s)
 {
     std::string line(s);
     while (!line.empty() && line.back() == '\n') line.pop_back();
+#ifdef _WIN32
+    // Windows' C runtime, which formats the host's messages, writes an
+    // exponent with three digits (1e+009); the expectations read them as the
+    // C standard writes them (1e+09)
+    for (size_t i = 0; i + 4 < line.size(); i++)
+        if (line[i] == 'e' && (line[i + 1] == '+' || line[i + 1] == '-') && line[i + 2] == '0' &&
+            isdigit((unsigned char)line[i + 3]) && isdigit((unsigned char)line[i + 4]) &&
+            (i + 5 == line.size() || !isdigit((unsigned char)line[i + 5])) && i > 0 &&
+            isdigit((unsigned char)line[i - 1]))
+            line.erase(i + 2, 1);
+#endif
     g_console.push_back(line);
 }
 
@@ -285,8 +297,14 @@ std::string support_library_path()
 void *load_library(const std::string &path)
 {
     // the module's own folder first for the libraries it imports, as the
-    // host loads it
-    return (void *)LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // host loads it; that search needs a full Windows path
+    std::string p = path;
+    for (char &c : p)
+        if (c == '/') c = '\\';
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(p.c_str(), sizeof(full), full, nullptr);
+    if (n == 0 || n >= sizeof(full)) return nullptr;
+    return (void *)LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 void *library_symbol(void *lib, const char *name)
