@@ -391,9 +391,7 @@ TEST(FilterDelay, FollowsTheLoopFormulas)
         for (int t = 0; t < len; t++)
             want[t] = ref.step(in[t], c.delay ? c.delay(t) : c.d, c.delay ? c.feedback(t) : c.fb);
         // a low resonant cutoff puts the float filter memory's rounding on show
-        // (and where the compiler fuses products and sums, as on arm64, a
-        // rounding of its own)
-        expect_near(p.samples(pr), want, c.cutoff < 1000 && c.reson > 0.5 ? 3e-3 : 2e-4, c.name);
+        expect_near(p.samples(pr), want, c.cutoff < 1000 && c.reson > 0.5 ? 2e-3 : 2e-4, c.name);
     }
 }
 
