@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Configures, builds and runs every test:
-#   1. the modules built for a multi-instance host (compile, link, symbol check),
-#      and for a double-precision host (compile only);
-#   2. a build under AddressSanitizer and UBSan running every object test and
+#   1. the hosts built from the installed Pd's own source (scripts/build-libpd.sh):
+#      libpd for double precision and libpd with instances on threads;
+#   2. the modules built for a multi-instance host (compile, link, symbol check);
+#   3. a build under AddressSanitizer and UBSan running every object test and
 #      the brief fuzz over every class (the fuzz_brief test);
-#   3. the ordinary build: every test (objects, tools, the real-pd smoke test,
-#      and the benchmark in its brief mode, which proves it runs).
+#   4. the ordinary build: every test (objects, tools, the real-pd smoke test,
+#      and the benchmark in its brief mode, which proves it runs);
+#   5. the double-precision build on the double libpd: the object tests and
+#      every class's output against the ordinary build's.
 # Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -15,20 +18,16 @@ fail() { echo "test.sh: FAILED: $*"; status=1; }
 
 bash scripts/install-deps.sh || exit 1
 
+echo "== hosts from Pd's own source (libpd: double precision; instances on threads)"
+libpd_double="$PWD/build-hosts/libpd-double/libpd/libpd.so"
+bash scripts/build-libpd.sh || { echo "test.sh: FAILED: building the hosts from Pd's source (see above)"; exit 1; }
+
 echo "== multi-instance modules"
 if cmake -S . -B build-multi -DORVEX_MULTI_INSTANCE=ON -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF \
      -DORVEX_FAMILIES=all >/dev/null && cmake --build build-multi -j "$jobs" >/dev/null; then
   :
 else
   fail "multi-instance build"
-fi
-
-echo "== modules for a double-precision host (PD_FLOATSIZE=64, compile only)"
-if cmake -S . -B build-double -DORVEX_DOUBLE=ON -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF \
-     -DORVEX_FAMILIES=all >/dev/null && cmake --build build-double -j "$jobs" >/dev/null; then
-  :
-else
-  fail "double-precision build"
 fi
 
 echo "== sanitized build (AddressSanitizer, UBSan)"
@@ -46,5 +45,14 @@ if cmake -S . -B build -DORVEX_FAMILIES=all -DORVEX_TOOLS=ON -DORVEX_BENCH=ON >/
   ctest --test-dir build -j "$jobs" --output-on-failure || fail "tests"
 else
   fail "ordinary build"
+fi
+
+echo "== double-precision build on the double libpd (PD_FLOATSIZE=64)"
+if cmake -S . -B build-double -DORVEX_DOUBLE=ON -DORVEX_TOOLS=OFF -DORVEX_FAMILIES=all \
+     -DORVEX_LIBPD="$libpd_double" -DORVEX_REFERENCE_BUILD="$PWD/build" >/dev/null &&
+   cmake --build build-double -j "$jobs" >/dev/null; then
+  ctest --test-dir build-double -j "$jobs" --output-on-failure || fail "double-precision tests"
+else
+  fail "double-precision build"
 fi
 exit "$status"

@@ -211,7 +211,7 @@ TEST(PhaseWrap, ExportedWrapsKeepEveryPhaseInTheTable)
 {
     for (const char *module : {"fm~", "pm~"})
     {
-        std::string path = Host::module_dir() + "/" + module + ".pd_linux";
+        std::string path = Host::module_path(module);
         void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(h, nullptr) << dlerror();
         std::string fn = std::string(module[0] == 'f' ? "fm" : "pm") + "_wrap_phase";

@@ -197,6 +197,16 @@ std::string Host::module_dir()
     return env ? env : ORVEX_MODULE_DIR;
 }
 
+std::string Host::module_path(const std::string &name)
+{
+    return module_dir() + "/" + name + ORVEX_MODULE_SUFFIX;
+}
+
+std::string Host::shared_library()
+{
+    return module_dir() + "/" ORVEX_SHARED_FILE;
+}
+
 Host::Host()
 {
     libpd_set_printhook(libpd_print_concatenator);

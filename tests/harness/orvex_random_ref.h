@@ -28,7 +28,7 @@ struct Support
 private:
     static Support load()
     {
-        std::string path = Host::module_dir() + "/liborvex_shared.so";
+        std::string path = Host::shared_library();
         void *h = dlopen(path.c_str(), RTLD_NOW);
         if (!h) throw std::runtime_error("cannot load " + path);
         Support s;
