@@ -46,10 +46,11 @@ if [ "${1:-}" = "--one" ]; then
   for _ in $(seq 1 150); do
     win=$(xdotool search --name "^$name-help.pd" 2>/dev/null | head -n1)
     [ -n "$win" ] && break
+    kill -0 "$pdpid" 2>/dev/null || break       # pd ended without a window
     sleep 0.2
   done
   if [ -z "$win" ]; then
-    fail "no window"; status=1
+    fail "no window ($(grep -v 'real-time priority' "$log" | head -n2 | tr '\n' ' '))"; status=1
   else
     # the canvas is the toplevel's child window below the menu
     canvas=$(xwininfo -children -id "$win" | awk '/^ +0x/ && $(NF-1) ~ /\+[0-9]+\+[1-9][0-9]*$/ {print $1; exit}')
