@@ -136,6 +136,11 @@ def object_page(o, mh, objects, titles, size, by_name):
             ref.append('<h3>%s</h3>%s' % (title, list_html(o[key])))
     if o.get('errors'):
         ref.append('<h3>console texts</h3>' + list_html(o['errors'], code=True))
+    # lines printed by design at creation that the console texts do not quote
+    printed = [t for t in o.get('console', []) if not any(t in e for e in o.get('errors', []))]
+    if printed:
+        ref.append('<h3>printed when created</h3><ul>%s</ul>' % ''.join(
+            '<li><code>%s</code></li>' % esc(t) for t in printed))
     parts.append('<section class="reference"><h2>reference</h2>%s</section>' % ''.join(ref))
     also = []
     for entry in mh.see_also(o, objects):

@@ -372,7 +372,7 @@ def check_refusals(build, objects):
 
         def without_desc():
             mh = real()
-            objs = mh.load_objects()
+            objs = [dict(o) for o in mh.load_objects()]
             objs[0]['desc'] = ' '
             mh.load_objects = lambda: objs
             return mh
