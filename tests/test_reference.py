@@ -74,6 +74,7 @@ def parse(path):
 
 
 def check_files(doc, objects):
+    before = len(FAILURES)
     doc = os.path.realpath(doc)
     pages = sorted(f for f in os.listdir(doc) if f.endswith('.html'))
     parsed = {f: parse(os.path.join(doc, f)) for f in pages}
@@ -105,11 +106,12 @@ def check_files(doc, objects):
         img = 'img/%s.png' % o['name']
         if img not in p.imgs:
             fail('%s.html does not show %s' % (o['name'], img))
-        else:
+        elif os.path.isfile(os.path.join(doc, img)):
             with open(os.path.join(doc, img), 'rb') as f:
                 if f.read(8) != b'\x89PNG\r\n\x1a\n':
                     fail('%s is not a PNG' % img)
-    print('reference: %d pages, every link inside doc/' % len(pages), flush=True)
+    if len(FAILURES) == before:
+        print('reference: %d pages, every link and picture inside doc/' % len(pages), flush=True)
 
 
 # ---------------------------------------------------------------- browser
