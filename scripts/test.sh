@@ -4,7 +4,8 @@
 #      and for a double-precision host (compile only);
 #   2. a build under AddressSanitizer and UBSan running every object test and
 #      the brief fuzz over every class (the fuzz_brief test);
-#   3. the ordinary build: every test (objects, tools, the real-pd smoke test,
+#   3. the ordinary build, with the HTML reference: every test (objects, tools,
+#      the real-pd smoke test, the reference in headless Chromium,
 #      and the benchmark in its brief mode, which proves it runs).
 # Exits non-zero when anything fails.
 set -uo pipefail
