@@ -35,9 +35,9 @@ ASSETS = os.path.join(ROOT, 'reference')
 
 
 def load_help():
-    spec = importlib.util.spec_from_file_location('make_help', os.path.join(HERE, 'make-help.py'))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    found = importlib.util.spec_from_file_location('make_help', os.path.join(HERE, 'make-help.py'))
+    mod = importlib.util.module_from_spec(found)
+    found.loader.exec_module(mod)
     return mod
 
 
