@@ -9,7 +9,12 @@ multichannel, notes, errors (console texts, quoted as printed); optional:
 see_also (names, or boxes with arguments; default: the neighbours in the same
 help file, then in the family), aliases (other class names that share this
 help patch) and console (lines the object prints by design when it is created,
-verbatim; the help patch's META lists them and the checks accept them).
+verbatim; the help patch's META lists them and the checks accept them) and
+click (the texts of the message boxes the example needs clicked before it
+shows anything, in order; by default nothing is clicked in an example with
+sound and the first message box in one without) and effect (for an example
+whose effect a headless pd cannot see, what the user sees instead: the
+check then only opens it).
 
 Example lines: 'label obj|msg x y text', 'label atom x y [width] [=value]
 [label]' (a number box; without a value or label, those of the inlet it feeds
@@ -137,3 +142,11 @@ def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns=''):
         conns += ['o.%d>l%d.0' % (k, k), 'l%d.0>v%d.0' % (k, k), 'o.%d>p%d.0' % (k, k)]
         px += max(50 + len('print ' + names[k]) * 7 + 24, 12 * 7 + 30)
     return '\n'.join(lines) + '\n' + extra + '\n> ' + ' '.join(conns) + ' ' + extra_conns
+
+
+def clicks(table):
+    """Sets the click field ({name: [message texts]}) of objects described so
+    far."""
+    for o in OBJECTS:
+        if o['name'] in table:
+            o['click'] = list(table[o['name']])

@@ -699,6 +699,11 @@ def meta(o):
     rows += [('ALIAS', a) for a in o.get('aliases', [])]
     # lines opening the help patch prints by design (checked by the tests)
     rows += [('CONSOLE', t) for t in o.get('console', [])]
+    # message boxes the example needs clicked before it shows anything (the
+    # check in the real pd clicks them, in this order)
+    rows += [('CLICK', t) for t in o.get('click', [])]
+    if 'effect' in o:
+        rows.append(('EFFECT', o['effect']))
     rows += [('LIBRARY', LIBRARY), ('LICENSE', LICENSE), ('AUTHOR', AUTHOR)]
     for key, val in rows:
         y += cv.text(20, y, '%s %s' % (key, val), 70) + 4

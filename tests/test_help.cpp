@@ -635,6 +635,16 @@ std::vector<std::string> meta_rows(const FileCanvas &fc, const std::string &key)
     return out;
 }
 
+// A message's words without commas and semicolons (a comment shows a
+// message's semicolons as commas).
+std::string bare(const std::string &t)
+{
+    std::string s;
+    for (char c : t)
+        if (c != ',' && c != ';') s += c;
+    return normal_text(s);
+}
+
 // What one help example is run with and watched for.
 struct EffectRun
 {
@@ -645,6 +655,8 @@ struct EffectRun
     std::vector<std::string> prints;    // print names whose lines count as output
     std::string why;                // why no run is possible, if so
     bool example = true;            // false for the overview
+    bool signal = false;            // a signal object's example
+    bool effect = false;            // META says what it shows that pd without a GUI cannot
 };
 
 // The help patch as the user opens it, with boxes appended after it (so the
@@ -671,7 +683,10 @@ EffectRun effect_run(const std::string &file, const std::string &text)
     }
     FileCanvas fc = parse_file(text);
     std::vector<std::string> clicks = meta_rows(fc, "CLICK");
+    r.effect = !meta_rows(fc, "EFFECT").empty();
     std::vector<int> outputs, mains, msgs, shown;
+    static const std::set<std::string> shows = {"bng", "tgl", "nbx", "hsl", "vsl", "hradio",
+        "vradio", "vu"};
     for (size_t i = 0; i < rb.boxes.size(); i++)
     {
         const Stmt &s = rb.boxes[i];
@@ -679,9 +694,10 @@ EffectRun effect_run(const std::string &file, const std::string &text)
             outputs.push_back((int)i);
         else if (s.w[1] == "obj" && s.w.size() > 4 && s.w[4] == name)
             mains.push_back((int)i);
-        else if (s.w[1] == "msg" && s.w.size() > 4 && s.w[4] != "\\;")
+        else if (s.w[1] == "msg")
             msgs.push_back((int)i);
-        else if (s.w[1] == "floatatom" || s.w[1] == "symbolatom" || s.w[1] == "listbox")
+        else if (s.w[1] == "floatatom" || s.w[1] == "symbolatom" || s.w[1] == "listbox" ||
+            (s.w[1] == "obj" && s.w.size() > 4 && shows.count(s.w[4])))
             shown.push_back((int)i);
     }
     for (const Stmt &s : statements(text))
@@ -689,6 +705,7 @@ EffectRun effect_run(const std::string &file, const std::string &text)
             r.prints.push_back(unescape(s.w[5]));
     r.prints.push_back("orvex-shown");
     r.sounds = !outputs.empty();
+    r.signal = name.back() == '~';
 
     // which message boxes to click: the ones META names, else for an example
     // without sound the first one
@@ -697,10 +714,16 @@ EffectRun effect_run(const std::string &file, const std::string &text)
     {
         bool found = false;
         for (int m : msgs)
-            if (normal_text(stmt_text(rb.boxes[m])) == c) click.push_back(m), found = true;
+            if (bare(stmt_text(rb.boxes[m])) == bare(c)) click.push_back(m), found = true;
         if (!found) r.why = "META names the message box '" + c + "', which the example lacks";
     }
-    if (clicks.empty() && !r.sounds && !msgs.empty()) click.push_back(msgs.front());
+    if (clicks.empty() && !r.sounds)
+        for (int m : msgs)
+            if (rb.boxes[m].w.size() > 4 && rb.boxes[m].w[4] != "\\;")
+            {
+                click.push_back(m);     // the first that is not a "; pd dsp 1"
+                break;
+            }
 
     std::ostringstream add;
     int n = (int)rb.boxes.size();
@@ -730,7 +753,7 @@ EffectRun effect_run(const std::string &file, const std::string &text)
         }
         const int k = stride * inlets;
         add << "#X obj 10 100 spigot;\n#X obj 10 130 print " << tag << ";\n"
-            << "#X obj 200 10 loadbang;\n#X obj 200 40 delay " << (diff ? 1000 : 500) << ";\n#X msg 200 70 1;\n";
+            << "#X obj 200 10 loadbang;\n#X obj 200 40 delay " << 500 << ";\n#X msg 200 70 1;\n";
         for (int c = 0; c < inlets; c++)
         {
             int in = stride * c;
@@ -762,7 +785,7 @@ EffectRun effect_run(const std::string &file, const std::string &text)
     // the object's outlets that feed a signal box (a name ending in ~),
     // through [rzero~ 1]: a signal that stays constant (a trigger that never
     // comes, a held value that never changes) gives nothing
-    if (name.back() == '~')
+    if (r.sounds && name.back() == '~')
     {
         std::vector<std::array<int, 2>> outs;
         for (auto &c : rb.connects)
@@ -792,7 +815,7 @@ EffectRun effect_run(const std::string &file, const std::string &text)
     // the clicks, after the start values (a marker line first: output counts
     // from there)
     int lb = obj("loadbang");
-    int dl = obj("delay 300");
+    int dl = obj("delay 600");
     connect(lb, 0, dl, 0);
     int mark = obj("print orvex-click");
     connect(dl, 0, mark, 0);
@@ -873,7 +896,11 @@ TEST(HelpInRealPd, EveryHelpPatchOpensWithoutErrorAndItsExampleDoesSomething)
                     fail += file + ": " + line + "\n";
                 else if (clicked)
                     for (const std::string &p : run.prints)
-                        if (line.rfind(p + ":", 0) == 0) printed = true;
+                        // a signal object's example shows a level; 0 is
+                        // what a silent one shows
+                        if (line.rfind(p + ":", 0) == 0 &&
+                            !(run.signal && line.substr(p.size() + 1) == " 0"))
+                            printed = true;
             }
             if (!run.example) ;
             else if (!clicked) fail += file + ": the run ended before the example was clicked\n";
@@ -881,7 +908,7 @@ TEST(HelpInRealPd, EveryHelpPatchOpensWithoutErrorAndItsExampleDoesSomething)
                 fail += file + ": [pd output] stays silent\n";
             else if (run.moves && !moves)
                 fail += file + ": the object's signal outlets stay constant\n";
-            else if (!run.sounds && !run.moves && !printed)
+            else if (!run.sounds && !printed && !run.effect)
                 fail += file + ": the example prints and shows nothing\n";
             // a failing run's patch stays for a look
             if (fail.empty()) unlink(path.c_str());

@@ -1,5 +1,5 @@
 """Help texts of the analysis family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks  # noqa: F401
 
 
 WINDOW = ['window length in samples (default 1024; below 1 means 1024)',
@@ -94,3 +94,5 @@ obj(name='median~', family='analysis',
     args=['segment length (default 1; below 1 becomes 1; 1 passes the input)'],
     notes=['Segments start at each block\'s first sample; the last one of a block may be '
            'shorter. Single-channel object.'])
+
+clicks({'mov.rms~': ['1']})

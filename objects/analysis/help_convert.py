@@ -1,6 +1,6 @@
 """Help texts of the signal-to-control converters, detectors and host
 environment reporters. Read by scripts/make-help.py."""
-from help_common import obj, chain, control  # noqa: F401
+from help_common import obj, chain, control, clicks  # noqa: F401
 
 
 obj(name='sig2float~', family='analysis', aliases=['s2f~'],
@@ -169,3 +169,5 @@ obj(name='nchs~', family='analysis',
     args=[],
     messages=['bang - report the channel count'],
     notes=['It also reports each time DSP starts. No signal goes out.'])
+
+clicks({'match~': ['1']})

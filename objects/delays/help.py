@@ -1,5 +1,5 @@
 """Help texts of the delays family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks  # noqa: F401
 
 
 obj(name='ffdelay~', family='delays',
@@ -101,3 +101,5 @@ obj(name='del.out~', family='delays',
     errors=['"[del~ out]: NAME: no such delay line" - no del.in~ of that name',
             '"NAME: read blocksize larger than write buffer"',
             '"[del.out~]: improper args"'])
+
+clicks({'del.in~': ['1, 0 60'], 'del.out~': ['1, 0 60'], 'filterdelay~': ['1, 0 80']})

@@ -1,6 +1,6 @@
 """Help texts of the state-variable, crossover, cascade and comb filters and
 the frequency shifter. Read by scripts/make-help.py."""
-from help_common import obj, chain  # noqa: F401
+from help_common import obj, chain, clicks  # noqa: F401
 
 
 obj(name='svfilter~', family='filters',
@@ -154,3 +154,5 @@ obj(name='freq.shift~', family='filters',
     notes=['Unlike a pitch shift, a frequency shift breaks harmonic ratios: 440 Hz and '
            '880 Hz moved by 100 Hz become 540 and 980 Hz. A shift of the sample rate or '
            'more is no shift. Single-channel object.'])
+
+clicks({'resonator2~': ['0.05, 0 0 1']})

@@ -1,5 +1,5 @@
 """Help texts of the named buses, variables and buffers. Read by scripts/make-help.py."""
-from help_common import obj, control  # noqa: F401
+from help_common import obj, control, clicks  # noqa: F401
 
 
 CLICK = 'Click the messages and watch the console.'
@@ -94,3 +94,5 @@ obj(name='buffer', family='messages',
             '"can\'t find field y in struct <template>" - the array holds no float y',
             '"[buffer]: index out of range" (a normal console line) - "set" with an '
             'index outside the array'])
+
+clicks({'receiver': ['symbol rcv-b', '; rcv-b hello'], 'var': ['1 2', 'bang']})

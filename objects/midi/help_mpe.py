@@ -1,5 +1,5 @@
 """Help texts of the MPE input and note bookkeeping. Read by scripts/make-help.py."""
-from help_common import obj, control  # noqa: F401
+from help_common import obj, control, clicks  # noqa: F401
 
 CLICK = 'Click the messages and watch the console.'
 
@@ -60,3 +60,5 @@ obj(name='panic', family='midi',
     notes=['A note-on of velocity 0 counts as a note-off. A key struck more than 255 times '
            'without a note-off is closed by 255 note-offs (the count holds there). Bytes '
            'outside 0 .. 255 are dropped. ' + CLICK])
+
+clicks({'noteinfo': ['100', '60']})

@@ -1,5 +1,5 @@
 """Help texts of the patch family. Read by scripts/make-help.py."""
-from help_common import obj, chain, control, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, control, inlet_x, MISMATCH, OBJECTS  # noqa: F401
 
 
 DEPTH = ('depth: how many canvases to go up through the parents (float, truncated; '
@@ -212,3 +212,18 @@ obj(name='click', family='patch',
     notes=['Put it in an abstraction: a click on the abstraction\'s box in run mode bangs '
            'and does not open the abstraction. Once every click object of it is deleted, '
            'a click opens it again. Other abstractions and subpatches open as usual.'])
+
+
+# what these examples show comes from the GUI (the pointer, keys, the window,
+# a click or a menu on a box), which a pd started without one does not have
+GUI_EFFECTS = {
+    'canvas.bounds': 'the window\'s rectangle, printed when the window is moved or resized',
+    'canvas.mouse': 'the pointer\'s buttons and position over this window',
+    'mouse': 'the pointer\'s buttons, position and wheels',
+    'keycode': 'the keys typed into a window',
+    'click': 'a bang when the example abstraction\'s box is clicked in run mode',
+    'properties': 'a bang when Properties is chosen on the example abstraction\'s box',
+    'canvas.setname': 'the box the lower message adds to this patch, through the name'}
+for o in OBJECTS:
+    if o['name'] in GUI_EFFECTS:
+        o['effect'] = GUI_EFFECTS[o['name']]

@@ -1,6 +1,6 @@
 """Help texts of the waveshapers and conversion math (shaping family). Read by
 scripts/make-help.py."""
-from help_common import obj, chain, MISMATCH  # noqa: F401
+from help_common import obj, chain, MISMATCH, clicks  # noqa: F401
 
 FAM = 'shaping'
 ONE_LOOP = ('Multichannel: the outlet has as many channels as the input; every channel '
@@ -263,3 +263,5 @@ obj(name='downsample~', family=FAM,
     errors=['"[downsample~]: improper args" - a symbol among the arguments; the box is not '
             'created'],
     see_also=['samphold~'])
+
+clicks({'range~': ['bang']})

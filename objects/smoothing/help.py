@@ -1,5 +1,5 @@
 """Help texts of the smoothing family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks  # noqa: F401
 
 
 SMOOTH_MC = ['Multichannel: the output has as many channels as the left input, each '
@@ -94,3 +94,5 @@ obj(name='decay~', family='smoothing',
                   'each decaying on its own. The time input must ' + MISMATCH + '.'],
     errors=['"[decay~]: channel sizes mismatch"',
             '"[decay~]: improper args" - an argument that is not a number'])
+
+clicks({'glide~': ['1'], 'slew~': ['1'], 'slew2~': ['1'], 'lag~': ['1'], 'decay~': ['bang']})
