@@ -21,6 +21,8 @@ or "1e-06").
     scripts/make-help.py            write every help patch
     scripts/make-help.py fm~ pm~    write only these
     scripts/make-help.py --list     print name TAB help patch TAB description
+    scripts/make-help.py --check    write nothing; list the committed patches that
+                                    differ from what would be written (exit 1)
 """
 import glob
 import os
@@ -902,22 +904,43 @@ def main():
             for a in o.get('aliases', []):
                 print('%s\t%s\t%s' % (a, o['family'], o['desc']))
         return
-    wanted = set(sys.argv[1:])
+    check = sys.argv[1:] == ['--check']
+    wanted = set() if check else set(sys.argv[1:])
+    out = {}
     if not wanted:
-        path = os.path.join(ROOT, 'objects', 'orvex-help.pd')
-        with open(path, 'w') as f:
-            f.write(overview(objects))
-        print(path)
+        out[os.path.join(ROOT, 'objects', 'orvex-help.pd')] = overview(objects)
     for o in objects:
         if wanted and o['name'] not in wanted:
             continue
         text, main_box = make_patch(o, objects)
         if main_box is None:
             raise ValueError(o['name'] + ': the example holds no box of the object')
-        with open(help_path(o), 'w') as f:
+        out[help_path(o)] = text
+    if check:
+        stale = [p for p in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', '*-help.pd')))
+                 if p not in out]
+        differ = []
+        for path, text in sorted(out.items()):
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                differ.append(path)
+        for p in differ:
+            print('make-help.py: %s differs from what the help data gives'
+                  % os.path.relpath(p, ROOT))
+        for p in stale:
+            print('make-help.py: %s has no help data' % os.path.relpath(p, ROOT))
+        if differ or stale:
+            print('make-help.py: run scripts/make-help.py and commit the patches')
+            sys.exit(1)
+        return
+    for path, text in out.items():
+        with open(path, 'w') as f:
             f.write(text)
-        print(help_path(o))
-
+        print(path)
 
 if __name__ == '__main__':
     main()
