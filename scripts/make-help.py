@@ -869,9 +869,16 @@ def overview(objects):
                          70) + 12
         bw = max(len(o['name']) for o in members) * CHAR_W + 30
         for o in members:
-            inner.obj(20, iy, o['name'])
             names = ', '.join(o.get('aliases', []))
             desc = o['desc'] + (' (also %s)' % names if names else '')
+            if o.get('deprecated'):
+                # a deprecated object says so at error level when it is
+                # created: it is named, not created, so the overview opens
+                # without an error
+                inner.text(20, iy, o['name'], bw // CHAR_W - 4)
+                desc += ' - not created here: open %s-help.pd' % o['name']
+            else:
+                inner.obj(20, iy, o['name'])
             h = inner.text(20 + bw, iy + 2, desc, 64)
             iy += max(h, LINE_H + 6) + 8
         cv.sub(20, y, fam, inner, 20 + bw + 64 * CHAR_W + 30, iy + 20)
@@ -882,7 +889,8 @@ def overview(objects):
     mcv = Canvas()
     my = 14
     rows = [('DESCRIPTION', 'overview of the %s library' % LIBRARY)]
-    rows += [('CONSOLE', t) for o in objects for t in o.get('console', [])]
+    rows += [('CONSOLE', t) for o in objects if not o.get('deprecated')
+             for t in o.get('console', [])]
     for key, val in rows:
         my += mcv.text(20, my, '%s %s' % (key, val), 70) + 4
     cv.sub(20, y, 'META', mcv, 560, my + 20)

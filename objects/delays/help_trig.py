@@ -57,7 +57,7 @@ obj(name='trig.delay~', family='delays',
     see_also=['gatedelay~', 'timed.gate~', 'ffdelay~'])
 
 obj(name='trig.delay2~', family='delays',
-    desc='the older form of trig.delay~ (deprecated)',
+    desc='the older form of trig.delay~ (deprecated)', deprecated=True,
     box='trig.delay2~ 250',
     example=trig_example('trig.delay2~ 250', 'each click is a trigger'),
     dsp=True,
@@ -70,8 +70,9 @@ obj(name='trig.delay2~', family='delays',
            'trig.delay~\'s, and a held non-zero input starts a new countdown as soon as '
            'one ends. ' + ROUND],
     console=['[trig.delay2]: is deprecated, use just [trig.delay~] now'],
-    errors=['"[trig.delay2]: is deprecated, use just [trig.delay~] now" - at every '
-            'creation; the object works all the same',
+    errors=['"[trig.delay2]: is deprecated, use just [trig.delay~] now" - printed by '
+            'every [trig.delay2~] box when it is created (the text names it without its '
+            'tilde); the object works all the same',
             '"[trig.delay2~]: channel sizes mismatch"'],
     see_also=['trig.delay~'])
 

@@ -45,7 +45,9 @@ obj(name='autofade.mc~', family='smoothing',
     multichannel=GATE_MC,
     notes=GATE_NOTES + ['The edge sample still has the gain of before; the fade takes the '
                         'time from there.'],
-    errors=['"[autofademc~]: gate input cannot have more than one channel"'])
+    errors=['"[autofademc~]: gate input cannot have more than one channel" - printed by '
+            '[autofade.mc~] (the text names it without its dot) at a DSP build with a gate '
+            'of more than one channel'])
 
 obj(name='autofade2.mc~', family='smoothing',
     desc='fades a (multichannel) signal in and out by a gate, with separate in and out times',
