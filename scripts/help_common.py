@@ -151,3 +151,16 @@ def clicks(table):
     for o in OBJECTS:
         if o['name'] in table:
             o['click'] = list(table[o['name']])
+
+
+
+RANGES = {}
+
+
+def ranges(table):
+    """Number box ranges ({name: {number box label: (low, high)}}): what each
+    number box of the example may be dragged or typed to (its inlet's
+    accepted range, kept where the example stays stable). make-help.py
+    requires one for every number box that no box feeds."""
+    for name, boxes in table.items():
+        RANGES.setdefault(name, {}).update(boxes)

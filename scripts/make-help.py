@@ -34,7 +34,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from help_common import OBJECTS, LIBRARY, LICENSE, AUTHOR  # noqa: E402
+from help_common import OBJECTS, RANGES, LIBRARY, LICENSE, AUTHOR  # noqa: E402
 
 
 def load_objects():
@@ -48,6 +48,8 @@ def load_objects():
                 o.setdefault('topic', os.path.relpath(data, ROOT))
     seen = {}
     for o in OBJECTS:
+        if o['name'] in RANGES:
+            o['ranges'] = RANGES[o['name']]
         for key in ('name', 'family', 'desc', 'box', 'example'):
             if key not in o:
                 raise ValueError('%s: help data has no %s' % (o.get('name', '?'), key))
@@ -56,6 +58,9 @@ def load_objects():
         if o['name'] in seen:
             raise ValueError(o['name'] + ': described twice')
         seen[o['name']] = o
+    for name in RANGES:
+        if name not in seen:
+            raise ValueError(name + ': number box ranges for an object without help data')
     return OBJECTS
 
 
@@ -506,6 +511,7 @@ def place_example(cv, o, top):
     inits = []
     dacs = []
     labelled = []
+    fine = []
     for label, kind, x, y, rest in boxes:
         y += top
         if kind == 'obj':
@@ -534,14 +540,32 @@ def place_example(cv, o, top):
             if value == '0':
                 value = None        # a number box shows 0 by itself
             recv = '-'
-            if kind == 'atom' and value is not None and label not in fed_atoms:
+            if kind == 'atom' and label not in fed_atoms:
+                # every number box the user drags has a receive name: [pd init]
+                # sets the start value there (the checks drive it there too)
                 key = 'init-' + re.sub(r'[^A-Za-z0-9]', '_', label)
                 recv = '\\$0-' + key
-                inits.append((key, value))
+                if value is not None:
+                    inits.append((key, value))
             tag = {'atom': 'floatatom', 'sym': 'symbolatom', 'list': 'listbox'}[kind]
             ltext = lab.replace(' ', '\\ ') if lab else '-'
             w = int(width) * CHAR_W + 6
-            i = cv.add('#X %s %d %d %s 0 0 {pos} %s %s - 0;' % (tag, x, y, width, ltext, recv),
+            # a number box the user drags carries Pd's lower and upper limits:
+            # its inlet's range, so that no drag leaves it (or makes the
+            # example run away); one the example feeds shows what comes
+            lo = hi = '0'
+            if kind == 'atom' and label not in fed_atoms:
+                rng = o.get('ranges', {}).get(label)
+                if rng is None:
+                    raise ValueError('%s: number box %s has no range' % (o['name'], label))
+                lo, hi = fmt_num(rng[0]), fmt_num(rng[1])
+                if value is not None and not rng[0] <= float(value) <= rng[1]:
+                    raise ValueError('%s: number box %s starts outside its range'
+                                     % (o['name'], label))
+                if rng[1] - rng[0] <= 10:
+                    fine.append(label)
+            i = cv.add('#X %s %d %d %s %s %s {pos} %s %s - 0;' % (tag, x, y, width, lo, hi,
+                                                                  ltext, recv),
                        label, (x, y, x + w, y + LINE_H + 6))
             if lab:
                 labelled.append((i, len(cv.rects) - 1, lab))
@@ -575,7 +599,11 @@ def place_example(cv, o, top):
         cv.connect(la, oa, lb, ib)
     place_labels(cv, labelled, wires)
     main = cv.labels.get(main_box_label(boxes, o))
-    return cv.bottom(), main, inits, dacs
+    for label in o.get('ranges', {}):
+        if label not in [b[0] for b in boxes if b[1] == 'atom' and b[0] not in fed_atoms]:
+            raise ValueError('%s: a range for %s, which is no number box to drag'
+                             % (o['name'], label))
+    return cv.bottom(), main, inits, dacs, bool(fine)
 
 
 def place_labels(cv, labelled, wires):
@@ -776,7 +804,7 @@ def make_patch(o, objects):
     top = y
     first = len(cv.rects)
 
-    bottom, main, inits, dacs = place_example(cv, o, top)
+    bottom, main, inits, dacs, fine = place_example(cv, o, top)
     if dacs:
         output_subpatch(cv, dacs)
         bottom = max(bottom, cv.bottom())
@@ -787,7 +815,11 @@ def make_patch(o, objects):
     # right column: notes, then reference, see also, meta
     rx = left_right + COL_GAP
     ry = top
-    for t in o.get('notes', []):
+    notes = list(o.get('notes', []))
+    if fine:
+        # a number box steps by 1 per pixel of a drag, by 0.01 with Shift
+        notes.append('Shift-drag a number box for steps of 0.01.')
+    for t in notes:
         ry += cv.text(rx, ry, t, RIGHT_CHARS) + GAP
     ry += 10
     ref, ref_h = reference(o)

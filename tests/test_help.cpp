@@ -684,7 +684,7 @@ EffectRun effect_run(const std::string &file, const std::string &text)
     FileCanvas fc = parse_file(text);
     std::vector<std::string> clicks = meta_rows(fc, "CLICK");
     r.effect = !meta_rows(fc, "EFFECT").empty();
-    std::vector<int> outputs, mains, msgs, shown;
+    std::vector<int> outputs, mains, msgs, shown, dragged;
     static const std::set<std::string> shows = {"bng", "tgl", "nbx", "hsl", "vsl", "hradio",
         "vradio", "vu"};
     for (size_t i = 0; i < rb.boxes.size(); i++)
@@ -696,7 +696,10 @@ EffectRun effect_run(const std::string &file, const std::string &text)
             mains.push_back((int)i);
         else if (s.w[1] == "msg")
             msgs.push_back((int)i);
-        else if (s.w[1] == "floatatom" || s.w[1] == "symbolatom" || s.w[1] == "listbox" ||
+        if (s.w[1] == "floatatom" && s.w.size() > 9 && s.w[9] != "-" &&
+            atof(s.w[5].c_str()) < atof(s.w[6].c_str()))
+            dragged.push_back((int)i);
+        if (s.w[1] == "floatatom" || s.w[1] == "symbolatom" || s.w[1] == "listbox" ||
             (s.w[1] == "obj" && s.w.size() > 4 && shows.count(s.w[4])))
             shown.push_back((int)i);
     }
@@ -735,36 +738,39 @@ EffectRun effect_run(const std::string &file, const std::string &text)
         add << "#X connect " << a << " " << o << " " << b << " " << i << ";\n";
     };
     // a probe: per inlet the first four channels of what comes in, each
-    // through [env~] into a threshold (with diff, through [rzero~ 1] first: a
+    // through [env~] into a threshold (with diff, through [hip~ 5] first: a
     // constant gives nothing); after the first half second (the start values
-    // set, filters settled) every window above the threshold prints a line
+    // set, filters settled) every window above the threshold prints a line.
+    // Without diff a level above 120 dB (an RMS of 10), or not a number,
+    // prints at once: the example runs away.
     auto probe = [&](int inlets, bool diff, const std::string &tag) {
         add << "#N canvas 0 0 400 300 probe 12;\n";
-        const int chans = 4, per = diff ? 3 : 2;    // boxes per channel
-        const int stride = 2 + chans * per;         // boxes per inlet
+        const int chans = 4, per = 3;       // boxes per channel
+        const int stride = 2 + chans * per; // boxes per inlet
         for (int c = 0; c < inlets; c++)
         {
             add << "#X obj 10 10 inlet~;\n#X obj 10 30 snake~ out " << chans << ";\n";
             for (int j = 0; j < chans; j++)
-            {
-                if (diff) add << "#X obj 10 50 hip~ 5;\n";
-                add << "#X obj 10 70 env~ 4096 2048;\n#X obj 10 90 moses 30;\n";
-            }
+                add << "#X obj 10 50 " << (diff ? "hip~ 5" : "moses 120") << ";\n"
+                    << "#X obj 10 70 env~ 4096 2048;\n#X obj 10 90 moses 30;\n";
         }
         const int k = stride * inlets;
         add << "#X obj 10 100 spigot;\n#X obj 10 130 print " << tag << ";\n"
-            << "#X obj 200 10 loadbang;\n#X obj 200 40 delay " << 500 << ";\n#X msg 200 70 1;\n";
+            << "#X obj 200 10 loadbang;\n#X obj 200 40 delay 500;\n#X msg 200 70 1;\n"
+            << "#X obj 200 100 print orvex-loud;\n";
         for (int c = 0; c < inlets; c++)
         {
             int in = stride * c;
             add << "#X connect " << in << " 0 " << in + 1 << " 0;\n";
             for (int j = 0; j < chans; j++)
             {
-                int b = in + 2 + per * j;
-                add << "#X connect " << in + 1 << " " << j << " " << b << " 0;\n";
-                for (int q = 0; q + 1 < per; q++)
-                    add << "#X connect " << b + q << " 0 " << b + q + 1 << " 0;\n";
-                add << "#X connect " << b + per - 1 << " 1 " << k << " 0;\n";
+                int b = in + 2 + per * j;   // hip~ or the loudness threshold
+                add << "#X connect " << in + 1 << " " << j << " " << (diff ? b : b + 1) << " 0;\n";
+                if (diff) add << "#X connect " << b << " 0 " << b + 1 << " 0;\n";
+                else add << "#X connect " << b + 1 << " 0 " << b << " 0;\n#X connect " << b
+                         << " 1 " << k + 5 << " 0;\n";
+                add << "#X connect " << b + 1 << " 0 " << b + 2 << " 0;\n";
+                add << "#X connect " << b + 2 << " 1 " << k << " 0;\n";
             }
         }
         add << "#X connect " << k << " 0 " << k + 1 << " 0;\n#X connect " << k + 2 << " 0 " << k + 3
@@ -820,6 +826,34 @@ EffectRun effect_run(const std::string &file, const std::string &text)
     int mark = obj("print orvex-click");
     connect(dl, 0, mark, 0);
     for (int m : click) connect(dl, 0, m, 0);
+    // then every number box the user drags goes to its upper limits, later
+    // to its lower ones: the example must not run away at any of them
+    // (their receive names begin with the patch's $0, which a message box
+    // gets through [f $0] as $1)
+    std::string high, low;
+    for (int a : dragged)
+    {
+        std::string recv = rb.boxes[a].w[9];
+        if (recv.rfind("\\$0", 0) == 0) recv = "\\$1" + recv.substr(3);
+        high += "\\; " + recv + " " + rb.boxes[a].w[6] + " ";
+        low += "\\; " + recv + " " + rb.boxes[a].w[5] + " ";
+    }
+    if (!dragged.empty())
+    {
+        int dh = obj("delay 1500"), dl2 = obj("delay 2200");
+        connect(lb, 0, dh, 0);
+        connect(lb, 0, dl2, 0);
+        // what comes after this line does not count as the example's effect
+        int limits = obj("print orvex-limits");
+        connect(dh, 0, limits, 0);
+        int fh = obj("f \\$0"), fl = obj("f \\$0");
+        connect(dh, 0, fh, 0);
+        connect(dl2, 0, fl, 0);
+        add << "#X msg 0 0 " << high << ";\n";
+        connect(fh, 0, n++, 0);
+        add << "#X msg 0 0 " << low << ";\n";
+        connect(fl, 0, n++, 0);
+    }
     int quit = obj("delay 3000");
     connect(lb, 0, quit, 0);
     add << "#X msg 0 0 \\; pd quit;\n";
@@ -882,19 +916,22 @@ TEST(HelpInRealPd, EveryHelpPatchOpensWithoutErrorAndItsExampleDoesSomething)
             while ((n = fread(buf, 1, sizeof(buf), pp)) > 0) out.append(buf, n);
             int status = pclose(pp);
             if (status != 0) fail += file + ": pd exited with " + std::to_string(status) + "\n";
-            bool sound = false, moves = false, clicked = false, printed = false;
+            bool sound = false, moves = false, clicked = false, printed = false, loud = false,
+                 limits = false;
             std::istringstream lines(out);
             std::string line;
             while (std::getline(lines, line))
             {
-                if (line.rfind("orvex-sound:", 0) == 0) sound = true;
-                else if (line.rfind("orvex-moves:", 0) == 0) moves = true;
+                if (line.rfind("orvex-sound:", 0) == 0) sound = sound || !limits;
+                else if (line.rfind("orvex-moves:", 0) == 0) moves = moves || !limits;
                 else if (line.rfind("orvex-click:", 0) == 0) clicked = true;
+                else if (line.rfind("orvex-loud:", 0) == 0) loud = true;
+                else if (line.rfind("orvex-limits:", 0) == 0) limits = true;
                 else if (line.find("couldn't create") != std::string::npos)
                     fail += file + ": " + line + "\n";
                 else if (line.find("error") != std::string::npos && !expected(allowed, line))
                     fail += file + ": " + line + "\n";
-                else if (clicked)
+                else if (clicked && !limits)
                     for (const std::string &p : run.prints)
                         // a signal object's example shows a level; 0 is
                         // what a silent one shows
@@ -902,6 +939,7 @@ TEST(HelpInRealPd, EveryHelpPatchOpensWithoutErrorAndItsExampleDoesSomething)
                             !(run.signal && line.substr(p.size() + 1) == " 0"))
                             printed = true;
             }
+            if (loud) fail += file + ": [pd output] runs away (above an RMS of 10)\n";
             if (!run.example) ;
             else if (!clicked) fail += file + ": the run ended before the example was clicked\n";
             else if (run.sounds && !sound)

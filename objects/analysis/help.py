@@ -1,5 +1,5 @@
 """Help texts of the analysis family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH, clicks  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 
 WINDOW = ['window length in samples (default 1024; below 1 means 1024)',
@@ -96,3 +96,7 @@ obj(name='median~', family='analysis',
            'shorter. Single-channel object.'])
 
 clicks({'mov.rms~': ['1']})
+ranges({
+    'rms~': {'a': (0, 20000), 'ka': (0, 1)}, 'vu~': {'a': (0, 20000), 'ka': (0, 1)},
+    'mov.rms~': {'a': (1, 48000)}, 'mov.avg~': {'a1': (1, 1024)}, 'median~': {'a1': (1, 64)},
+    'sig2float~': {'a1': (0, 5000)}})

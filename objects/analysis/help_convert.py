@@ -1,6 +1,6 @@
 """Help texts of the signal-to-control converters, detectors and host
 environment reporters. Read by scripts/make-help.py."""
-from help_common import obj, chain, control, clicks  # noqa: F401
+from help_common import obj, chain, control, clicks, ranges  # noqa: F401
 
 
 obj(name='sig2float~', family='analysis', aliases=['s2f~'],
@@ -171,3 +171,4 @@ obj(name='nchs~', family='analysis',
     notes=['It also reports each time DSP starts. No signal goes out.'])
 
 clicks({'match~': ['1']})
+ranges({'detect~': {'a': (0, 100)}, 'schmitt~': {'a1': (-1, 1), 'a2': (-1, 1)}})

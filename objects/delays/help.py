@@ -1,5 +1,5 @@
 """Help texts of the delays family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH, clicks  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 
 obj(name='ffdelay~', family='delays',
@@ -103,3 +103,5 @@ obj(name='del.out~', family='delays',
             '"[del.out~]: improper args"'])
 
 clicks({'del.in~': ['1, 0 60'], 'del.out~': ['1, 0 60'], 'filterdelay~': ['1, 0 80']})
+ranges({
+    'filterdelay~': {'a1': (0, 2000), 'a2': (-0.99, 0.99)}, 'del.out~': {'a': (0, 2000)}})

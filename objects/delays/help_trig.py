@@ -1,5 +1,5 @@
 """Help texts of the triggered delays and timed gates. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH, clicks  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 TIME_MC = ('Multichannel: the outlets have as many channels as the left input, each '
            'channel with triggers and timing of its own. The time input may ' + MISMATCH +
@@ -106,3 +106,6 @@ obj(name='timed.gate~', family='delays',
     see_also=['trig.delay~', 'gatedelay~', 'ffdelay~'])
 
 clicks({'gatedelay~': ['0.7'], 'trig.delay~': ['1'], 'trig.delay2~': ['1'], 'timed.gate~': ['bang']})
+ranges({
+    'gatedelay~': {'a': (0, 5000)}, 'trig.delay~': {'a': (0, 5000)},
+    'trig.delay2~': {'a': (0, 5000)}, 'timed.gate~': {'a': (0, 5000)}})

@@ -1,6 +1,6 @@
 """Help texts of the state-variable, crossover, cascade and comb filters and
 the frequency shifter. Read by scripts/make-help.py."""
-from help_common import obj, chain, clicks  # noqa: F401
+from help_common import obj, chain, clicks, ranges  # noqa: F401
 
 
 obj(name='svfilter~', family='filters',
@@ -98,8 +98,7 @@ obj(name='resonator2~', family='filters',
 obj(name='comb.filt~', family='filters',
     desc='comb filter tuned by frequency, its decay given in ms or as a gain',
     box='comb.filt~ 200 200',
-    example=chain('comb.filt~ 200 200', n_in=3, atoms=(1, 2),
-                  msgs=('clear', 'gain 1', 'gain 0')),
+    example=chain('comb.filt~ 200 200', n_in=3, atoms=(1, 2), msgs=('clear',)),
     dsp=True,
     inlets=['signal (signal only)',
             'frequency in Hz (signal or float): the delay is 1000/f ms, at most 1000 ms '
@@ -114,7 +113,9 @@ obj(name='comb.filt~', family='filters',
               '(or none): decay mode'],
     notes=['The feed-forward and feedback gains are equal. The lines hold one second; '
            'a change of sample rate clears them. Gains of magnitude 1 or more ring or '
-           'grow without bound. Single-channel object.'],
+           'grow without bound. Single-channel object.',
+           'The example runs in decay mode, where every decay time gives a gain below 1; '
+           'in gain mode ("gain 1") the decay box would be the gain itself.'],
     errors=['"[comb.filt~]: improper args" - a symbol other than -gain, or one after a '
             'number; the box is not created'])
 
@@ -156,3 +157,8 @@ obj(name='freq.shift~', family='filters',
            'more is no shift. Single-channel object.'])
 
 clicks({'resonator2~': ['0.05, 0 0 1']})
+ranges({
+    'resonator2~': {'a0': (20, 20000), 'a2': (0, 5000)},
+    'comb.filt~': {'a1': (1, 5000), 'a2': (-5000, 5000)},
+    'comb.rev~': {'a1': (0, 500), 'a2': (-1, 1), 'a3': (-1, 1), 'a4': (-0.99, 0.99)},
+    'freq.shift~': {'a1': (-5000, 5000)}})

@@ -1,5 +1,5 @@
 """Help texts of the multichannel family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, ranges  # noqa: F401
 
 
 # panners
@@ -420,3 +420,7 @@ plumb('repeat~', 'repeats the channels of a multichannel signal', 'repeat~ 2',
       outlets=['the whole input repeated: channels 1 2 1 2 ...'],
       args=['repeat count (truncated; below 1 becomes 1)'],
       notes=['Two channels repeated twice give 1 2 1 2. ' + LEVELS])
+ranges({
+    'pan2~': {'a1': (-1, 1)}, 'pan4~': {'a1': (-1, 1), 'a2': (-1, 1)},
+    'pan.stereo~': {'a2': (-1, 1)}, 'pan.mc~': {'a1': (0, 1), 'a3': (0.1, 8)},
+    'spread~': {'a': (0.1, 8)}, 'spread.mc~': {'a': (0.1, 8)}, 'width~': {'a2': (0, 2)}})

@@ -1,5 +1,5 @@
 """Help texts of the oscillators family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, ranges  # noqa: F401
 
 
 obj(name='fm~', family='oscillators',
@@ -97,3 +97,9 @@ obj(name='sin~', family='oscillators', desc='the sine of a phase given in cycles
     outlets=['sin(2 pi x), from the library\'s shared sine table'],
     args=[],
     multichannel=['Multichannel: the output has as many channels as the input.'])
+ranges({
+    'fm~': {'a0': (0, 5000), 'a1': (0, 16), 'a2': (0, 16)},
+    'pm~': {'a0': (0, 5000), 'a1': (0, 16), 'a2': (0, 4), 'a3': (-1, 1)},
+    'xmod~': {'a0': (0, 5000), 'a1': (0, 1000), 'a2': (0, 5000), 'a3': (0, 1000)},
+    'xmod2~': {'a0': (0, 5000), 'a1': (0, 1000), 'a2': (0, 5000), 'a3': (0, 1000)},
+    'sin~': {'a': (0, 5000)}})

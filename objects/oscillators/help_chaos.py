@@ -1,5 +1,5 @@
 """Help texts of the chaotic map generators. Read by scripts/make-help.py."""
-from help_common import obj, chain  # noqa: F401
+from help_common import obj, chain, ranges  # noqa: F401
 
 FREQ_IN = ('frequency in Hz: how many times per second the map is iterated, at most '
            'once per sample (signal, or a float while nothing is connected); negative '
@@ -173,3 +173,9 @@ obj(name='gray~', family='oscillators',
     errors=['"[gray~]: improper flag (NAME)" - an unknown flag; no object',
             '"[gray~]: -seed needs a seed value"', '"[gray~]: -ch needs a channel number '
             'value"'])
+ranges({
+    'fbsine2~': {'a0': (0, 48000)}, 'lorenz~': {'a0': (0, 48000)},
+    'henon~': {'a0': (0, 48000)}, 'ikeda~': {'a0': (0, 48000)},
+    'latoocarfian~': {'a0': (0, 48000)}, 'logistic~': {'a0': (0, 48000), 'a1': (0, 1)},
+    'standard~': {'a0': (0, 48000)}, 'quad~': {'a0': (0, 48000)},
+    'lincong~': {'a0': (0, 48000)}, 'crackle~': {'a0': (0, 1)}})

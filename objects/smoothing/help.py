@@ -1,5 +1,5 @@
 """Help texts of the smoothing family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH, clicks  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 
 SMOOTH_MC = ['Multichannel: the output has as many channels as the left input, each '
@@ -96,3 +96,7 @@ obj(name='decay~', family='smoothing',
             '"[decay~]: improper args" - an argument that is not a number'])
 
 clicks({'glide~': ['1'], 'slew~': ['1'], 'slew2~': ['1'], 'lag~': ['1'], 'decay~': ['bang']})
+ranges({
+    'glide~': {'a1': (0, 5000)}, 'slew~': {'a1': (0, 100)},
+    'slew2~': {'a1': (0, 100), 'a2': (0, 100)}, 'lag~': {'a1': (0, 5000)},
+    'decay~': {'a': (0, 5000)}})

@@ -1,5 +1,5 @@
 """Help texts of the automatic fades and gain stages. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH, clicks  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 CURVES = ('quartic (the default), lin, linsin, sqrt, sin, hannsin, hann (numbered 0 to '
           '6)')
@@ -100,3 +100,4 @@ obj(name='dbgain~', family='smoothing',
     errors=['"[dbgain~]: channel sizes mismatch"'])
 
 clicks({'autofade.mc~': ['1'], 'autofade2.mc~': ['1'], 'fader~': ['lin']})
+ranges({'fader~': {'a': (0, 100)}, 'dbgain~': {'a1': (-60, 12)}})
