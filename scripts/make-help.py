@@ -616,16 +616,23 @@ def place_labels(cv, labelled, wires):
             not any(seg_crosses(*w, r) for w in wires)
     for line, ri, lab in labelled:
         x1, y1, x2, y2 = cv.rects[ri]
-        lw = len(lab) * CHAR_W + 8
-        tries = [(1, (x2, y1, x2 + lw, y2)), (0, (x1 - lw, y1, x1, y2)),
-                 (2, (x1, y1 - LINE_H - 2, x1 + lw, y1)), (3, (x1, y2, x1 + lw, y2 + LINE_H + 2))]
-        for pos, r in tries:
-            if r[0] >= 0 and free(r, ri):
+        old = '{pos} ' + lab.replace(' ', '\\ ')
+        # the whole label, else its first word (a box the user drags is
+        # named); where neither fits it is dropped
+        for text in (lab, lab.split()[0]):
+            lw = len(text) * CHAR_W + 8
+            tries = [(1, (x2, y1, x2 + lw, y2)), (0, (x1 - lw, y1, x1, y2)),
+                     (2, (x1, y1 - LINE_H - 2, x1 + lw, y1)),
+                     (3, (x1, y2, x1 + lw, y2 + LINE_H + 2))]
+            placed = [(pos, r) for pos, r in tries if r[0] >= 0 and free(r, ri)]
+            if placed:
+                pos, r = placed[0]
                 cv.rects.append(r)
-                cv.lines[line] = cv.lines[line].replace('{pos}', str(pos))
+                cv.lines[line] = cv.lines[line].replace(
+                    old, '%d %s' % (pos, text.replace(' ', '\\ ')))
                 break
         else:
-            cv.lines[line] = cv.lines[line].replace('{pos} ' + lab.replace(' ', '\\ '), '0 -')
+            cv.lines[line] = cv.lines[line].replace(old, '0 -')
 
 
 def output_subpatch(cv, dacs):
