@@ -121,10 +121,11 @@ MISMATCH = ('carry one channel (shared by all channels) or as many channels as t
             'error at each DSP build')
 
 
-def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns=''):
+def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns='', width=12):
     """A control example: message boxes in one row (each to inlet 0 or a given
     inlet), the object, and under every outlet a [print] (the console shows
-    the exact message) beside a [list] into a list box that shows it here."""
+    the exact message) beside a [list] into a list box that shows it here
+    (width characters wide, as wide as what the example prints)."""
     lines, conns = [], []
     x = 20
     for i, m in enumerate(msgs):
@@ -138,10 +139,10 @@ def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns=''):
     px = 20
     for k in range(n_out):
         lines.append('l%d obj %d %d list' % (k, px, oy + 50))
-        lines.append('v%d list %d %d 12' % (k, px, oy + 85))
+        lines.append('v%d list %d %d %d' % (k, px, oy + 85, width))
         lines.append('p%d obj %d %d print %s' % (k, px + 50, oy + 50, names[k]))
         conns += ['o.%d>l%d.0' % (k, k), 'l%d.0>v%d.0' % (k, k), 'o.%d>p%d.0' % (k, k)]
-        px += max(50 + len('print ' + names[k]) * 7 + 24, 12 * 7 + 30)
+        px += max(50 + len('print ' + names[k]) * 7 + 24, width * 7 + 30)
     return '\n'.join(lines) + '\n' + extra + '\n> ' + ' '.join(conns) + ' ' + extra_conns
 
 
@@ -164,3 +165,9 @@ def ranges(table):
     requires one for every number box that no box feeds."""
     for name, boxes in table.items():
         RANGES.setdefault(name, {}).update(boxes)
+
+
+def arg_note(text):
+    """An item of args that is no argument of its own but says how the
+    arguments are read: the reference shows it after them, unnumbered."""
+    return ('note', text)

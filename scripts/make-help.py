@@ -289,7 +289,7 @@ def atom_defaults(boxes, conns, o):
     words = o['box'].split()[1:]
     while words and words[0].startswith('-') and not re.match(r'^-[\d.]', words[0]):
         words = words[1:]
-    arg_texts = [a for a in (o.get('args') or [])]
+    arg_texts = [a for a in (o.get('args') or []) if isinstance(a, str)]
 
     labels = [label_word(t) or '' for t in inlet_texts]
 
@@ -719,12 +719,16 @@ def reference(o):
     section('outlets:', numbered_items('outlet', o.get('outlets', [])))
     args = o.get('args')
     if args:
-        section('arguments:', ['%d: %s' % (i + 1, a) for i, a in enumerate(args)])
+        named = [a for a in args if isinstance(a, str)]
+        section('arguments:', ['%d: %s' % (i + 1, a) for i, a in enumerate(named)] +
+                [a[1] for a in args if not isinstance(a, str)])
     elif args is not None:
         section('arguments:', ['none'])
     section('flags:', list(o.get('flags', [])))
     section('messages:', list(o.get('messages', [])))
-    section('multichannel:', list(o.get('multichannel', [])))
+    # the section's title says it: an item's own "Multichannel:" goes
+    section('multichannel:', [re.sub(r'^Multichannel: (.)', lambda m: m.group(1).upper(), t)
+                              for t in o.get('multichannel', [])])
     section('console texts:', list(o.get('errors', [])))
     return cv, y + 20
 

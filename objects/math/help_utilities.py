@@ -6,7 +6,7 @@ CLICK = 'Click the messages and watch the console.'
 
 obj(name='datetime', family='math', desc='the current local date and time',
     box='datetime',
-    example=control('datetime', ['bang'], 2, prints=['time', 'date']),
+    example=control('datetime', ['bang'], 2, prints=['time', 'date'], width=20),
     inlets=['bang: read the clock'],
     outlets=['the time: hour, minute, second (sent second)',
              'the date: year, month (1 to 12), day, weekday name (sent first)'],

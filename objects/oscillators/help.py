@@ -1,5 +1,5 @@
 """Help texts of the oscillators family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH, ranges  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, ranges, arg_note  # noqa: F401
 
 
 obj(name='fm~', family='oscillators',
@@ -13,7 +13,7 @@ obj(name='fm~', family='oscillators',
             '(signal or float)'],
     outlets=['the modulated sine'],
     args=['carrier frequency in Hz (default 0)', 'ratio (default 1)', 'index (default 0)',
-          'reading stops quietly at the first argument that is not a number'],
+          arg_note('reading stops quietly at the first argument that is not a number')],
     notes=['The instantaneous frequency is f + index x ratio x f x sin(modulator). With '
            'index 0 it is a plain sine that starts at 0. Phases run on across DSP '
            'restarts; there is no reset.'],
@@ -36,7 +36,7 @@ obj(name='pm~', family='oscillators',
     args=['carrier frequency in Hz (default 0)', 'ratio (default 1)', 'index (default 0)',
           'phase in cycles (default 0; below 0 or from 1 up it becomes 0): the phase '
           'inlet\'s value and the start phase of the carrier',
-          'reading stops quietly at the first argument that is not a number'],
+          arg_note('reading stops quietly at the first argument that is not a number')],
     notes=['Index 1 swings the carrier by one cycle either way. The phase inlet moves '
            'the modulator, not the carrier.'],
     multichannel=['Multichannel: the output has as many channels as the left input, '

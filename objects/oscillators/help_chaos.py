@@ -1,5 +1,5 @@
 """Help texts of the chaotic map generators. Read by scripts/make-help.py."""
-from help_common import obj, chain, ranges  # noqa: F401
+from help_common import obj, chain, ranges, arg_note  # noqa: F401
 
 FREQ_IN = ('frequency in Hz: how many times per second the map is iterated, at most '
            'once per sample (signal, or a float while nothing is connected); negative '
@@ -20,7 +20,7 @@ def chaos(name, desc, box, args, messages, notes, errors=(), msgs=(), n_in=1, n_
         dsp=True,
         inlets=inlets or [FREQ_IN],
         outlets=outlets or ['the map\'s output'],
-        args=list(args) + ([reading] if reading else []),
+        args=list(args) + ([arg_note(reading)] if reading else []),
         messages=list(messages),
         notes=[CLOCK] + list(notes),
         errors=list(errors))
@@ -105,14 +105,14 @@ obj(name='logistic~', family='oscillators',
             '+ p, p held to 0 .. 1'],
     outlets=['2x - 1, held between iterations'],
     args=['frequency in Hz (default 0: one iteration, then the value holds)',
-          'parameter p (default 0.5)', FRONT],
+          'parameter p (default 0.5)', arg_note(FRONT)],
     messages=[],
     notes=[CLOCK, 'x starts at 0.5. Without arguments the output is 0.75 for ever.'])
 
 chaos('standard~', 'standard (Chirikov) map, output (x - pi) / pi', 'standard~ 3000',
       [SR2, 'k (default 1)', 'x (default 0.5)', 'y (default 0)',
-       'each argument that is a number sets its value; a symbol keeps that position\'s '
-       'default'],
+       arg_note('each argument that is a number sets its value; a symbol keeps that '
+                'position\'s default')],
       [ONE_FLOAT, 'k <float> - sets k (missing: 0)', 'list <x> [<y>] - sets the state; a '
        'non-number is skipped with an error'],
       ['y = (y + k sin x) mod 2 pi; x = (x + y) mod 2 pi, kept in 0 .. 2 pi.'],
