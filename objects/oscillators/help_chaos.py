@@ -52,7 +52,8 @@ chaos('lorenz~', 'Lorenz system, one Runge-Kutta step per iteration, output inte
        'y (default 0)', 'z (default 0)'],
       [ONE_FLOAT, 'coeffs <sigma> <rho> <beta> <h> - up to four values in this order',
        'list <x> <y> [<z>] - sets the state; z is kept when only two are given',
-       'clear - x, y and z to 0: the origin is a fixed point, so the output settles at 0'],
+       'clear - x, y and z to 0: the origin is a fixed point, so the output settles at 0; '
+       'a list (list 0.1 0 0 in the example) starts it again'],
       ['One fourth-order Runge-Kutta step of size h per iteration. The output glides '
        'linearly from the x before the step to the x after it and is scaled by 0.04.'],
       ['"lorenz~: arguments needs to only contain floats" - no object',
