@@ -8,7 +8,9 @@ box), dsp (add DSP switches), inlets, outlets, args, flags, messages,
 multichannel, notes, errors (console texts, quoted as printed); optional:
 see_also (names, or boxes with arguments; default: the neighbours in the same
 help file, then in the family), aliases (other class names that share this
-help patch), deprecated (True: the overview names the object without
+help patch), abstraction (the boxes of <name>-example.pd, an abstraction
+that the example uses, for an object that acts only inside one),
+deprecated (True: the overview names the object without
 creating it, as it complains when created) and console (lines the object prints by design when it is created,
 verbatim; the help patch's META lists them and the checks accept them) and
 click (the texts of the message boxes the example needs clicked before it

@@ -947,6 +947,34 @@ def help_path(o):
     return os.path.join(ROOT, 'objects', o['family'], o['name'] + '-help.pd')
 
 
+def example_path(o):
+    return os.path.join(ROOT, 'objects', o['family'], o['name'] + '-example.pd')
+
+
+def example_abstraction(o):
+    """<name>-example.pd, the abstraction an object that acts only inside one
+    is shown in: 'abstraction' holds its boxes as the example does (without
+    {box}), each wire through an inlet or outlet of its own."""
+    cv = Canvas()
+    boxes, conns = parse_example({'example': o['abstraction'], 'box': o['box']})
+    for label, kind, x, y, rest in boxes:
+        if kind == 'obj':
+            cv.obj(x, y, rest, label)
+        elif kind == 'text':
+            chars = 40
+            if rest.startswith('f='):
+                wd, rest = rest.split(None, 1)
+                chars = int(wd[2:])
+            cv.text(x, y, rest, chars)
+        else:
+            raise ValueError('%s: an example abstraction holds objects and comments' % o['name'])
+    for la, oa, lb, ib in conns:
+        cv.connect(la, oa, lb, ib)
+    out = ['#N canvas 80 60 %d %d %d;' % (cv.right() + 30, cv.bottom() + 30, FONT)]
+    out += cv.render()
+    return '\n'.join(out) + '\n'
+
+
 def main():
     objects = load_objects()
     if sys.argv[1:] == ['--list']:
@@ -967,8 +995,11 @@ def main():
         if main_box is None:
             raise ValueError(o['name'] + ': the example holds no box of the object')
         out[help_path(o)] = text
+        if 'abstraction' in o:
+            out[example_path(o)] = example_abstraction(o)
     if check:
-        stale = [p for p in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', '*-help.pd')))
+        stale = [p for pattern in ('*-help.pd', '*-example.pd')
+                 for p in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', pattern)))
                  if p not in out]
         differ = []
         for path, text in sorted(out.items()):

@@ -1,5 +1,5 @@
 """Help texts of the patch family. Read by scripts/make-help.py."""
-from help_common import obj, chain, control, inlet_x, MISMATCH, OBJECTS  # noqa: F401
+from help_common import obj, chain, control, inlet_x, MISMATCH, OBJECTS, clicks  # noqa: F401
 
 
 DEPTH = ('depth: how many canvases to go up through the parents (float, truncated; '
@@ -125,7 +125,15 @@ obj(name='canvas.pos', family='patch',
 obj(name='properties', family='patch',
     desc="bangs instead of opening the host's Properties dialog",
     box='properties',
-    example=control('properties', [], 1, prints=['properties']),
+    example=control('properties', [], 1, prints=['properties'],
+                    extra='x obj 250 60 properties-example\n'
+                          'xp obj 250 110 print example-properties\n'
+                          'xt text 250 140 f=30 right-click the box above, Properties: it '
+                          'bangs and no dialog opens',
+                    extra_conns='x.0>xp.0'),
+    abstraction='o obj 20 20 properties\nu obj 20 60 outlet\n'
+                't text 20 100 f=34 bangs when Properties is chosen on this '
+                'abstraction\'s box\n> o.0>u.0',
     inlets=[],
     outlets=['bang when Properties is chosen on the box of the abstraction holding the '
              'object'],
@@ -139,7 +147,16 @@ obj(name='properties', family='patch',
 obj(name='args', family='patch',
     desc='reads and rewrites the creation arguments of an abstraction',
     box='args -',
-    example=control('args -', ['bang', '1 2 -a 3 -b'], 1, prints=['args']),
+    example=control('args -', ['bang', '1 2 -a 3 -b'], 1, prints=['args'],
+                    extra='xb msg 250 130 bang\nxl msg 300 130 4 5 -c 6\n'
+                          'x obj 250 170 args-example 1 2 -a 3 -b\n'
+                          'xp obj 250 210 print example-args\n'
+                          'xt text 250 240 f=34 the abstraction\'s own arguments: a list '
+                          'rewrites its box',
+                    extra_conns='xb.0>x.0 xl.0>x.0 x.0>xp.0'),
+    abstraction='i obj 20 20 inlet\no obj 20 60 args -\nu obj 20 100 outlet\n'
+                't text 20 140 f=34 reads and rewrites the arguments of this '
+                'abstraction\'s box\n> i.0>o.0 o.0>u.0',
     inlets=['bang: send the arguments; a list (or float or symbol): the new arguments'],
     outlets=['the arguments as one list, or with a separator cut into messages'],
     args=['separator (symbol, optional): its first character starts a new message at '
@@ -203,7 +220,15 @@ obj(name='keycode', family='patch',
 obj(name='click', family='patch',
     desc="bangs when the abstraction's box is clicked, instead of opening it",
     box='click',
-    example=control('click', [], 1, prints=['clicked']),
+    example=control('click', [], 1, prints=['clicked'],
+                    extra='x obj 250 60 click-example\n'
+                          'xp obj 250 110 print example-clicked\n'
+                          'xt text 250 140 f=30 click the box above in run mode: it '
+                          'bangs and does not open',
+                    extra_conns='x.0>xp.0'),
+    abstraction='o obj 20 20 click\nu obj 20 60 outlet\n'
+                't text 20 100 f=34 bangs when this abstraction\'s box is clicked in '
+                'run mode\n> o.0>u.0',
     inlets=[],
     outlets=['bang when the box of the abstraction holding the object is clicked in run '
              'mode'],
@@ -227,3 +252,5 @@ GUI_EFFECTS = {
 for o in OBJECTS:
     if o['name'] in GUI_EFFECTS:
         o['effect'] = GUI_EFFECTS[o['name']]
+
+clicks({'args': ['bang', '4 5 -c 6', 'bang']})
