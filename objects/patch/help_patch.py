@@ -16,6 +16,20 @@ def shown(box):
     return 'm0 msg 20 0 bang\no obj 20 50 {box}\na atom 20 95 5\n> m0.0>o.0 o.0>a.0'
 
 
+def in_abstraction(name, how, what):
+    """The example and the example abstraction of an object that bangs only
+    inside an abstraction: the object at the top level (where it does
+    nothing) and beside it <name>-example, holding it, into a print."""
+    shown = {'click': 'clicked'}.get(name, name)
+    return dict(
+        example=control(name, [], 1, prints=[shown],
+                        extra='x obj 250 60 %s-example\nxp obj 250 110 print example-%s\n'
+                              'xt text 250 140 f=30 %s' % (name, shown, how),
+                        extra_conns='x.0>xp.0'),
+        abstraction='o obj 20 20 %s\nu obj 20 60 outlet\nt text 20 100 f=34 %s\n'
+                    '> o.0>u.0' % (name, what))
+
+
 WINDOW = ('Listens to the messages the GUI sends to the window of the canvas; the window '
           'need not be open.')
 
@@ -125,15 +139,9 @@ obj(name='canvas.pos', family='patch',
 obj(name='properties', family='patch',
     desc="bangs instead of opening the host's Properties dialog",
     box='properties',
-    example=control('properties', [], 1, prints=['properties'],
-                    extra='x obj 250 60 properties-example\n'
-                          'xp obj 250 110 print example-properties\n'
-                          'xt text 250 140 f=30 right-click the box above, Properties: it '
-                          'bangs and no dialog opens',
-                    extra_conns='x.0>xp.0'),
-    abstraction='o obj 20 20 properties\nu obj 20 60 outlet\n'
-                't text 20 100 f=34 bangs when Properties is chosen on this '
-                'abstraction\'s box\n> o.0>u.0',
+    **in_abstraction('properties', 'right-click the box above, Properties: it bangs and '
+                     'no dialog opens', 'bangs when Properties is chosen on this '
+                     'abstraction\'s box'),
     inlets=[],
     outlets=['bang when Properties is chosen on the box of the abstraction holding the '
              'object'],
@@ -220,15 +228,8 @@ obj(name='keycode', family='patch',
 obj(name='click', family='patch',
     desc="bangs when the abstraction's box is clicked, instead of opening it",
     box='click',
-    example=control('click', [], 1, prints=['clicked'],
-                    extra='x obj 250 60 click-example\n'
-                          'xp obj 250 110 print example-clicked\n'
-                          'xt text 250 140 f=30 click the box above in run mode: it '
-                          'bangs and does not open',
-                    extra_conns='x.0>xp.0'),
-    abstraction='o obj 20 20 click\nu obj 20 60 outlet\n'
-                't text 20 100 f=34 bangs when this abstraction\'s box is clicked in '
-                'run mode\n> o.0>u.0',
+    **in_abstraction('click', 'click the box above in run mode: it bangs and does not '
+                     'open', 'bangs when this abstraction\'s box is clicked in run mode'),
     inlets=[],
     outlets=['bang when the box of the abstraction holding the object is clicked in run '
              'mode'],
