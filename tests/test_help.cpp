@@ -6,7 +6,8 @@
 // comment and lie inside their window, no wire of a help patch runs through a
 // box it does not connect, and no comment loses text to Pd's reading of
 // numbers. The real pd binary opens every help patch headless,
-// with DSP on, and prints no error.
+// with DSP on, and prints no error; and each example does what it shows,
+// without running away when its number boxes are at their limits.
 #include "orvex_host.h"
 
 #include <g_canvas.h>
@@ -648,7 +649,6 @@ std::string bare(const std::string &t)
 // What one help example is run with and watched for.
 struct EffectRun
 {
-    std::string file;
     std::string patch;              // the help patch with the probes added
     bool sounds = false;            // it has a [pd output]
     bool moves = false;             // the object's signal outlets are probed
@@ -669,7 +669,6 @@ struct EffectRun
 EffectRun effect_run(const std::string &file, const std::string &text)
 {
     EffectRun r;
-    r.file = file;
     const std::string name = file.substr(0, file.size() - 8);
     RootBoxes rb = root_boxes(text);
     if (file == "orvex-help.pd")
@@ -789,7 +788,7 @@ EffectRun effect_run(const std::string &file, const std::string &text)
             if (std::count(outputs.begin(), outputs.end(), c[2])) connect(c[0], c[1], p, c[3]);
     }
     // the object's outlets that feed a signal box (a name ending in ~),
-    // through [rzero~ 1]: a signal that stays constant (a trigger that never
+    // through [hip~ 5]: a signal that stays constant (a trigger that never
     // comes, a held value that never changes) gives nothing
     if (r.sounds && name.back() == '~')
     {
@@ -870,7 +869,10 @@ EffectRun effect_run(const std::string &file, const std::string &text)
 // it needs (the first message box of a control example, the message boxes a
 // META "CLICK" row names): what enters [pd output] is not silent, the object's
 // signal outlets do not stay constant, and an example without sound prints or
-// shows a message after the click. The patches run side by side, one pd each.
+// shows a message after the click (unless a META "EFFECT" row says what only
+// the GUI shows). Then its number boxes go to their upper, later their lower
+// limits, and what enters [pd output] must not run away. The patches run side
+// by side, one pd each.
 TEST(HelpInRealPd, EveryHelpPatchOpensWithoutErrorAndItsExampleDoesSomething)
 {
     std::string dir = orvex_test::Host::module_dir();
@@ -940,13 +942,12 @@ TEST(HelpInRealPd, EveryHelpPatchOpensWithoutErrorAndItsExampleDoesSomething)
                             printed = true;
             }
             if (loud) fail += file + ": [pd output] runs away (above an RMS of 10)\n";
-            if (!run.example) ;
-            else if (!clicked) fail += file + ": the run ended before the example was clicked\n";
-            else if (run.sounds && !sound)
+            if (run.example && !clicked) fail += file + ": the run ended before the example was clicked\n";
+            else if (run.example && run.sounds && !sound)
                 fail += file + ": [pd output] stays silent\n";
-            else if (run.moves && !moves)
+            else if (run.example && run.moves && !moves)
                 fail += file + ": the object's signal outlets stay constant\n";
-            else if (!run.sounds && !printed && !run.effect)
+            else if (run.example && !run.sounds && !printed && !run.effect)
                 fail += file + ": the example prints and shows nothing\n";
             // a failing run's patch stays for a look
             if (fail.empty()) unlink(path.c_str());
