@@ -7,17 +7,18 @@ Fields: name, family, desc (one line), box (the object box shown), example
 box), dsp (add DSP switches), inlets, outlets, args, flags, messages,
 multichannel, notes, errors (console texts, quoted as printed); optional:
 see_also (names, or boxes with arguments; default: the neighbours in the same
-help file, then in the family), aliases (other class names that share this
-help patch), abstraction (the boxes of <name>-example.pd, an abstraction
-that the example uses, for an object that acts only inside one),
-deprecated (True: the overview names the object without
-creating it, as it complains when created) and console (lines the object prints by design when it is created,
-verbatim; the help patch's META lists them and the checks accept them) and
+help file, then in the family); aliases (other class names that share this
+help patch); console (lines the object prints by design when it is created,
+verbatim; the help patch's META lists them and the checks accept them);
+deprecated (True: the overview names the object without creating it, as it
+complains when created); abstraction (the boxes of <name>-example.pd, an
+abstraction the example uses, for an object that acts only inside one);
 click (the texts of the message boxes the example needs clicked before it
 shows anything, in order; by default nothing is clicked in an example with
-sound and the first message box in one without) and effect (for an example
-whose effect a headless pd cannot see, what the user sees instead: the
-check then only opens it).
+sound and the first message box in one without); effect (for an example
+whose effect a pd without a GUI cannot see, what the user sees instead: the
+check then only opens it and clicks). Set with clicks() and ranges() at the
+end of a data file: click, and the range of every number box the user drags.
 
 Example lines: 'label obj|msg x y text', 'label atom x y [width] [=value]
 [label]' (a number box; without a value or label, those of the inlet it feeds
@@ -154,7 +155,6 @@ def clicks(table):
     for o in OBJECTS:
         if o['name'] in table:
             o['click'] = list(table[o['name']])
-
 
 
 RANGES = {}
