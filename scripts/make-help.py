@@ -148,6 +148,8 @@ def label_word(text):
         words = words[1:]
     if len(words) > 3:
         words = words[:2]
+        while len(words) > 1 and words[-1].lower() in ('of', 'in', 'to', 'for', 'at'):
+            words = words[:-1]      # "frequency of", "limit in": the noun alone
     if not words or words[0][0].isdigit():
         return None         # "1 when ...": no name to show
     return ' '.join(words)

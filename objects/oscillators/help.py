@@ -54,10 +54,13 @@ XMOD_INLETS = ['frequency of oscillator 1 in Hz (signal, or a float while nothin
 XMOD_ARGS = ['frequency 1 (default 0)', 'depth 2 (default 0)', 'frequency 2 (default 0)',
              'depth 1 (default 0)']
 
+XMOD_LABELS = {0: 'Hz 1', 1: 'depth 2', 2: 'Hz 2', 3: 'depth 1'}
+
 obj(name='xmod~', family='oscillators',
     desc='two sine oscillators that modulate each other, in frequency or phase mode',
     box='xmod~ 200 50 301 80',
     example=chain('xmod~ 200 50 301 80', n_in=4, n_out=2, src=None, atoms=(0, 1, 2, 3),
+                  labels=XMOD_LABELS,
                   msgs=('fm', 'pm')),
     dsp=True,
     inlets=XMOD_INLETS,
@@ -75,7 +78,8 @@ obj(name='xmod~', family='oscillators',
 obj(name='xmod2~', family='oscillators',
     desc='two rotating-vector oscillators that bend each other\'s rate, hard-limited to -1..1',
     box='xmod2~ 200 30 301 40',
-    example=chain('xmod2~ 200 30 301 40', n_in=4, n_out=2, src=None, atoms=(0, 1, 2, 3)),
+    example=chain('xmod2~ 200 30 301 40', n_in=4, n_out=2, src=None, atoms=(0, 1, 2, 3),
+                  labels=XMOD_LABELS),
     dsp=True,
     inlets=[t.replace('modulates', 'bends the rate of') for t in XMOD_INLETS],
     outlets=['oscillator 1 (cosine part)', 'oscillator 2 (cosine part)'],
