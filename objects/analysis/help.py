@@ -10,8 +10,8 @@ WINDOW_MSG = ('set <window> <period> - new window and period (same rules; each a
 
 obj(name='rms~', family='analysis', desc='windowed RMS level of a signal, as a float in dB or linear',
     box='rms~ 1024 512',
-    example='\n'.join(['m0 msg 100 0 lin 1', 'm1 msg 170 0 lin 0', 'a atom 20 0 5 Hz',
-                       's obj 20 40 osc~ 440', 'k obj 20 75 *~ 1', 'ka atom 100 40 5 gain',
+    example='\n'.join(['m0 msg 100 0 lin 1', 'm1 msg 170 0 lin 0', 'a atom 20 0 5 =440 Hz',
+                       's obj 20 40 osc~ 440', 'k obj 20 75 *~ 1', 'ka atom 100 40 5 =1 gain',
                        'o obj 20 110 {box}', 'n atom 20 145 8',
                        't text 110 145 f=24 a full-scale sine reads about -3 dB',
                        '> a.0>s.0 ka.0>k.1 s.0>k.0 k.0>o.0 m0.0>o.0 m1.0>o.0 o.0>n.0']),
@@ -30,8 +30,8 @@ obj(name='rms~', family='analysis', desc='windowed RMS level of a signal, as a f
 
 obj(name='vu~', family='analysis', desc='RMS and peak level of a signal in dB, once per period',
     box='vu~ 1024 512',
-    example='\n'.join(['a atom 20 0 5 Hz', 's obj 20 35 osc~ 440', 'k obj 20 70 *~ 1',
-                       'ka atom 100 35 5 gain', 'o obj 20 105 {box}', 'n atom 20 145 8',
+    example='\n'.join(['a atom 20 0 5 =440 Hz', 's obj 20 35 osc~ 440', 'k obj 20 70 *~ 1',
+                       'ka atom 100 35 5 =1 gain', 'o obj 20 105 {box}', 'n atom 20 145 8',
                        'p atom 100 145 8', 't1 text 20 170 f=10 RMS dB', 't2 text 100 170 f=10 peak dB',
                        '> a.0>s.0 ka.0>k.1 s.0>k.0 k.0>o.0 o.0>n.0 o.1>p.0']),
     dsp=True,

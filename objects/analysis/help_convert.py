@@ -64,7 +64,7 @@ obj(name='detect~', family='analysis',
     desc='the time between rising edges of a signal, in samples, ms, Hz or BPM',
     box='detect~ hz',
     example='\n'.join([
-        'a atom 20 0 6 Hz', 's obj 20 35 osc~ 5', 'o obj 20 75 {box}', 'e obj 20 110 snapshot~',
+        'a atom 20 0 6 =5 Hz', 's obj 20 35 osc~ 5', 'o obj 20 75 {box}', 'e obj 20 110 snapshot~',
         'k obj 120 75 metro 100', 'kt msg 120 40 1', 'n atom 20 145 8',
         '> a.0>s.0 s.0>o.0 o.0>e.0 kt.0>k.0 k.0>e.0 e.0>n.0']),
     dsp=True,

@@ -92,7 +92,7 @@ obj(name='xmod2~', family='oscillators',
 
 obj(name='sin~', family='oscillators', desc='the sine of a phase given in cycles',
     box='sin~',
-    example='\n'.join(['a atom 20 0 6 Hz', 's obj 20 30 phasor~ 220', 'o obj 20 65 {box}',
+    example='\n'.join(['a atom 20 0 6 =220 Hz', 's obj 20 30 phasor~ 220', 'o obj 20 65 {box}',
                        'g0 obj 20 100 *~ 0.1', 'd obj 20 135 dac~',
                        't text 110 60 f=26 sin(2 pi x): 0.25 gives 1 and so do 1.25 and -0.75',
                        '> a.0>s.0 s.0>o.0 o.0>g0.0 g0.0>d.0 g0.0>d.1']),
