@@ -12,8 +12,8 @@ def smooth(name, desc, box, n_in, msgs, inlets, args, messages, notes, flags=(),
     dy = 30 * max(n_in - 2, 0)
     ex = '\n'.join(['m0 msg 20 0 0', 'm1 msg 55 0 1'] +
                    ['x%d msg %d 0 %s' % (i, 90 + 70 * i, m) for i, m in enumerate(msgs)] +
-                   ['a%d atom %d %d 6' % (k, inlet_x(20, box, n_in, k) + (40 if k == 1 else 0),
-                                          35 + 30 * (k - 1))
+                   ['a%d atom %d %d 6' % (k, inlet_x(20, box, n_in, k) + (40 if k == 1 else 0)
+                                          + (140 if len(msgs) > 2 else 0), 35 + 30 * (k - 1))
                     for k in range(1, n_in)] +
                    ['o obj 20 %d {box}' % (70 + dy), 'k obj 20 %d *~ 400' % (105 + dy),
                     'p obj 20 %d +~ 300' % (135 + dy), 'q obj 20 %d osc~' % (165 + dy),
