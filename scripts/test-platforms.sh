@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the modules and the in-process tests for the other platforms and
 # runs them there, each against a libpd built for it from Pd's own source
-# (scripts/platform-hosts.sh):
+# (scripts/build-libpd.sh arm64, windows):
 #   arm64    Linux on 64-bit ARM, under qemu-aarch64 (build-arm64/)
 #   windows  64-bit Windows, under wine64 (build-windows/)
 #   test-platforms.sh [--compare-only] [arm64|windows]...   (default: both)
@@ -49,7 +49,7 @@ for p in "${platforms[@]}"; do
   hosts=$root/build-hosts/libpd-$p
   log=$root/build-hosts/$p-test.log
   mkdir -p build-hosts
-  if ! bash scripts/platform-hosts.sh "$p" >"$log" 2>&1; then
+  if ! bash scripts/build-libpd.sh "$p" >"$log" 2>&1; then
     report_fail "$p" "libpd could not be built for it: $(grep FAILED "$log" | tail -n1)"
     continue
   fi
@@ -57,7 +57,7 @@ for p in "${platforms[@]}"; do
   case "$p" in
     arm64)
       toolchain=cmake/toolchain-aarch64-linux.cmake
-      libpd=$hosts/libpd.so
+      libpd=$hosts/libpd/libpd.so
       extra=()
       command -v qemu-aarch64 >/dev/null || { report_fail "$p" "no qemu-aarch64 (scripts/install-deps.sh --platforms installs qemu-user)"; continue; }
       if ! qemu-aarch64 -L /usr/aarch64-linux-gnu /usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1 --help >/dev/null 2>&1; then
@@ -66,7 +66,7 @@ for p in "${platforms[@]}"; do
       fi ;;
     windows)
       toolchain=cmake/toolchain-x86_64-w64-mingw32.cmake
-      libpd=$hosts/libpd.lib
+      libpd=$hosts/libpd/libpd.lib
       extra=(-DORVEX_PD_IMPORT_LIB="$libpd")
       wine=$(wine64_bin)
       [ -n "$wine" ] || { report_fail "$p" "no wine64 (scripts/install-deps.sh --platforms installs it)"; continue; }
@@ -81,7 +81,7 @@ for p in "${platforms[@]}"; do
   target=()
   [ $compare_only -eq 1 ] && target=(--target test_platform)
   if ! cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-         -DORVEX_FAMILIES=all -DORVEX_PD_INCLUDE_DIR="$hosts/include" -DORVEX_LIBPD="$libpd" \
+         -DORVEX_FAMILIES=all -DORVEX_PD_INCLUDE_DIR="$hosts/src" -DORVEX_LIBPD="$libpd" \
          -DORVEX_REFERENCE_OUTPUT="$root/$ref" "${extra[@]}" >"$log" 2>&1 ||
      ! cmake --build "$out" -j "$jobs" "${target[@]}" >>"$log" 2>&1; then
     grep -E "error|Error" "$log" | head -n 20

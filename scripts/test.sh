@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Configures, builds and runs every test:
-#   1. the modules built for a multi-instance host (compile, link, symbol check),
-#      and for a double-precision host (compile only);
-#   2. a build under AddressSanitizer and UBSan running every object test and
+#   1. the hosts built from the installed Pd's own source (scripts/build-libpd.sh):
+#      libpd for double precision and libpd with instances on threads;
+#   2. the modules built for a multi-instance host (compile, link, symbol check);
+#   3. a build under AddressSanitizer and UBSan running every object test and
 #      the brief fuzz over every class (the fuzz_brief test);
-#   3. the ordinary build: every test (objects, tools, the real-pd smoke test,
-#      and the benchmark in its brief mode, which proves it runs);
-#   4. the other platforms (scripts/test-platforms.sh): the modules and the
-#      in-process tests built for Linux arm64 and run under qemu-aarch64, and,
-#      when wine64 runs here, built for Windows and run under wine64, each
-#      against a libpd built for it from Pd's own source.
-#   test.sh [--platforms]   (--platforms: the other platforms alone)
+#   4. the ordinary build, with the HTML reference: every test (objects, tools,
+#      the real-pd smoke test, the reference in headless Chromium, and the
+#      benchmark in its brief mode, which proves it runs);
+#   5. the double-precision build on the double libpd: the object tests and
+#      every class's output against the ordinary build's;
+#   6. the other platforms (scripts/test-platforms.sh), each against a libpd
+#      built for it from Pd's own source: Linux arm64 under qemu-aarch64 and,
+#      when wine64 is installed here, Windows x86-64 under wine64; every class
+#      created there and its output compared with the ordinary build's.
+#   test.sh [--platforms]
+# --platforms runs the other platforms alone, with all their in-process tests.
 # Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -35,12 +40,20 @@ platforms() {
   else
     echo "test.sh: windows: not tested: wine64 is not installed here"
   fi
-  bash scripts/test-platforms.sh "${plats[@]}" || fail "other platforms"
+  # CI: every class created and compared with the ordinary build's output;
+  # --platforms: all the in-process tests
+  local mode=(--compare-only)
+  [ $only_platforms -eq 1 ] && mode=()
+  bash scripts/test-platforms.sh "${mode[@]}" "${plats[@]}" || fail "other platforms"
 }
 if [ $only_platforms -eq 1 ]; then
   platforms
   exit "$status"
 fi
+
+echo "== hosts from Pd's own source (libpd: double precision; instances on threads)"
+libpd_double="$PWD/build-hosts/libpd-double/libpd/libpd.so"
+bash scripts/build-libpd.sh || { echo "test.sh: FAILED: building the hosts from Pd's source (see above)"; exit 1; }
 
 echo "== multi-instance modules"
 if cmake -S . -B build-multi -DORVEX_MULTI_INSTANCE=ON -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF \
@@ -48,14 +61,6 @@ if cmake -S . -B build-multi -DORVEX_MULTI_INSTANCE=ON -DORVEX_TESTS=OFF -DORVEX
   :
 else
   fail "multi-instance build"
-fi
-
-echo "== modules for a double-precision host (PD_FLOATSIZE=64, compile only)"
-if cmake -S . -B build-double -DORVEX_DOUBLE=ON -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF \
-     -DORVEX_FAMILIES=all >/dev/null && cmake --build build-double -j "$jobs" >/dev/null; then
-  :
-else
-  fail "double-precision build"
 fi
 
 echo "== sanitized build (AddressSanitizer, UBSan)"
@@ -73,6 +78,15 @@ if cmake -S . -B build -DORVEX_FAMILIES=all -DORVEX_TOOLS=ON -DORVEX_BENCH=ON >/
   ctest --test-dir build -j "$jobs" --output-on-failure || fail "tests"
 else
   fail "ordinary build"
+fi
+
+echo "== double-precision build on the double libpd (PD_FLOATSIZE=64)"
+if cmake -S . -B build-double -DORVEX_DOUBLE=ON -DORVEX_TOOLS=OFF -DORVEX_FAMILIES=all \
+     -DORVEX_LIBPD="$libpd_double" -DORVEX_REFERENCE_BUILD="$PWD/build" >/dev/null &&
+   cmake --build build-double -j "$jobs" >/dev/null; then
+  ctest --test-dir build-double -j "$jobs" --output-on-failure || fail "double-precision tests"
+else
+  fail "double-precision build"
 fi
 
 platforms

@@ -102,9 +102,9 @@ TEST(MathInteger, SetupLines)
 
 TEST(MathInteger, GcdPairRuleIsExported)
 {
-    void *h = orvex_test::load_library(orvex_test::module_path("gcd"));
+    void *h = orvex_test::load_library(Host::module_path("gcd"));
     ASSERT_NE(h, nullptr) << orvex_test::library_error();
-    auto gcd = (float (*)(float, float))orvex_test::library_symbol(h, "gcd_calculate");
+    auto gcd = (t_float (*)(t_float, t_float))orvex_test::library_symbol(h, "gcd_calculate");
     ASSERT_NE(gcd, nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct

@@ -210,7 +210,7 @@ TEST(PhaseWrap, ExportedWrapsKeepEveryPhaseInTheTable)
 {
     for (const char *module : {"fm~", "pm~"})
     {
-        void *h = orvex_test::load_library(orvex_test::module_path(module));
+        void *h = orvex_test::load_library(Host::module_path(module));
         ASSERT_NE(h, nullptr) << orvex_test::library_error();
         std::string fn = std::string(module[0] == 'f' ? "fm" : "pm") + "_wrap_phase";
         auto wrapfn = (double (*)(double))orvex_test::library_symbol(h, fn.c_str());

@@ -114,7 +114,7 @@ typedef t_float (*frand_fn)(uint32_t *, uint32_t *, uint32_t *);
 
 frand_fn library_frand()
 {
-    void *h = orvex_test::load_library(orvex_test::support_library_path());
+    void *h = orvex_test::load_library(orvex_test::Host::shared_library());
     return (frand_fn)orvex_test::library_symbol(h, "random_frand");
 }
 
@@ -128,8 +128,8 @@ TEST(InlineRandom, SameSequenceAsTheLibrary)
     {
         t_random_state lib = {seed | 2u, seed * 7u | 8u, seed * 13u | 16u};
         t_random_state one = lib, run = lib, run3 = lib;
-        std::vector<float> want(5000), fill(5000), fill3(5000);
-        for (float &v : want) v = frand(&lib.s1, &lib.s2, &lib.s3);
+        std::vector<t_sample> want(5000), fill(5000), fill3(5000);
+        for (t_sample &v : want) v = frand(&lib.s1, &lib.s2, &lib.s3);
         for (int i = 0; i < 5000; i++) EXPECT_EQ(orvex_random_frand(&one), want[i]) << i;
         // in runs of uneven lengths, as the perform routines draw them
         for (int i = 0, len = 1; i < 5000; i += len, len = len % 97 + 1)

@@ -215,6 +215,16 @@ std::string Host::module_dir()
     return env ? env : ORVEX_MODULE_DIR;
 }
 
+std::string Host::module_path(const std::string &name)
+{
+    return module_dir() + "/" + name + ORVEX_MODULE_SUFFIX;
+}
+
+std::string Host::shared_library()
+{
+    return module_dir() + "/" ORVEX_SHARED_FILE;
+}
+
 Host::Host()
 {
     libpd_set_printhook(libpd_print_concatenator);
@@ -281,16 +291,6 @@ void Host::set_sample_rate(int sr)
     libpd_init_audio(0, 0, sr);
     dsp(false);
     dsp(true);
-}
-
-std::string module_path(const std::string &object)
-{
-    return Host::module_dir() + "/" + object + ORVEX_MODULE_SUFFIX;
-}
-
-std::string support_library_path()
-{
-    return Host::module_dir() + "/" + ORVEX_SHARED_FILE;
 }
 
 #ifdef _WIN32

@@ -45,6 +45,11 @@ public:
     void dsp(bool on);
     // Folder holding the built modules.
     static std::string module_dir();
+    // An object's module file there (.pd_linux, or a double build's
+    // .linux-<cpu>-64.so).
+    static std::string module_path(const std::string &name);
+    // The support library built beside them (its name carries the float size).
+    static std::string shared_library();
 
 private:
     Host();
@@ -52,11 +57,6 @@ private:
     std::vector<Message> messages_;
 };
 
-// The file of an object's module on this platform (ORVEX_MODULE_SUFFIX:
-// ".pd_linux", ".linux-arm64-32.so", ".windows-amd64-32.dll", ...), and of
-// the support library.
-std::string module_path(const std::string &object);
-std::string support_library_path();
 // A module or library opened by path (dlopen, LoadLibrary), the address of
 // one of its exported functions, and why the last open failed.
 void *load_library(const std::string &path);

@@ -26,7 +26,7 @@ struct Support
 private:
     static Support load()
     {
-        std::string path = support_library_path();
+        std::string path = Host::shared_library();
         void *h = load_library(path);
         if (!h) throw std::runtime_error("cannot load " + path + ": " + library_error());
         Support s;
