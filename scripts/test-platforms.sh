@@ -5,9 +5,10 @@
 #   arm64    Linux on 64-bit ARM, under qemu-aarch64 (build-arm64/)
 #   windows  64-bit Windows, under wine64 (build-windows/)
 #   test-platforms.sh [--compare-only] [arm64|windows]...   (default: both)
-# --compare-only runs test_platform alone: every class created and its output
-# compared with the x86-64 build's (build/platform_output.txt, which the
-# x86-64 build's test_platform writes; it is made here when missing).
+# --compare-only runs platform_outputs alone: every class created and its
+# output compared with the x86-64 build's (two dumps of its orvex_outputs
+# program, written here to build/platform_outputs.0.txt and .1.txt; the
+# x86-64 build folder build/ is made when it lacks that program).
 # Every platform asked for is reported by name: "passed", or "FAILED" with
 # the reason (a host that cannot be built or started fails too).
 set -uo pipefail
@@ -27,17 +28,17 @@ done
 status=0
 report_fail() { echo "test-platforms: $1: FAILED: $2"; status=1; }
 
-# the x86-64 recording every platform is compared with
-ref=build/platform_output.txt
-if [ ! -f "$ref" ]; then
-  if cmake -S . -B build -DORVEX_FAMILIES=all >/dev/null &&
-     cmake --build build -j "$jobs" --target test_platform >/dev/null &&
-     build/tests/test_platform >/dev/null 2>&1 && [ -f "$ref" ]; then
-    :
-  else
-    for p in "${platforms[@]}"; do report_fail "$p" "no x86-64 recording at $ref (build/tests/test_platform writes it)"; done
-    exit 1
-  fi
+# the x86-64 outputs every platform is compared with, from two runs
+ref=$root/build/platform_outputs
+if { [ -x build/tests/orvex_outputs ] ||
+     { cmake -S . -B build -DORVEX_FAMILIES=all >/dev/null &&
+       cmake --build build -j "$jobs" --target orvex_outputs >/dev/null; }; } &&
+   build/tests/orvex_outputs --dump >"$ref.0.txt" 2>/dev/null &&
+   build/tests/orvex_outputs --dump >"$ref.1.txt" 2>/dev/null; then
+  :
+else
+  for p in "${platforms[@]}"; do report_fail "$p" "the x86-64 outputs could not be made (build/tests/orvex_outputs --dump)"; done
+  exit 1
 fi
 
 wine64_bin() {
@@ -77,19 +78,19 @@ for p in "${platforms[@]}"; do
         continue
       fi ;;
   esac
-  # --compare-only: the modules and test_platform alone
+  # --compare-only: the modules and orvex_outputs alone
   target=()
-  [ $compare_only -eq 1 ] && target=(--target test_platform)
+  [ $compare_only -eq 1 ] && target=(--target orvex_outputs)
   if ! cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
          -DORVEX_FAMILIES=all -DORVEX_PD_INCLUDE_DIR="$hosts/src" -DORVEX_LIBPD="$libpd" \
-         -DORVEX_REFERENCE_OUTPUT="$root/$ref" "${extra[@]}" >"$log" 2>&1 ||
+         -DORVEX_REFERENCE_DUMP="$ref" "${extra[@]}" >"$log" 2>&1 ||
      ! cmake --build "$out" -j "$jobs" "${target[@]}" >>"$log" 2>&1; then
     grep -E "error|Error" "$log" | head -n 20
     report_fail "$p" "the modules or the tests did not build (log: $log)"
     continue
   fi
   filter=()
-  [ $compare_only -eq 1 ] && filter=(-R '^test_platform$')
+  [ $compare_only -eq 1 ] && filter=(-R '^platform_outputs$')
   if "${env_run[@]}" ctest --test-dir "$out" -j "$jobs" --output-on-failure "${filter[@]}" >"$log.ctest" 2>&1; then
     echo "test-platforms: $p: passed ($(grep -E '^[0-9]+% tests passed' "$log.ctest"))"
   else
