@@ -16,6 +16,12 @@
 
 #include "orvex_simd.h"
 
+// W lanes of T as one value (GCC's and Clang's vector extension): arithmetic
+// lane by lane, comparisons giving masks and ?: on a mask choosing lane by
+// lane, so that a recursion with choices in it stays free of branches. The
+// compiler splits a type wider than the processor's registers.
+#define ORVEX_LANES(name, T, W) typedef T name __attribute__((vector_size(sizeof(T) * (W))))
+
 namespace orvex {
 
 // Samples per pass over a group: the scratch of a pass lives on the stack
@@ -194,6 +200,36 @@ inline void lanes_out(const T *src, int len, t_sample *const *dst, int nl)
         }
 #endif
     lanes_out_portable<W>(src, len, dst, nl);
+}
+
+// len samples from c0 of the group at channel j0 of a signal of channel
+// stride `stride` into lanes; a single channel (stride 0) goes to every lane.
+template <bool V3, int W, class T>
+inline void lanes_from(const t_sample *base, size_t stride, int j0, int nch, int c0, int len,
+    T *dst)
+{
+    if (stride == 0)
+        for (int i = 0; i < len; i++)
+        {
+            const T v = (T)base[c0 + i];
+            for (int l = 0; l < W; l++) dst[i * W + l] = v;
+        }
+    else
+    {
+        const t_sample *rows[W];
+        lane_rows<W>(base, stride, j0, nch, c0, rows);
+        lanes_in<V3, W>(rows, len, dst);
+    }
+}
+
+// len samples from lanes to the group's channels from c0 on (the first nl).
+template <bool V3, int W, class T>
+inline void lanes_to(const T *src, t_sample *base, size_t stride, int j0, int nch, int c0,
+    int len, int nl)
+{
+    t_sample *rows[W];
+    lane_rows<W>(base, stride, j0, nch, c0, rows);
+    lanes_out<V3, W>(src, len, rows, nl);
 }
 
 } // namespace orvex
