@@ -3,6 +3,7 @@
 // single-precision steps of xmod~ and xmod2~ modelled where they are part of
 // the recursion).
 #include "orvex_host.h"
+#include "orvex_signals.h"
 
 #include <z_libpd.h>
 
@@ -339,6 +340,34 @@ TEST(Fm, AddedChannelsStartAtZeroAndExistingOnesKeepTheirPhase)
     }
     expect_close(p.samples(pr, 0), want0, 1e-5, "channel 0");
     expect_close(p.samples(pr, 1), want1, 1e-5, "channel 1");
+}
+
+// Many channels run side by side: each must come out exactly as it does in an
+// instance of its own, at odd and even counts, with ratio and index per
+// channel, shared or left to their scalars, and carriers running both ways.
+TEST(Fm, ChannelsTogetherGiveWhatEachGivesAlone)
+{
+    const int n = 512;
+    auto chans = [&](int nch, double lo, double hi, double rate) {
+        orvex_test::InputChannels c;
+        for (int j = 0; j < nch; j++)
+            c.push_back(signal(n, [&](int k) {
+                return lo + (hi - lo) * (0.5 + 0.5 * std::sin(rate * k + 1.3 * j));
+            }));
+        return c;
+    };
+    for (int nch : {1, 3, 8, 13})
+        for (int mode = 0; mode < 3; mode++)
+            for (int bs : {4, 128})
+            {
+                SCOPED_TRACE(std::to_string(nch) + " channels, mode " + std::to_string(mode) +
+                             ", block " + std::to_string(bs));
+                const int pc = mode == 0 ? nch : 1;
+                auto ratio = mode == 2 ? orvex_test::InputChannels{} : chans(pc, 0.5, 3.5, 0.011);
+                auto index = mode == 2 ? orvex_test::InputChannels{} : chans(pc, 0, 4, 0.007);
+                orvex_test::expect_channels_as_alone("fm~ 0 1.5 2.5",
+                    {chans(nch, -900, 2500, 0.003), ratio, index}, n, bs);
+            }
 }
 
 // ---- pm~ ------------------------------------------------------------------------------
