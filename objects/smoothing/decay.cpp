@@ -27,26 +27,9 @@ struct t_decay
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), as two
 // vectors of 4 (two recursions side by side, each waiting for its own): the
 // factors of a shared time are found once for all channels, those of
-// per-channel times lane by lane; -1 (never a factor, which lies in [0, 1])
-// marks a sample whose time passes the input.
+// per-channel times lane by lane (smoothing::t60_factors).
 constexpr int kDecayLanes = 8, kDecayHalves = 2;
 ORVEX_LANES(decay_lanes, double, kDecayLanes / kDecayHalves);
-
-static inline void decay_factors(const t_sample *ts, int len, int stride, t_float spms,
-    t_float &cms, double &k, double *kk)
-{
-    for (int i = 0; i < len; i++)
-    {
-        const t_float ms = ts[i];
-        if (!(ms > 0))
-            kk[i * stride] = -1;
-        else
-        {
-            if (ms != cms) k = smoothing::t60_coef(ms, spms), cms = ms;
-            kk[i * stride] = k;
-        }
-    }
-}
 
 template <bool V3>
 ORVEX_BODY t_int *decay_body(t_int *w)
@@ -103,14 +86,14 @@ ORVEX_BODY t_int *decay_body(t_int *w)
                 if (tstride == 0)
                 {
                     double kk[C];
-                    decay_factors(tin + c0, len, 1, spms, cms, k, kk);
+                    smoothing::t60_factors(tin + c0, len, 1, spms, false, cms, k, kk);
                     for (int i = 0; i < len; i++)
                         for (int h = 0; h < H; h++) kl[i * H + h] = decay_lanes{} + kk[i];
                 }
                 else
                     for (int l = 0; l < W; l++)
-                        decay_factors(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0, len,
-                            W, spms, cms, k, (double *)kl + l);
+                        smoothing::t60_factors(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0,
+                            len, W, spms, false, cms, k, (double *)kl + l);
                 for (int i = 0; i < len; i++)
                     for (int h = 0; h < H; h++)
                     {

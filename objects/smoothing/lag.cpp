@@ -48,24 +48,6 @@ static inline void lag_channel(const t_sample *xs, const t_sample *ts, t_sample 
     ystate = y, cmsstate = cms, kstate = k;
 }
 
-// Factors of len samples of a time input, with the cache of lag_channel; -1
-// (never a factor, which lies in [0, 1]) where the input passes through.
-static inline void lag_factors(const t_sample *ts, int len, int stride, t_float spms,
-    bool reset_first, t_float &cms, double &k, double *kk)
-{
-    for (int i = 0; i < len; i++)
-    {
-        const t_float ms = ts[i];
-        if ((reset_first && i == 0) || !(ms > 0))
-            kk[i * stride] = -1;
-        else
-        {
-            if (ms != cms) k = smoothing::t60_coef(ms, spms), cms = ms;
-            kk[i * stride] = k;
-        }
-    }
-}
-
 // Several channels run kLagLanes at a time, one per lane (orvex_lanes.h):
 // the factors of a shared time are found once for all channels, those of
 // per-channel times lane by lane.
@@ -107,7 +89,7 @@ ORVEX_BODY t_int *lag_body(t_int *w)
                 const bool first = reset && c0 == 0;
                 if (tstride == 0)
                 {
-                    lag_factors(tin + c0, len, 1, spms, first, cms, k, kl);
+                    smoothing::t60_factors(tin + c0, len, 1, spms, first, cms, k, kl);
                     for (int i = 0; i < len; i++)
                     {
                         const double kv = kl[i];
@@ -123,8 +105,8 @@ ORVEX_BODY t_int *lag_body(t_int *w)
                 else
                 {
                     for (int l = 0; l < W; l++)
-                        lag_factors(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0, len, W,
-                            spms, first, cms, k, kl + l);
+                        smoothing::t60_factors(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0,
+                            len, W, spms, first, cms, k, kl + l);
                     for (int i = 0; i < len; i++)
                         for (int l = 0; l < W; l++)
                         {
