@@ -22,6 +22,11 @@
 // compiler splits a type wider than the processor's registers.
 #define ORVEX_LANES(name, T, W) typedef T name __attribute__((vector_size(sizeof(T) * (W))))
 
+// Such values live inside the perform routines, where everything is inlined;
+// GCC's note that a call would pass a 32-byte vector differently without AVX
+// (the portable variant) concerns calls they never cross.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace orvex {
 
 // Samples per pass over a group: the scratch of a pass lives on the stack

@@ -83,13 +83,14 @@ ORVEX_BODY void fm_serial(t_fm *x, const t_sample *fin, const t_sample *rin, con
 constexpr int kFmLanes = 8, kFmHalves = 2;
 ORVEX_LANES(fm_lanes, double, kFmLanes / kFmHalves);
 
-ORVEX_BODY void fm_wrap_lanes(fm_lanes &p)
+ORVEX_BODY fm_lanes fm_wrap_lanes(fm_lanes p)
 {
     const auto ok = (p >= 0.0) & (p < 1.0);
     bool all = true;
     for (int l = 0; l < kFmLanes / kFmHalves; l++) all &= ok[l] != 0;
     if (!all)
         for (int l = 0; l < kFmLanes / kFmHalves; l++) p[l] = osc::wrap_phase(p[l]);
+    return p;
 }
 
 template <bool V3>
@@ -131,8 +132,7 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 for (int h = 0; h < H; h++)
                 {
                     ph[i + h] = mp[h];
-                    mp[h] = rl[i + h] * fl[i + h] * T + mp[h];
-                    fm_wrap_lanes(mp[h]);
+                    mp[h] = fm_wrap_lanes(rl[i + h] * fl[i + h] * T + mp[h]);
                 }
             // the carrier's increments, over every lane of the chunk (into rl)
             {
@@ -149,8 +149,7 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 for (int h = 0; h < H; h++)
                 {
                     ph[i + h] = cp[h];
-                    cp[h] = rl[i + h] + cp[h];
-                    fm_wrap_lanes(cp[h]);
+                    cp[h] = fm_wrap_lanes(rl[i + h] + cp[h]);
                 }
             {
                 double *p = (double *)ph;
