@@ -344,7 +344,8 @@ TEST(Fm, AddedChannelsStartAtZeroAndExistingOnesKeepTheirPhase)
 
 // Many channels run side by side: each must come out exactly as it does in an
 // instance of its own, at odd and even counts, with ratio and index per
-// channel, shared or left to their scalars, and carriers running both ways.
+// channel, shared or left to their scalars, carriers running both ways, and a
+// NaN and an infinite frequency on the way.
 TEST(Fm, ChannelsTogetherGiveWhatEachGivesAlone)
 {
     const int n = 512;
@@ -365,8 +366,13 @@ TEST(Fm, ChannelsTogetherGiveWhatEachGivesAlone)
                 const int pc = mode == 0 ? nch : 1;
                 auto ratio = mode == 2 ? orvex_test::InputChannels{} : chans(pc, 0.5, 3.5, 0.011);
                 auto index = mode == 2 ? orvex_test::InputChannels{} : chans(pc, 0, 4, 0.007);
-                orvex_test::expect_channels_as_alone("fm~ 0 1.5 2.5",
-                    {chans(nch, -900, 2500, 0.003), ratio, index}, n, bs);
+                // a phase with no place in the cycle (from a NaN or an
+                // infinite frequency) restarts at 0 in every lane alike
+                auto freq = chans(nch, -900, 2500, 0.003);
+                freq[nch - 1][100] = kNaN;
+                freq[nch / 2][300] = kInf;
+                orvex_test::expect_channels_as_alone("fm~ 0 1.5 2.5", {freq, ratio, index}, n,
+                    bs);
             }
 }
 

@@ -78,19 +78,33 @@ ORVEX_BODY void fm_serial(t_fm *x, const t_sample *fin, const t_sample *rin, con
 
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), as two
 // vectors of 4 side by side: the same four passes, the phase recursions
-// stepping all lanes at once. A phase leaving [0, 1) (once a cycle) is
-// brought back lane by lane with the scalar wrap.
+// stepping all lanes at once, with osc::wrap_phase's rule as selects (AVX2)
+// or, for a phase leaving [0, 1) (once a cycle), lane by lane.
 constexpr int kFmLanes = 8, kFmHalves = 2;
 ORVEX_LANES(fm_lanes, double, kFmLanes / kFmHalves);
 
+template <bool V3>
 ORVEX_BODY fm_lanes fm_wrap_lanes(fm_lanes p)
 {
-    const auto ok = (p >= 0.0) & (p < 1.0);
-    bool all = true;
-    for (int l = 0; l < kFmLanes / kFmHalves; l++) all &= ok[l] != 0;
-    if (!all)
-        for (int l = 0; l < kFmLanes / kFmHalves; l++) p[l] = osc::wrap_phase(p[l]);
-    return p;
+    constexpr int V = kFmLanes / kFmHalves;
+    const auto in = (p >= 0.0) & (p < 1.0);
+    if constexpr (V3)
+    {
+        // without a branch: floor is one instruction here. x - x is 0 for a
+        // finite x and NaN otherwise, where the wrap gives 0.
+        fm_lanes w;
+        for (int l = 0; l < V; l++) w[l] = p[l] - __builtin_floor(p[l]);
+        const fm_lanes zero = {};
+        return in ? p : (p - p == 0.0 ? w : zero);
+    }
+    else
+    {
+        // one test for the lanes, the rare wrap lane by lane
+        const auto out = ~in;
+        if ((out[0] | out[1]) | (out[2] | out[3]))
+            for (int l = 0; l < V; l++) p[l] = osc::wrap_phase(p[l]);
+        return p;
+    }
 }
 
 template <bool V3>
@@ -132,7 +146,7 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 for (int h = 0; h < H; h++)
                 {
                     ph[i + h] = mp[h];
-                    mp[h] = fm_wrap_lanes(rl[i + h] * fl[i + h] * T + mp[h]);
+                    mp[h] = fm_wrap_lanes<V3>(rl[i + h] * fl[i + h] * T + mp[h]);
                 }
             // the carrier's increments, over every lane of the chunk (into rl)
             {
@@ -149,7 +163,7 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 for (int h = 0; h < H; h++)
                 {
                     ph[i + h] = cp[h];
-                    cp[h] = fm_wrap_lanes(rl[i + h] + cp[h]);
+                    cp[h] = fm_wrap_lanes<V3>(rl[i + h] + cp[h]);
                 }
             {
                 double *p = (double *)ph;
