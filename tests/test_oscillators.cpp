@@ -344,9 +344,9 @@ TEST(Fm, AddedChannelsStartAtZeroAndExistingOnesKeepTheirPhase)
 
 // Many channels run side by side: each must come out exactly as it does in an
 // instance of its own, at odd and even counts, with ratio and index per
-// channel, shared or left to their scalars, carriers running both ways, and a
-// NaN and an infinite frequency on the way.
-TEST(Fm, ChannelsTogetherGiveWhatEachGivesAlone)
+// channel, shared or left to their scalars (pm~'s phase offset too), carriers
+// running both ways, and a NaN and an infinite frequency on the way.
+TEST(FmPm, ChannelsTogetherGiveWhatEachGivesAlone)
 {
     const int n = 512;
     auto chans = [&](int nch, double lo, double hi, double rate) {
@@ -373,6 +373,11 @@ TEST(Fm, ChannelsTogetherGiveWhatEachGivesAlone)
                 freq[nch / 2][300] = kInf;
                 orvex_test::expect_channels_as_alone("fm~ 0 1.5 2.5", {freq, ratio, index}, n,
                     bs);
+                auto offset =
+                    mode == 2 ? orvex_test::InputChannels{} : chans(pc, -0.7, 1.9, 0.013);
+                // (no start phase: it would go to channel 0 of each instance alone)
+                orvex_test::expect_channels_as_alone("pm~ 0 1.5 0.8",
+                    {freq, ratio, index, offset}, n, bs);
             }
 }
 

@@ -5,7 +5,6 @@
 // Multichannel: one carrier and one modulator phase per channel of the left
 // input.
 #include "orvex.h"
-#include "orvex_lanes.h"
 #include "oscillators_common.h"
 
 static t_class *fm_class;
@@ -78,39 +77,12 @@ ORVEX_BODY void fm_serial(t_fm *x, const t_sample *fin, const t_sample *rin, con
 
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), as two
 // vectors of 4 side by side: the same four passes, the phase recursions
-// stepping all lanes at once, with osc::wrap_phase's rule as selects (AVX2)
-// or, for a phase leaving [0, 1) (once a cycle), lane by lane.
-constexpr int kFmLanes = 8, kFmHalves = 2;
-ORVEX_LANES(fm_lanes, double, kFmLanes / kFmHalves);
-
-template <bool V3>
-ORVEX_BODY fm_lanes fm_wrap_lanes(fm_lanes p)
-{
-    constexpr int V = kFmLanes / kFmHalves;
-    const auto in = (p >= 0.0) & (p < 1.0);
-    if constexpr (V3)
-    {
-        // without a branch: floor is one instruction here. x - x is 0 for a
-        // finite x and NaN otherwise, where the wrap gives 0.
-        fm_lanes w;
-        for (int l = 0; l < V; l++) w[l] = p[l] - __builtin_floor(p[l]);
-        const fm_lanes zero = {};
-        return in ? p : (p - p == 0.0 ? w : zero);
-    }
-    else
-    {
-        // one test for the lanes, the rare wrap lane by lane
-        const auto out = ~in;
-        if ((out[0] | out[1]) | (out[2] | out[3]))
-            for (int l = 0; l < V; l++) p[l] = osc::wrap_phase(p[l]);
-        return p;
-    }
-}
+// stepping all lanes at once (osc::wrap_lanes).
 
 template <bool V3>
 ORVEX_BODY t_int *fm_body(t_int *w)
 {
-    constexpr int W = kFmLanes, H = kFmHalves, C = orvex::kLaneChunk;
+    constexpr int W = osc::kLanes, H = osc::kHalves, C = orvex::kLaneChunk;
     t_fm *x = (t_fm *)w[1];
     const t_sample *fin = (t_sample *)w[2];
     const t_sample *rin = (t_sample *)w[3];
@@ -125,11 +97,11 @@ ORVEX_BODY t_int *fm_body(t_int *w)
     const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
     double *carrier = x->x_ph.carrier, *modulator = x->x_ph.modulator;
-    alignas(32) fm_lanes fl[C * H], rl[C * H], il[C * H], ph[C * H];
+    alignas(32) osc::lanes fl[C * H], rl[C * H], il[C * H], ph[C * H];
     for (int j0 = 0; j0 < nch; j0 += W)
     {
         const int nl = nch - j0 < W ? nch - j0 : W;
-        fm_lanes cp[H], mp[H];
+        osc::lanes cp[H], mp[H];
         for (int l = 0; l < W; l++)
         {
             const int j = j0 + (l < nl ? l : 0);
@@ -146,7 +118,9 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 for (int h = 0; h < H; h++)
                 {
                     ph[i + h] = mp[h];
-                    mp[h] = fm_wrap_lanes<V3>(rl[i + h] * fl[i + h] * T + mp[h]);
+                    osc::lanes m = rl[i + h] * fl[i + h] * T + mp[h];
+                    osc::wrap_lanes<V3>(m);
+                    mp[h] = m;
                 }
             // the carrier's increments, over every lane of the chunk (into rl)
             {
@@ -163,7 +137,9 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 for (int h = 0; h < H; h++)
                 {
                     ph[i + h] = cp[h];
-                    cp[h] = fm_wrap_lanes<V3>(rl[i + h] + cp[h]);
+                    osc::lanes c = rl[i + h] + cp[h];
+                    osc::wrap_lanes<V3>(c);
+                    cp[h] = c;
                 }
             {
                 double *p = (double *)ph;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvex.h"
+#include "orvex_lanes.h"
 
 namespace osc {
 
@@ -17,6 +18,37 @@ static inline double wrap_phase(double x)
     if (x >= 0.0 && x < 1.0) return x;
     if (!isfinite(x)) return 0.0;
     return x - floor(x);
+}
+
+// Several channels of fm~ and pm~ run kLanes at a time, one per lane
+// (orvex_lanes.h), as kHalves vectors side by side.
+constexpr int kLanes = 8, kHalves = 2;
+ORVEX_LANES(lanes, double, kLanes / kHalves);
+
+// wrap_phase on every lane, in place: with selects in the AVX2 variant (floor is one
+// instruction there), otherwise one test for the lanes and the rare wrap
+// (once a cycle) lane by lane.
+template <bool V3>
+ORVEX_BODY void wrap_lanes(lanes &p)
+{
+    constexpr int V = kLanes / kHalves;
+    const auto in = (p >= 0.0) & (p < 1.0);
+    if constexpr (V3)
+    {
+        // without a branch: floor is one instruction here. x - x is 0 for a
+        // finite x and NaN otherwise, where the wrap gives 0.
+        lanes w;
+        for (int l = 0; l < V; l++) w[l] = p[l] - __builtin_floor(p[l]);
+        const lanes zero = {};
+        p = in ? p : (p - p == 0.0 ? w : zero);
+    }
+    else
+    {
+        // one test for the lanes, the rare wrap lane by lane
+        const auto out = ~in;
+        if ((out[0] | out[1]) | (out[2] | out[3]))
+            for (int l = 0; l < V; l++) p[l] = wrap_phase(p[l]);
+    }
 }
 
 // fm~ and pm~ run each channel in chunks of this many samples, through
