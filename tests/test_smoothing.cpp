@@ -722,8 +722,8 @@ TEST(Smoothing, ChannelsTogetherGiveWhatEachGivesAlone)
                 const int pc = own ? nch : 1;
                 SCOPED_TRACE(std::to_string(nch) + " channels, " + (own ? "own" : "shared") +
                              " parameters, block " + std::to_string(bs));
-                orvex_test::expect_channels_as_alone("lag~", {chans(nch, 1, 1), held(pc, 5, -2, 12)},
-                    n, bs);
+                orvex_test::expect_channels_as_alone("lag~",
+                    {chans(nch, 1, 1), held(pc, 5, -2, 12)}, n, bs);
                 orvex_test::expect_channels_as_alone("decay~",
                     {chans(nch, 2, 0.1f), held(pc, 6, -2, 12)}, n, bs);
                 orvex_test::expect_channels_as_alone("slew~",

@@ -180,7 +180,8 @@ static void fm_dsp(t_fm *x, t_signal **sp)
     }
     x->x_ratio_ch = counts[0];
     x->x_index_ch = counts[1];
-    dsp_add(ORVEX_PERFORM(fm_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
+    dsp_add(ORVEX_PERFORM(fm_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        sp[3]->s_vec);
 }
 
 // Carrier frequency, ratio and index; the first atom that is not a float ends

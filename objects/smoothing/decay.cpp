@@ -124,7 +124,8 @@ static void decay_dsp(t_decay *x, t_signal **sp)
     if (spms != x->x_spms) x->x_spms = spms, x->x_coef_ms = NAN;
     x->x_n = n;
     if (!smoothing::dsp_begin(x, "decay~", sp, 1, x->x_y, x->x_nchans, &stride)) return;
-    dsp_add(ORVEX_PERFORM(decay_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin, sp[2]->s_vec, stride);
+    dsp_add(ORVEX_PERFORM(decay_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin,
+        sp[2]->s_vec, stride);
 }
 
 static void decay_bang(t_decay *x)

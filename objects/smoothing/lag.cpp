@@ -137,7 +137,8 @@ static void lag_dsp(t_lag *x, t_signal **sp)
     t_float spms = (t_float)(sp[0]->s_sr * 0.001);
     if (spms != x->x_spms) x->x_spms = spms, x->x_coef_ms = NAN;
     if (!smoothing::dsp_begin(x, "lag~", sp, 1, x->x_y, x->x_nchans, &stride)) return;
-    dsp_add(ORVEX_PERFORM(lag_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin, sp[2]->s_vec, stride);
+    dsp_add(ORVEX_PERFORM(lag_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin,
+        sp[2]->s_vec, stride);
 }
 
 static void lag_reset(t_lag *x)

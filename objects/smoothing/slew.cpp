@@ -93,7 +93,8 @@ static void slew_dsp(t_slew *x, t_signal **sp)
     t_int stride;
     x->x_1sr = (t_float)(1.0 / sp[0]->s_sr);
     if (!smoothing::dsp_begin(x, "slew~", sp, 1, x->x_last, x->x_nchans, &stride)) return;
-    dsp_add(ORVEX_PERFORM(slew_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin, sp[2]->s_vec, stride);
+    dsp_add(ORVEX_PERFORM(slew_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin,
+        sp[2]->s_vec, stride);
 }
 
 // "set" v0 v1 ...: channel k continues from the k-th value. Atoms that are not

@@ -100,8 +100,8 @@ static void slew2_dsp(t_slew2 *x, t_signal **sp)
     t_int strides[2];
     x->x_1sr = (t_float)(1.0 / sp[0]->s_sr);
     if (!smoothing::dsp_begin(x, "slew2~", sp, 2, x->x_last, x->x_nchans, strides)) return;
-    dsp_add(ORVEX_PERFORM(slew2_perform), 9, x, (t_int)n, (t_int)x->x_nchans, in, rin, fin, sp[3]->s_vec,
-        strides[0], strides[1]);
+    dsp_add(ORVEX_PERFORM(slew2_perform), 9, x, (t_int)n, (t_int)x->x_nchans, in, rin, fin,
+        sp[3]->s_vec, strides[0], strides[1]);
 }
 
 // "set" v0 v1 ...: channel k continues from the k-th value. Atoms that are not

@@ -47,8 +47,8 @@ using InputChannels = std::vector<std::vector<float>>;
 // once per channel on that channel alone (a multichannel parameter input cut
 // the same way, a single-channel one shared); every channel must come out
 // bit for bit as it does alone, over several blocks of the given size.
-inline void expect_channels_as_alone(const std::string &box, const std::vector<InputChannels> &inputs,
-    int samples, int blocksize)
+inline void expect_channels_as_alone(const std::string &box,
+    const std::vector<InputChannels> &inputs, int samples, int blocksize)
 {
     const int nch = (int)inputs[0].size();
     Patch p(blocksize);
