@@ -4,10 +4,11 @@
 // channels: W channels form a group, their samples are copied into
 // interleaved scratch (sample i of lane l at buf[i * W + l]), the recursion
 // steps all W lanes at once with the same operations in the same order as
-// the one-channel loop, and the results are copied back. The per-lane loops
-// are plain C++ over fixed-size arrays, which the compiler turns into vector
-// code on every processor; the copies have an AVX2 form for the wider
-// variant (ORVEX_PERFORM_VARIANTS_T, V3 true).
+// the one-channel loop, and the results are copied back. The per-lane steps
+// are plain C++ over fixed-size arrays or vector-extension values
+// (ORVEX_LANES), which the compiler turns into vector code on every
+// processor; the copies have an AVX2 form for the wider variant
+// (ORVEX_PERFORM_VARIANTS_T, V3 true).
 //
 // A group short of W channels (the last one of an odd count) fills its
 // spare lanes with a copy of its first channel: they compute what that
