@@ -96,18 +96,12 @@ ORVEX_BODY t_int *fm_body(t_int *w)
     }
     const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
-    double *carrier = x->x_ph.carrier, *modulator = x->x_ph.modulator;
     alignas(32) osc::lanes fl[C * H], rl[C * H], il[C * H], ph[C * H];
     for (int j0 = 0; j0 < nch; j0 += W)
     {
         const int nl = nch - j0 < W ? nch - j0 : W;
         osc::lanes cp[H], mp[H];
-        for (int l = 0; l < W; l++)
-        {
-            const int j = j0 + (l < nl ? l : 0);
-            cp[l / (W / H)][l % (W / H)] = carrier[j];
-            mp[l / (W / H)][l % (W / H)] = modulator[j];
-        }
+        osc::phases_to_lanes(&x->x_ph, j0, nl, cp, mp);
         for (int c0 = 0; c0 < n; c0 += C)
         {
             const int len = n - c0 < C ? n - c0 : C;
@@ -148,11 +142,7 @@ ORVEX_BODY t_int *fm_body(t_int *w)
             }
             orvex::lanes_to<V3, W>((const double *)ph, out, (size_t)n, j0, nch, c0, len, nl);
         }
-        for (int l = 0; l < nl; l++)
-        {
-            carrier[j0 + l] = cp[l / (W / H)][l % (W / H)];
-            modulator[j0 + l] = mp[l / (W / H)][l % (W / H)];
-        }
+        osc::phases_from_lanes(&x->x_ph, j0, nl, cp, mp);
     }
     return w + 6;
 }

@@ -100,6 +100,29 @@ static inline void phases_free(phases *p)
     p->nchans = 0;
 }
 
+// The phases of the group of channels from j0 (nl of them) into lanes, spare
+// lanes copying the first; and back.
+static inline void phases_to_lanes(const phases *p, int j0, int nl, lanes *cp, lanes *mp)
+{
+    constexpr int V = kLanes / kHalves;
+    for (int l = 0; l < kLanes; l++)
+    {
+        const int j = j0 + (l < nl ? l : 0);
+        cp[l / V][l % V] = p->carrier[j];
+        mp[l / V][l % V] = p->modulator[j];
+    }
+}
+
+static inline void phases_from_lanes(phases *p, int j0, int nl, const lanes *cp, const lanes *mp)
+{
+    constexpr int V = kLanes / kHalves;
+    for (int l = 0; l < nl; l++)
+    {
+        p->carrier[j0 + l] = cp[l / V][l % V];
+        p->modulator[j0 + l] = mp[l / V][l % V];
+    }
+}
+
 // Floats from the front of a creation list into nums; the first atom that is
 // not a float ends the reading without complaint.
 static inline int leading_floats(int argc, const t_atom *argv, t_float *nums, int maxnums)
