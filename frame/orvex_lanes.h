@@ -28,6 +28,21 @@
 // (the portable variant) concerns calls they never cross.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// A product rounded on its own before what follows adds to it: the compiler
+// would otherwise fuse a multiply and an add where the wider variant has
+// fused multiply-adds, in one loop and not in another. Objects that keep
+// the rounding of their one-channel loop write their products through it.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_assoc_barrier)
+#define ORVEX_ROUNDED(x) __builtin_assoc_barrier(x)
+#elif __has_builtin(__arithmetic_fence)
+#define ORVEX_ROUNDED(x) __arithmetic_fence(x)
+#endif
+#endif
+#ifndef ORVEX_ROUNDED
+#define ORVEX_ROUNDED(x) (x)
+#endif
+
 namespace orvex {
 
 // Samples per pass over a group: the scratch of a pass lives on the stack

@@ -698,7 +698,8 @@ TEST(Smoothing, ChannelMismatchIsSilentWithOneErrorPerBuild)
 // Many channels run side by side: each must come out exactly as it does in an
 // instance of its own, at odd and even counts, with the time or limit inputs
 // shared or per channel, changing every few samples and now and then
-// letting the input through (times and limits at or below 0).
+// letting the input through (times and limits at or below 0), and glide~
+// reset in the middle of its glides.
 TEST(Smoothing, ChannelsTogetherGiveWhatEachGivesAlone)
 {
     const int n = 512;
@@ -731,5 +732,13 @@ TEST(Smoothing, ChannelsTogetherGiveWhatEachGivesAlone)
                 orvex_test::expect_channels_as_alone("slew2~",
                     {chans(nch, 4, 1), held(pc, 8, -500, 20000), held(pc, 9, -500, 20000)}, n,
                     bs);
+                for (const char *box : {"glide~", "glide~ -exp -1"})
+                {
+                    orvex_test::expect_channels_as_alone(box,
+                        {held(nch, 10, -1, 1), held(pc, 11, -0.3f, 3)}, n, bs);
+                    // a reset while gliding, every channel's time above 0
+                    orvex_test::expect_channels_as_alone(box,
+                        {held(nch, 12, -1, 1), held(pc, 13, 0.5f, 3)}, n, bs, "reset", 256);
+                }
             }
 }

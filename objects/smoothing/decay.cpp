@@ -62,7 +62,7 @@ ORVEX_BODY t_int *decay_body(t_int *w)
             else
             {
                 if (ms != cms) k = smoothing::t60_coef(ms, spms), cms = ms;
-                y = k * y + v;
+                y = ORVEX_ROUNDED(k * y) + v;
                 out[i] = (t_sample)y;
             }
         }
@@ -98,7 +98,7 @@ ORVEX_BODY t_int *decay_body(t_int *w)
                     for (int h = 0; h < H; h++)
                     {
                         const decay_lanes v = vl[i * H + h], kv = kl[i * H + h];
-                        const decay_lanes yn = kv * y[h] + v;
+                        const decay_lanes yn = ORVEX_ROUNDED(kv * y[h]) + v;
                         vl[i * H + h] = kv < 0 ? v : yn;
                         y[h] = kv < 0 ? y[h] : yn;
                     }

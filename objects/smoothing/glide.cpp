@@ -4,6 +4,7 @@
 // landing on the target. Multichannel: one glide per channel of the left
 // input; the time input carries one channel for all or one per channel.
 #include "orvex.h"
+#include "orvex_lanes.h"
 #include "smoothing_common.h"
 
 #include <cmath>
@@ -72,14 +73,10 @@ static inline t_float glide_within(t_float y, t_float start, t_float target)
     return std::fmin(std::fmax(y, lo), hi);
 }
 
-static t_int *glide_perform(t_int *w)
+// Sample by sample and, within a sample, channel by channel.
+static inline void glide_serial(t_glide *x, int n, int nch, const t_sample *in, const t_sample *tin,
+    t_sample *out, t_int tstride)
 {
-    t_glide *x = (t_glide *)w[1];
-    const int n = (int)w[2], nch = (int)w[3];
-    const t_sample *in = (const t_sample *)w[4];
-    const t_sample *tin = (const t_sample *)w[5];
-    t_sample *out = (t_sample *)w[6];
-    const t_int tstride = w[7];
     t_glide_ch *ch = x->x_ch;
     const t_float spms = x->x_spms, e = x->x_exp;
     int reset = x->x_reset;
@@ -110,7 +107,8 @@ static t_int *glide_perform(t_int *w)
                 c->dist = xv - c->start;
                 c->remaining = N;
                 c->last_in = xv;
-                y = glide_within(c->start + glide_get_step(c->len, c->remaining, c->dist, e),
+                y = glide_within(
+                    c->start + ORVEX_ROUNDED(glide_get_step(c->len, c->remaining, c->dist, e)),
                     c->start, xv);
             }
             else if (c->remaining > 0)
@@ -119,7 +117,8 @@ static t_int *glide_perform(t_int *w)
                 // it to the new length, so the position
                 // (len - remaining) / len never falls to 0 or below
                 if (--c->remaining > N) c->remaining = N;
-                y = glide_within(c->start + glide_get_step(c->len, c->remaining, c->dist, e),
+                y = glide_within(
+                    c->start + ORVEX_ROUNDED(glide_get_step(c->len, c->remaining, c->dist, e)),
                     c->start, xv);
             }
             else
@@ -129,8 +128,150 @@ static t_int *glide_perform(t_int *w)
         }
     }
     x->x_reset = reset;
+}
+
+
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), when the
+// curve is a straight line (an exponent of 1 or -1; other exponents take a
+// power per step and keep to the loop above). The five cases of the loop
+// above become masks and selects; the glide lengths come from a pass per
+// lane (or one for a shared time) with glide_samples. Channels depend on
+// each other only through a pending reset, which every channel takes until
+// the last channel has taken it: the sample where it does so is found first.
+constexpr int kGlideLanes = 8;
+ORVEX_LANES(glide_lanes, t_float, kGlideLanes);
+ORVEX_LANES(glide_ilanes, int32_t, kGlideLanes);
+
+// fmaxf and fminf of the C library, lane by lane: the first argument on a
+// tie (so -0 against +0 gives the first), the other one against a NaN.
+static inline glide_lanes glide_fmax(glide_lanes a, glide_lanes b)
+{
+    return a >= b ? a : (a < b ? b : (b != b ? a : b));
+}
+
+static inline glide_lanes glide_fmin(glide_lanes a, glide_lanes b)
+{
+    return a <= b ? a : (a > b ? b : (b != b ? a : b));
+}
+
+// Glide lengths N of len samples of a time input into Ns[0], Ns[stride], ...
+static inline void glide_lengths(const t_sample *ts, int len, int stride, t_float spms,
+    t_float &lastms, int &N, int32_t *Ns)
+{
+    for (int i = 0; i < len; i++)
+    {
+        const t_float ms = ts[i];
+        if (ms != lastms) N = glide_samples(ms, spms), lastms = ms;
+        Ns[i * stride] = N;
+    }
+}
+
+template <bool V3>
+ORVEX_BODY t_int *glide_body(t_int *w)
+{
+    constexpr int W = kGlideLanes, C = orvex::kLaneChunk;
+    t_glide *x = (t_glide *)w[1];
+    const int n = (int)w[2], nch = (int)w[3];
+    const t_sample *in = (const t_sample *)w[4];
+    const t_sample *tin = (const t_sample *)w[5];
+    t_sample *out = (t_sample *)w[6];
+    const t_int tstride = w[7];
+    const t_float spms = x->x_spms, e = x->x_exp;
+    if (nch == 1 || !(e == 1 || e == -1))
+    {
+        glide_serial(x, n, nch, in, tin, out, tstride);
+        return w + 8;
+    }
+    t_float lastms = 0;
+    int N = 0;
+    // a pending reset is taken at every sample up to the first where the
+    // last channel's glide length is not 0 (there it takes it too)
+    int reset_until = -1;
+    if (x->x_reset)
+    {
+        const t_sample *tl = tin + (size_t)(nch - 1) * tstride;
+        reset_until = n;
+        for (int i = 0; i < n; i++)
+        {
+            if (tl[i] != lastms) N = glide_samples(tl[i], spms), lastms = tl[i];
+            if (N != 0)
+            {
+                reset_until = i;
+                break;
+            }
+        }
+        x->x_reset = reset_until == n;
+    }
+    t_glide_ch *ch = x->x_ch;
+    alignas(32) glide_lanes xl[C];
+    alignas(32) glide_ilanes Nl[C];
+    for (int j0 = 0; j0 < nch; j0 += W)
+    {
+        const int nl = nch - j0 < W ? nch - j0 : W;
+        glide_lanes last_in, yo, start, dist;
+        glide_ilanes remaining;
+        for (int l = 0; l < W; l++)
+        {
+            const t_glide_ch *c = ch + j0 + (l < nl ? l : 0);
+            last_in[l] = c->last_in, yo[l] = c->out, start[l] = c->start, dist[l] = c->dist;
+            remaining[l] = c->remaining;
+        }
+        glide_ilanes len = {};
+        for (int c0 = 0; c0 < n; c0 += C)
+        {
+            const int clen = n - c0 < C ? n - c0 : C;
+            orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, clen, (t_float *)xl);
+            if (tstride == 0)
+            {
+                int32_t Ns[C];
+                glide_lengths(tin + c0, clen, 1, spms, lastms, N, Ns);
+                for (int i = 0; i < clen; i++) Nl[i] = glide_ilanes{} + Ns[i];
+            }
+            else
+                for (int l = 0; l < W; l++)
+                    glide_lengths(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0, clen, W,
+                        spms, lastms, N, (int32_t *)Nl + l);
+            for (int i = 0; i < clen; i++)
+            {
+                const glide_lanes xv = xl[i];
+                const glide_ilanes Nv = Nl[i];
+                len = Nv + 1;
+                const glide_ilanes jump = Nv == 0;
+                const glide_ilanes reset = ~jump & (c0 + i <= reset_until ? -1 : 0);
+                const glide_ilanes rest = ~jump & ~reset;
+                const glide_ilanes begin = rest & (xv != last_in);
+                const glide_ilanes go_on = rest & ~begin & (remaining > 0);
+                // a glide begun here, or one going on (see glide_serial)
+                glide_ilanes rem = remaining - 1;
+                rem = rem > Nv ? Nv : rem;
+                rem = begin ? Nv : rem;
+                const glide_lanes st = begin ? yo : start;
+                const glide_lanes di = begin ? xv - yo : dist;
+                const glide_lanes p = __builtin_convertvector(len - rem, glide_lanes) /
+                                      __builtin_convertvector(len, glide_lanes);
+                const glide_lanes lo = st < xv ? st : xv, hi = st < xv ? xv : st;
+                const glide_lanes moved =
+                    glide_fmin(glide_fmax(st + ORVEX_ROUNDED(p * di), lo), hi);
+                const glide_ilanes moving = begin | go_on;
+                const glide_lanes y = moving ? moved : xv;
+                last_in = (jump | reset | begin) ? xv : last_in;
+                remaining = moving ? rem : (reset ? 0 : remaining);
+                start = st, dist = di, yo = y;
+                xl[i] = y;
+            }
+            orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, clen, nl);
+        }
+        for (int l = 0; l < nl; l++)
+        {
+            t_glide_ch *c = ch + j0 + l;
+            c->last_in = last_in[l], c->out = yo[l], c->start = start[l], c->dist = dist[l];
+            c->remaining = remaining[l], c->len = len[l];
+        }
+    }
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS_T(glide_perform, glide_body)
 
 static void glide_dsp(t_glide *x, t_signal **sp)
 {
@@ -139,7 +280,8 @@ static void glide_dsp(t_glide *x, t_signal **sp)
     t_int stride;
     x->x_spms = (t_float)(sp[0]->s_sr * 0.001);
     if (!smoothing::dsp_begin(x, "glide~", sp, 1, x->x_ch, x->x_nchans, &stride)) return;
-    dsp_add(glide_perform, 7, x, (t_int)n, (t_int)x->x_nchans, in, tin, sp[2]->s_vec, stride);
+    dsp_add(ORVEX_PERFORM(glide_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, tin,
+        sp[2]->s_vec, stride);
 }
 
 static void glide_reset(t_glide *x)

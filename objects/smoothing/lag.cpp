@@ -41,7 +41,7 @@ static inline void lag_channel(const t_sample *xs, const t_sample *ts, t_sample 
         else
         {
             if (ms != cms) k = smoothing::t60_coef(ms, spms), cms = ms;
-            y = (y - xv) * k + xv;
+            y = ORVEX_ROUNDED((y - xv) * k) + xv;
         }
         o[i] = (t_sample)y;
     }
@@ -96,7 +96,7 @@ ORVEX_BODY t_int *lag_body(t_int *w)
                         for (int l = 0; l < W; l++)
                         {
                             const double xv = xl[i * W + l];
-                            const double t = (y[l] - xv) * kv + xv;
+                            const double t = ORVEX_ROUNDED((y[l] - xv) * kv) + xv;
                             y[l] = kv < 0 ? xv : t;
                             xl[i * W + l] = y[l];
                         }
@@ -111,7 +111,7 @@ ORVEX_BODY t_int *lag_body(t_int *w)
                         for (int l = 0; l < W; l++)
                         {
                             const double xv = xl[i * W + l], kv = kl[i * W + l];
-                            const double t = (y[l] - xv) * kv + xv;
+                            const double t = ORVEX_ROUNDED((y[l] - xv) * kv) + xv;
                             y[l] = kv < 0 ? xv : t;
                             xl[i * W + l] = y[l];
                         }

@@ -51,7 +51,7 @@ ORVEX_BODY t_int *slew_body(t_int *w)
         for (int i = 0; i < n; i++)
         {
             t_float xv = in[i], l = lin[i];
-            y = l < 0 ? xv : slew_step(xv, y, l * T);
+            y = l < 0 ? xv : slew_step(xv, y, ORVEX_ROUNDED(l * T));
             out[i] = y;
         }
         last[0] = y;
@@ -71,7 +71,7 @@ ORVEX_BODY t_int *slew_body(t_int *w)
             for (int i = 0; i < len; i++)
             {
                 const slew_lanes xv = xl[i], lv = ll[i];
-                const slew_lanes m = lv * T, d = xv - y;
+                const slew_lanes m = ORVEX_ROUNDED(lv * T), d = xv - y;
                 slew_lanes s = d > m ? y + m : xv;
                 s = d < -m ? y - m : s;
                 y = lv < 0 ? xv : s;

@@ -26,10 +26,10 @@ static inline t_float slew2_step(t_float x, t_float y, t_float rise, t_float fal
     t_float d = x - y;
     if (d > 0)
     {
-        t_float m = rise * T;
+        t_float m = ORVEX_ROUNDED(rise * T);
         return rise >= 0 && d > m ? y + m : x;
     }
-    t_float m = fall * T;
+    t_float m = ORVEX_ROUNDED(fall * T);
     return fall >= 0 && d < -m ? y - m : x;
 }
 
@@ -78,7 +78,7 @@ ORVEX_BODY t_int *slew2_body(t_int *w)
             for (int i = 0; i < len; i++)
             {
                 const slew2_lanes xv = xl[i], r = rl[i], f = fl[i];
-                const slew2_lanes d = xv - y, mr = r * T, mf = f * T;
+                const slew2_lanes d = xv - y, mr = ORVEX_ROUNDED(r * T), mf = ORVEX_ROUNDED(f * T);
                 const slew2_lanes up = (r >= 0) & (d > mr) ? y + mr : xv;
                 const slew2_lanes down = (f >= 0) & (d < -mf) ? y - mf : xv;
                 y = d > 0 ? up : down;

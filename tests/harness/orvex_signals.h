@@ -46,9 +46,12 @@ using InputChannels = std::vector<std::vector<float>>;
 // Runs box on all channels of its left input at once and, in the same patch,
 // once per channel on that channel alone (a multichannel parameter input cut
 // the same way, a single-channel one shared); every channel must come out
-// bit for bit as it does alone, over several blocks of the given size.
+// bit for bit as it does alone, over several blocks of the given size. A
+// message, when given, goes to the left inlet of every box after message_at
+// samples.
 inline void expect_channels_as_alone(const std::string &box,
-    const std::vector<InputChannels> &inputs, int samples, int blocksize)
+    const std::vector<InputChannels> &inputs, int samples, int blocksize,
+    const std::string &message = "", int message_at = 0)
 {
     const int nch = (int)inputs[0].size();
     Patch p(blocksize);
@@ -67,8 +70,21 @@ inline void expect_channels_as_alone(const std::string &box,
     const int probe = p.probe(all);
     std::vector<int> probes(nch);
     for (int j = 0; j < nch; j++) probes[j] = p.probe(alone[j]);
+    std::vector<std::string> names;
+    if (!message.empty())
+    {
+        names.push_back(p.inlet(all));
+        for (int j = 0; j < nch; j++) names.push_back(p.inlet(alone[j]));
+    }
     p.open();
-    p.run(samples);
+    if (message.empty())
+        p.run(samples);
+    else
+    {
+        p.run(message_at);
+        for (const std::string &name : names) p.send(name, message);
+        p.run(samples - message_at);
+    }
     ASSERT_EQ(p.channels(probe), nch) << box;
     for (int j = 0; j < nch; j++)
     {
