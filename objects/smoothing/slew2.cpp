@@ -78,10 +78,12 @@ ORVEX_BODY t_int *slew2_body(t_int *w)
             for (int i = 0; i < len; i++)
             {
                 const slew2_lanes xv = xl[i], r = rl[i], f = fl[i];
-                const slew2_lanes d = xv - y, mr = ORVEX_ROUNDED(r * T), mf = ORVEX_ROUNDED(f * T);
-                const slew2_lanes up = (r >= 0) & (d > mr) ? y + mr : xv;
-                const slew2_lanes down = (f >= 0) & (d < -mf) ? y - mf : xv;
-                y = d > 0 ? up : down;
+                const slew2_lanes mr = ORVEX_ROUNDED(r * T), mf = ORVEX_ROUNDED(f * T);
+                const slew2_lanes d = xv - y;
+                // a limited rise has d > mr >= 0 and a limited fall d < -mf <= 0,
+                // so the sign test of slew2_step is implied by its limit tests
+                const auto rise = (r >= 0) & (d > mr), fall = (f >= 0) & (d < -mf);
+                y = rise ? y + mr : (fall ? y - mf : xv);
                 xl[i] = y;
             }
             orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, len, nl);
