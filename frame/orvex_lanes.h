@@ -32,11 +32,22 @@
 // would otherwise fuse a multiply and an add where the wider variant has
 // fused multiply-adds, in one loop and not in another. Objects that keep
 // the rounding of their one-channel loop write their products through it.
-#if defined(__has_builtin)
+#if defined(__clang__)
+#if defined(__x86_64__) || defined(__i386__)
+#define ORVEX_ROUNDED(x) __arithmetic_fence(x)
+#else
+// elsewhere Clang fuses only within one expression (-ffp-contract=on), and
+// a call ends the expression
+template <class T>
+static inline T orvex_rounded_(T x)
+{
+    return x;
+}
+#define ORVEX_ROUNDED(x) orvex_rounded_(x)
+#endif
+#elif defined(__has_builtin)
 #if __has_builtin(__builtin_assoc_barrier)
 #define ORVEX_ROUNDED(x) __builtin_assoc_barrier(x)
-#elif __has_builtin(__arithmetic_fence)
-#define ORVEX_ROUNDED(x) __arithmetic_fence(x)
 #endif
 #endif
 #ifndef ORVEX_ROUNDED

@@ -74,11 +74,9 @@ ORVEX_BODY void fm_serial(t_fm *x, const t_sample *fin, const t_sample *rin, con
     }
 }
 
-
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), as two
 // vectors of 4 side by side: the same four passes, the phase recursions
 // stepping all lanes at once (osc::wrap_lanes).
-
 template <bool V3>
 ORVEX_BODY t_int *fm_body(t_int *w)
 {

@@ -73,7 +73,6 @@ ORVEX_BODY void pm_serial(t_pm *x, const t_sample *fin, const t_sample *rin, con
     }
 }
 
-
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), as two
 // vectors of 4 side by side: the same two passes, the phase recursions
 // stepping all lanes at once (osc::wrap_lanes).

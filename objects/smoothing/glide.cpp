@@ -130,7 +130,6 @@ static inline void glide_serial(t_glide *x, int n, int nch, const t_sample *in, 
     x->x_reset = reset;
 }
 
-
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), when the
 // curve is a straight line (an exponent of 1 or -1; other exponents take a
 // power per step and keep to the loop above). The five cases of the loop

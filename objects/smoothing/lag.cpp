@@ -81,11 +81,7 @@ ORVEX_BODY t_int *lag_body(t_int *w)
             for (int c0 = 0; c0 < n; c0 += C)
             {
                 const int len = n - c0 < C ? n - c0 : C;
-                const t_sample *xr[W];
-                t_sample *orow[W];
-                orvex::lane_rows<W>(in, (size_t)n, j0, nch, c0, xr);
-                orvex::lane_rows<W>(out, (size_t)n, j0, nch, c0, orow);
-                orvex::lanes_in<V3, W>(xr, len, xl);
+                orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, xl);
                 const bool first = reset && c0 == 0;
                 if (tstride == 0)
                 {
@@ -116,7 +112,7 @@ ORVEX_BODY t_int *lag_body(t_int *w)
                             xl[i * W + l] = y[l];
                         }
                 }
-                orvex::lanes_out<V3, W>(xl, len, orow, nl);
+                orvex::lanes_to<V3, W>(xl, out, (size_t)n, j0, nch, c0, len, nl);
             }
             for (int l = 0; l < nl; l++) ys[j0 + l] = y[l];
         }
