@@ -6,7 +6,7 @@
 // steps all W lanes at once with the same operations in the same order as
 // the one-channel loop, and the results are copied back. The per-lane steps
 // are plain C++ over fixed-size arrays or vector-extension values
-// (ORVEX_LANES), which the compiler turns into vector code on every
+// (ORVEX_LANE_VECTOR), which the compiler turns into vector code on every
 // processor; the copies have an AVX2 form for the wider variant
 // (ORVEX_PERFORM_VARIANTS_T, V3 true).
 //
@@ -17,11 +17,28 @@
 
 #include "orvex_simd.h"
 
-// W lanes of T as one value (GCC's and Clang's vector extension): arithmetic
+#include <type_traits>
+
+// Lanes of T as one value (GCC's and Clang's vector extension): arithmetic
 // lane by lane, comparisons giving masks and ?: on a mask choosing lane by
-// lane, so that a recursion with choices in it stays free of branches. The
-// compiler splits a type wider than the processor's registers.
-#define ORVEX_LANES(name, T, W) typedef T name __attribute__((vector_size(sizeof(T) * (W))))
+// lane, so that a recursion with choices in it stays free of branches.
+//
+// ORVEX_LANE_VECTOR(name, T) declares name<V3>: such a vector of T as wide
+// as the variant's registers (32 bytes with AVX2, 16 bytes otherwise: SSE2,
+// NEON), so that the compiler never has to split one; a group of W lanes is
+// W / lanes_per<name<V3>> of them side by side, which also gives the processor
+// independent recursions to overlap. ORVEX_LANE_INTS(name, T) is the
+// integer vector of as many lanes (the type of name's comparisons).
+#define ORVEX_LANE_VECTOR(name, T)                                                 \
+    typedef T name##_16 __attribute__((vector_size(16)));                          \
+    typedef T name##_32 __attribute__((vector_size(32)));                          \
+    template <bool V3>                                                             \
+    using name = typename std::conditional<V3, name##_32, name##_16>::type
+#define ORVEX_LANE_INTS(name, T)                                                   \
+    typedef orvex::lane_int<T> name##_i16 __attribute__((vector_size(16)));        \
+    typedef orvex::lane_int<T> name##_i32 __attribute__((vector_size(32)));        \
+    template <bool V3>                                                             \
+    using name = typename std::conditional<V3, name##_i32, name##_i16>::type
 
 // Such values live inside the perform routines, where everything is inlined;
 // GCC's note that a call would pass a 32-byte vector differently without AVX
@@ -55,6 +72,14 @@ static inline T orvex_rounded_(T x)
 #endif
 
 namespace orvex {
+
+// The signed integer as wide as T.
+template <class T>
+using lane_int = typename std::conditional<sizeof(T) == 8, int64_t, int32_t>::type;
+
+// Lanes in one vector V.
+template <class V>
+constexpr int lanes_per = (int)(sizeof(V) / sizeof(((V *)nullptr)[0][0]));
 
 // Samples per pass over a group: the scratch of a pass lives on the stack
 // (a few kilobytes per array), so a perform routine allocates nothing.
@@ -232,6 +257,22 @@ inline void lanes_out(const T *src, int len, t_sample *const *dst, int nl)
         }
 #endif
     lanes_out_portable<W>(src, len, dst, nl);
+}
+
+// A group's per-channel values (state[j0 + l], spare lanes the first) into
+// the W lanes of vectors v[], and the nl real ones back.
+template <int W, class V, class S>
+inline void lanes_load(V *v, const S *state, int j0, int nl)
+{
+    constexpr int VL = lanes_per<V>;
+    for (int l = 0; l < W; l++) v[l / VL][l % VL] = state[j0 + (l < nl ? l : 0)];
+}
+
+template <class V, class S>
+inline void lanes_store(const V *v, S *state, int j0, int nl)
+{
+    constexpr int VL = lanes_per<V>;
+    for (int l = 0; l < nl; l++) state[j0 + l] = v[l / VL][l % VL];
 }
 
 // len samples from c0 of the group at channel j0 of a signal of channel

@@ -74,31 +74,34 @@ ORVEX_BODY void fm_serial(t_fm *x, const t_sample *fin, const t_sample *rin, con
     }
 }
 
-// Several channels run 8 at a time, one per lane (orvex_lanes.h), as two
-// vectors of 4 side by side: the same four passes, the phase recursions
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), in two or
+// four vectors side by side: the same four passes, the phase recursions
 // stepping all lanes at once (osc::wrap_lanes).
 template <bool V3>
 ORVEX_BODY t_int *fm_body(t_int *w)
 {
-    constexpr int W = osc::kLanes, H = osc::kHalves, C = orvex::kLaneChunk;
+    typedef osc::lanes<V3> vec;
+    constexpr int W = osc::kLanes, H = W / orvex::lanes_per<vec>, C = orvex::kLaneChunk;
     t_fm *x = (t_fm *)w[1];
     const t_sample *fin = (t_sample *)w[2];
     const t_sample *rin = (t_sample *)w[3];
     const t_sample *iin = (t_sample *)w[4];
     t_sample *out = (t_sample *)w[5];
     const int n = x->x_n, nch = x->x_ph.nchans;
-    if (nch == 1)
+    // the portable variant keeps to one channel at a time: without the
+    // wider registers the lanes' copies cost what their recursions save
+    if (nch == 1 || !V3)
     {
         fm_serial(x, fin, rin, iin, out, nch);
         return w + 6;
     }
     const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
-    alignas(32) osc::lanes fl[C * H], rl[C * H], il[C * H], ph[C * H];
+    alignas(32) vec fl[C * H], rl[C * H], il[C * H], ph[C * H];
     for (int j0 = 0; j0 < nch; j0 += W)
     {
         const int nl = nch - j0 < W ? nch - j0 : W;
-        osc::lanes cp[H], mp[H];
+        vec cp[H], mp[H];
         osc::phases_to_lanes(&x->x_ph, j0, nl, cp, mp);
         for (int c0 = 0; c0 < n; c0 += C)
         {
@@ -110,7 +113,7 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 for (int h = 0; h < H; h++)
                 {
                     ph[i + h] = mp[h];
-                    osc::lanes m = rl[i + h] * fl[i + h] * T + mp[h];
+                    vec m = rl[i + h] * fl[i + h] * T + mp[h];
                     osc::wrap_lanes<V3>(m);
                     mp[h] = m;
                 }
@@ -129,7 +132,7 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 for (int h = 0; h < H; h++)
                 {
                     ph[i + h] = cp[h];
-                    osc::lanes c = rl[i + h] + cp[h];
+                    vec c = rl[i + h] + cp[h];
                     osc::wrap_lanes<V3>(c);
                     cp[h] = c;
                 }

@@ -73,13 +73,14 @@ ORVEX_BODY void pm_serial(t_pm *x, const t_sample *fin, const t_sample *rin, con
     }
 }
 
-// Several channels run 8 at a time, one per lane (orvex_lanes.h), as two
-// vectors of 4 side by side: the same two passes, the phase recursions
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), in two or
+// four vectors side by side: the same two passes, the phase recursions
 // stepping all lanes at once (osc::wrap_lanes).
 template <bool V3>
 ORVEX_BODY t_int *pm_body(t_int *w)
 {
-    constexpr int W = osc::kLanes, H = osc::kHalves, C = orvex::kLaneChunk;
+    typedef osc::lanes<V3> vec;
+    constexpr int W = osc::kLanes, H = W / orvex::lanes_per<vec>, C = orvex::kLaneChunk;
     t_pm *x = (t_pm *)w[1];
     const t_sample *fin = (t_sample *)w[2];
     const t_sample *rin = (t_sample *)w[3];
@@ -87,7 +88,9 @@ ORVEX_BODY t_int *pm_body(t_int *w)
     const t_sample *pin = (t_sample *)w[5];
     t_sample *out = (t_sample *)w[6];
     const int n = x->x_n, nch = x->x_ph.nchans;
-    if (nch == 1)
+    // the portable variant keeps to one channel at a time: without the
+    // wider registers the lanes' copies cost what their recursions save
+    if (nch == 1 || !V3)
     {
         pm_serial(x, fin, rin, iin, pin, out, nch);
         return w + 7;
@@ -95,11 +98,11 @@ ORVEX_BODY t_int *pm_body(t_int *w)
     const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
     const size_t pstride = x->x_phase_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
-    alignas(32) osc::lanes fl[C * H], rl[C * H], il[C * H], pl[C * H];
+    alignas(32) vec fl[C * H], rl[C * H], il[C * H], pl[C * H];
     for (int j0 = 0; j0 < nch; j0 += W)
     {
         const int nl = nch - j0 < W ? nch - j0 : W;
-        osc::lanes cp[H], mp[H];
+        vec cp[H], mp[H];
         osc::phases_to_lanes(&x->x_ph, j0, nl, cp, mp);
         for (int c0 = 0; c0 < n; c0 += C)
         {
@@ -112,10 +115,10 @@ ORVEX_BODY t_int *pm_body(t_int *w)
             for (int i = 0; i < len * H; i += H)
                 for (int h = 0; h < H; h++)
                 {
-                    const osc::lanes fr = fl[i + h], ratio = rl[i + h];
+                    const vec fr = fl[i + h], ratio = rl[i + h];
                     pl[i + h] = mp[h] + pl[i + h];
                     rl[i + h] = cp[h];
-                    osc::lanes c = fr * T + cp[h], m = ratio * fr * T + mp[h];
+                    vec c = fr * T + cp[h], m = ratio * fr * T + mp[h];
                     osc::wrap_lanes<V3>(c);
                     osc::wrap_lanes<V3>(m);
                     cp[h] = c, mp[h] = m;

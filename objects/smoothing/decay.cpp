@@ -24,12 +24,12 @@ struct t_decay
     double *x_y;            // decaying value, per channel
 };
 
-// Several channels run 8 at a time, one per lane (orvex_lanes.h), as two
-// vectors of 4 (two recursions side by side, each waiting for its own): the
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), in two or
+// four vectors (recursions side by side, each waiting for its own): the
 // factors of a shared time are found once for all channels, those of
 // per-channel times lane by lane (smoothing::t60_factors).
-constexpr int kDecayLanes = 8, kDecayHalves = 2;
-ORVEX_LANES(decay_lanes, double, kDecayLanes / kDecayHalves);
+constexpr int kDecayLanes = 8;
+ORVEX_LANE_VECTOR(decay_lanes, double);
 
 template <bool V3>
 ORVEX_BODY t_int *decay_body(t_int *w)
@@ -70,13 +70,14 @@ ORVEX_BODY t_int *decay_body(t_int *w)
     }
     else
     {
-        constexpr int H = kDecayHalves;
-        alignas(32) decay_lanes vl[C * H], kl[C * H];
+        typedef decay_lanes<V3> vec;
+        constexpr int H = W / orvex::lanes_per<vec>;
+        alignas(32) vec vl[C * H], kl[C * H];
         for (int j0 = 0; j0 < nch; j0 += W)
         {
             const int nl = nch - j0 < W ? nch - j0 : W;
-            decay_lanes y[H];
-            for (int l = 0; l < W; l++) y[l / (W / H)][l % (W / H)] = ys[j0 + (l < nl ? l : 0)];
+            vec y[H];
+            orvex::lanes_load<W>(y, ys, j0, nl);
             for (int c0 = 0; c0 < n; c0 += C)
             {
                 const int len = n - c0 < C ? n - c0 : C;
@@ -88,7 +89,7 @@ ORVEX_BODY t_int *decay_body(t_int *w)
                     double kk[C];
                     smoothing::t60_factors(tin + c0, len, 1, spms, false, cms, k, kk);
                     for (int i = 0; i < len; i++)
-                        for (int h = 0; h < H; h++) kl[i * H + h] = decay_lanes{} + kk[i];
+                        for (int h = 0; h < H; h++) kl[i * H + h] = vec{} + kk[i];
                 }
                 else
                     for (int l = 0; l < W; l++)
@@ -97,14 +98,14 @@ ORVEX_BODY t_int *decay_body(t_int *w)
                 for (int i = 0; i < len; i++)
                     for (int h = 0; h < H; h++)
                     {
-                        const decay_lanes v = vl[i * H + h], kv = kl[i * H + h];
-                        const decay_lanes yn = ORVEX_ROUNDED(kv * y[h]) + v;
+                        const vec v = vl[i * H + h], kv = kl[i * H + h];
+                        const vec yn = ORVEX_ROUNDED(kv * y[h]) + v;
                         vl[i * H + h] = kv < 0 ? v : yn;
                         y[h] = kv < 0 ? y[h] : yn;
                     }
                 orvex::lanes_to<V3, W>((const double *)vl, out, (size_t)n, j0, nch, c0, len, nl);
             }
-            for (int l = 0; l < nl; l++) ys[j0 + l] = y[l / (W / H)][l % (W / H)];
+            orvex::lanes_store(y, ys, j0, nl);
         }
     }
     x->x_impulse = 0;

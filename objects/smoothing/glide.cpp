@@ -138,24 +138,27 @@ static inline void glide_serial(t_glide *x, int n, int nch, const t_sample *in, 
 // each other only through a pending reset, which every channel takes until
 // the last channel has taken it: the sample where it does so is found first.
 constexpr int kGlideLanes = 8;
-ORVEX_LANES(glide_lanes, t_float, kGlideLanes);
-ORVEX_LANES(glide_ilanes, int32_t, kGlideLanes);
+ORVEX_LANE_VECTOR(glide_lanes, t_float);
+ORVEX_LANE_INTS(glide_ilanes, t_float);
 
 // fmaxf and fminf of the C library, lane by lane: the first argument on a
 // tie (so -0 against +0 gives the first), the other one against a NaN.
-static inline glide_lanes glide_fmax(glide_lanes a, glide_lanes b)
+template <class V>
+ORVEX_BODY V glide_fmax(const V &a, const V &b)
 {
     return a >= b ? a : (a < b ? b : (b != b ? a : b));
 }
 
-static inline glide_lanes glide_fmin(glide_lanes a, glide_lanes b)
+template <class V>
+ORVEX_BODY V glide_fmin(const V &a, const V &b)
 {
     return a <= b ? a : (a > b ? b : (b != b ? a : b));
 }
 
 // Glide lengths N of len samples of a time input into Ns[0], Ns[stride], ...
+template <class I>
 static inline void glide_lengths(const t_sample *ts, int len, int stride, t_float spms,
-    t_float &lastms, int &N, int32_t *Ns)
+    t_float &lastms, int &N, I *Ns)
 {
     for (int i = 0; i < len; i++)
     {
@@ -201,70 +204,76 @@ ORVEX_BODY t_int *glide_body(t_int *w)
         }
         x->x_reset = reset_until == n;
     }
+    typedef glide_lanes<V3> vec;
+    typedef glide_ilanes<V3> ivec;
+    typedef orvex::lane_int<t_float> lint;
+    constexpr int VL = orvex::lanes_per<vec>, H = W / VL;
     t_glide_ch *ch = x->x_ch;
-    alignas(32) glide_lanes xl[C];
-    alignas(32) glide_ilanes Nl[C];
+    alignas(32) vec xl[C * H];
+    alignas(32) ivec Nl[C * H];
     for (int j0 = 0; j0 < nch; j0 += W)
     {
         const int nl = nch - j0 < W ? nch - j0 : W;
-        glide_lanes last_in, yo, start, dist;
-        glide_ilanes remaining;
+        vec last_in[H], yo[H], start[H], dist[H];
+        ivec remaining[H], len[H] = {};
         for (int l = 0; l < W; l++)
         {
             const t_glide_ch *c = ch + j0 + (l < nl ? l : 0);
-            last_in[l] = c->last_in, yo[l] = c->out, start[l] = c->start, dist[l] = c->dist;
-            remaining[l] = c->remaining;
+            const int h = l / VL, k = l % VL;
+            last_in[h][k] = c->last_in, yo[h][k] = c->out, start[h][k] = c->start;
+            dist[h][k] = c->dist, remaining[h][k] = c->remaining;
         }
-        glide_ilanes len = {};
         for (int c0 = 0; c0 < n; c0 += C)
         {
             const int clen = n - c0 < C ? n - c0 : C;
             orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, clen, (t_float *)xl);
             if (tstride == 0)
             {
-                int32_t Ns[C];
+                lint Ns[C];
                 glide_lengths(tin + c0, clen, 1, spms, lastms, N, Ns);
-                for (int i = 0; i < clen; i++) Nl[i] = glide_ilanes{} + Ns[i];
+                for (int i = 0; i < clen; i++)
+                    for (int h = 0; h < H; h++) Nl[i * H + h] = ivec{} + Ns[i];
             }
             else
                 for (int l = 0; l < W; l++)
                     glide_lengths(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0, clen, W,
-                        spms, lastms, N, (int32_t *)Nl + l);
+                        spms, lastms, N, (lint *)Nl + l);
             for (int i = 0; i < clen; i++)
-            {
-                const glide_lanes xv = xl[i];
-                const glide_ilanes Nv = Nl[i];
-                len = Nv + 1;
-                const glide_ilanes jump = Nv == 0;
-                const glide_ilanes reset = ~jump & (c0 + i <= reset_until ? -1 : 0);
-                const glide_ilanes rest = ~jump & ~reset;
-                const glide_ilanes begin = rest & (xv != last_in);
-                const glide_ilanes go_on = rest & ~begin & (remaining > 0);
-                // a glide begun here, or one going on (see glide_serial)
-                glide_ilanes rem = remaining - 1;
-                rem = rem > Nv ? Nv : rem;
-                rem = begin ? Nv : rem;
-                const glide_lanes st = begin ? yo : start;
-                const glide_lanes di = begin ? xv - yo : dist;
-                const glide_lanes p = __builtin_convertvector(len - rem, glide_lanes) /
-                                      __builtin_convertvector(len, glide_lanes);
-                const glide_lanes lo = st < xv ? st : xv, hi = st < xv ? xv : st;
-                const glide_lanes moved =
-                    glide_fmin(glide_fmax(st + ORVEX_ROUNDED(p * di), lo), hi);
-                const glide_ilanes moving = begin | go_on;
-                const glide_lanes y = moving ? moved : xv;
-                last_in = (jump | reset | begin) ? xv : last_in;
-                remaining = moving ? rem : (reset ? 0 : remaining);
-                start = st, dist = di, yo = y;
-                xl[i] = y;
-            }
+                for (int h = 0; h < H; h++)
+                {
+                    const vec xv = xl[i * H + h];
+                    const ivec Nv = Nl[i * H + h];
+                    len[h] = Nv + 1;
+                    const ivec jump = Nv == 0;
+                    const ivec reset = ~jump & (c0 + i <= reset_until ? (lint)-1 : (lint)0);
+                    const ivec rest = ~jump & ~reset;
+                    const ivec begin = rest & (xv != last_in[h]);
+                    const ivec go_on = rest & ~begin & (remaining[h] > 0);
+                    // a glide begun here, or one going on (see glide_serial)
+                    ivec rem = remaining[h] - 1;
+                    rem = rem > Nv ? Nv : rem;
+                    rem = begin ? Nv : rem;
+                    const vec st = begin ? yo[h] : start[h];
+                    const vec di = begin ? xv - yo[h] : dist[h];
+                    const vec p = __builtin_convertvector(len[h] - rem, vec) /
+                                  __builtin_convertvector(len[h], vec);
+                    const vec lo = st < xv ? st : xv, hi = st < xv ? xv : st;
+                    const vec moved = glide_fmin(glide_fmax(st + ORVEX_ROUNDED(p * di), lo), hi);
+                    const ivec moving = begin | go_on;
+                    const vec y = moving ? moved : xv;
+                    last_in[h] = (jump | reset | begin) ? xv : last_in[h];
+                    remaining[h] = moving ? rem : (reset ? 0 : remaining[h]);
+                    start[h] = st, dist[h] = di, yo[h] = y;
+                    xl[i * H + h] = y;
+                }
             orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, clen, nl);
         }
         for (int l = 0; l < nl; l++)
         {
             t_glide_ch *c = ch + j0 + l;
-            c->last_in = last_in[l], c->out = yo[l], c->start = start[l], c->dist = dist[l];
-            c->remaining = remaining[l], c->len = len[l];
+            const int h = l / VL, k = l % VL;
+            c->last_in = last_in[h][k], c->out = yo[h][k], c->start = start[h][k];
+            c->dist = dist[h][k], c->remaining = (int)remaining[h][k], c->len = (int)len[h][k];
         }
     }
     return w + 8;

@@ -31,7 +31,7 @@ static inline t_float slew_step(t_float x, t_float y, t_float m)
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), with the
 // comparisons of slew_step as selects.
 constexpr int kSlewLanes = 8;
-ORVEX_LANES(slew_lanes, t_float, kSlewLanes);
+ORVEX_LANE_VECTOR(slew_lanes, t_float);
 
 template <bool V3>
 ORVEX_BODY t_int *slew_body(t_int *w)
@@ -57,29 +57,32 @@ ORVEX_BODY t_int *slew_body(t_int *w)
         last[0] = y;
         return w + 8;
     }
-    alignas(32) slew_lanes xl[C], ll[C];
+    typedef slew_lanes<V3> vec;
+    constexpr int H = W / orvex::lanes_per<vec>;
+    alignas(32) vec xl[C * H], ll[C * H];
     for (int j0 = 0; j0 < nch; j0 += W)
     {
         const int nl = nch - j0 < W ? nch - j0 : W;
-        slew_lanes y;
-        for (int l = 0; l < W; l++) y[l] = last[j0 + (l < nl ? l : 0)];
+        vec y[H];
+        orvex::lanes_load<W>(y, last, j0, nl);
         for (int c0 = 0; c0 < n; c0 += C)
         {
             const int len = n - c0 < C ? n - c0 : C;
             orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, (t_float *)xl);
             orvex::lanes_from<V3, W>(lin, (size_t)lstride, j0, nch, c0, len, (t_float *)ll);
-            for (int i = 0; i < len; i++)
-            {
-                const slew_lanes xv = xl[i], lv = ll[i];
-                const slew_lanes m = ORVEX_ROUNDED(lv * T), d = xv - y;
-                slew_lanes s = d > m ? y + m : xv;
-                s = d < -m ? y - m : s;
-                y = lv < 0 ? xv : s;
-                xl[i] = y;
-            }
+            for (int i = 0; i < len * H; i += H)
+                for (int h = 0; h < H; h++)
+                {
+                    const vec xv = xl[i + h], lv = ll[i + h];
+                    const vec m = ORVEX_ROUNDED(lv * T), d = xv - y[h];
+                    vec s = d > m ? y[h] + m : xv;
+                    s = d < -m ? y[h] - m : s;
+                    y[h] = lv < 0 ? xv : s;
+                    xl[i + h] = y[h];
+                }
             orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, len, nl);
         }
-        for (int l = 0; l < nl; l++) last[j0 + l] = y[l];
+        orvex::lanes_store(y, last, j0, nl);
     }
     return w + 8;
 }

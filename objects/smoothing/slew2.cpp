@@ -36,7 +36,7 @@ static inline t_float slew2_step(t_float x, t_float y, t_float rise, t_float fal
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), with the
 // comparisons of slew2_step as selects.
 constexpr int kSlew2Lanes = 8;
-ORVEX_LANES(slew2_lanes, t_float, kSlew2Lanes);
+ORVEX_LANE_VECTOR(slew2_lanes, t_float);
 
 template <bool V3>
 ORVEX_BODY t_int *slew2_body(t_int *w)
@@ -63,32 +63,36 @@ ORVEX_BODY t_int *slew2_body(t_int *w)
         last[0] = y;
         return w + 10;
     }
-    alignas(32) slew2_lanes xl[C], rl[C], fl[C];
+    typedef slew2_lanes<V3> vec;
+    constexpr int H = W / orvex::lanes_per<vec>;
+    alignas(32) vec xl[C * H], rl[C * H], fl[C * H];
     for (int j0 = 0; j0 < nch; j0 += W)
     {
         const int nl = nch - j0 < W ? nch - j0 : W;
-        slew2_lanes y;
-        for (int l = 0; l < W; l++) y[l] = last[j0 + (l < nl ? l : 0)];
+        vec y[H];
+        orvex::lanes_load<W>(y, last, j0, nl);
         for (int c0 = 0; c0 < n; c0 += C)
         {
             const int len = n - c0 < C ? n - c0 : C;
             orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, (t_float *)xl);
             orvex::lanes_from<V3, W>(rin, (size_t)rstride, j0, nch, c0, len, (t_float *)rl);
             orvex::lanes_from<V3, W>(fin, (size_t)fstride, j0, nch, c0, len, (t_float *)fl);
-            for (int i = 0; i < len; i++)
-            {
-                const slew2_lanes xv = xl[i], r = rl[i], f = fl[i];
-                const slew2_lanes mr = ORVEX_ROUNDED(r * T), mf = ORVEX_ROUNDED(f * T);
-                const slew2_lanes d = xv - y;
-                // a limited rise has d > mr >= 0 and a limited fall d < -mf <= 0,
-                // so the sign test of slew2_step is implied by its limit tests
-                const auto rise = (r >= 0) & (d > mr), fall = (f >= 0) & (d < -mf);
-                y = rise ? y + mr : (fall ? y - mf : xv);
-                xl[i] = y;
-            }
+            for (int i = 0; i < len * H; i += H)
+                for (int h = 0; h < H; h++)
+                {
+                    const vec xv = xl[i + h], r = rl[i + h], f = fl[i + h];
+                    const vec mr = ORVEX_ROUNDED(r * T), mf = ORVEX_ROUNDED(f * T);
+                    const vec d = xv - y[h];
+                    // a limited rise has d > mr >= 0 and a limited fall
+                    // d < -mf <= 0, so the sign test of slew2_step is implied
+                    // by its limit tests
+                    const auto rise = (r >= 0) & (d > mr), fall = (f >= 0) & (d < -mf);
+                    y[h] = rise ? y[h] + mr : (fall ? y[h] - mf : xv);
+                    xl[i + h] = y[h];
+                }
             orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, len, nl);
         }
-        for (int l = 0; l < nl; l++) last[j0 + l] = y[l];
+        orvex::lanes_store(y, last, j0, nl);
     }
     return w + 10;
 }
