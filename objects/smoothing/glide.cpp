@@ -74,7 +74,7 @@ static inline t_float glide_within(t_float y, t_float start, t_float target)
 }
 
 // Sample by sample and, within a sample, channel by channel.
-static inline void glide_serial(t_glide *x, int n, int nch, const t_sample *in, const t_sample *tin,
+ORVEX_BODY void glide_serial(t_glide *x, int n, int nch, const t_sample *in, const t_sample *tin,
     t_sample *out, t_int tstride)
 {
     t_glide_ch *ch = x->x_ch;
