@@ -2,7 +2,9 @@
 # Configures, builds and runs every test:
 #   1. the hosts built from the installed Pd's own source (scripts/build-libpd.sh):
 #      libpd for double precision and libpd with instances on threads;
-#   2. the modules built for a multi-instance host (compile, link, symbol check);
+#   2. the modules built for a multi-instance host: every class in eight
+#      instances on eight threads (test_instances), plainly and under
+#      ThreadSanitizer, and the symbol check;
 #   3. a build under AddressSanitizer and UBSan running every object test and
 #      the brief fuzz over every class (the fuzz_brief test);
 #   4. the ordinary build: every test (objects, tools, the real-pd smoke test,
@@ -20,14 +22,24 @@ bash scripts/install-deps.sh || exit 1
 
 echo "== hosts from Pd's own source (libpd: double precision; instances on threads)"
 libpd_double="$PWD/build-hosts/libpd-double/libpd/libpd.so"
+libpd_multi="$PWD/build-hosts/libpd-multi/libpd/libpd.so"
 bash scripts/build-libpd.sh || { echo "test.sh: FAILED: building the hosts from Pd's source (see above)"; exit 1; }
 
-echo "== multi-instance modules"
-if cmake -S . -B build-multi -DORVEX_MULTI_INSTANCE=ON -DORVEX_TESTS=OFF -DORVEX_TOOLS=OFF \
-     -DORVEX_FAMILIES=all >/dev/null && cmake --build build-multi -j "$jobs" >/dev/null; then
-  :
+echo "== multi-instance build on the threaded libpd (PDINSTANCE, PDTHREADS)"
+if cmake -S . -B build-multi -DORVEX_MULTI_INSTANCE=ON -DORVEX_TOOLS=OFF -DORVEX_FAMILIES=all \
+     -DORVEX_LIBPD="$libpd_multi" >/dev/null && cmake --build build-multi -j "$jobs" >/dev/null; then
+  ctest --test-dir build-multi --output-on-failure || fail "multi-instance test"
 else
   fail "multi-instance build"
+fi
+
+echo "== the multi-instance test under ThreadSanitizer"
+if cmake -S . -B build-tsan -DORVEX_MULTI_INSTANCE=ON -DORVEX_TSAN=ON -DORVEX_TOOLS=OFF \
+     -DORVEX_FAMILIES=all -DORVEX_LIBPD="$libpd_multi" >/dev/null &&
+   cmake --build build-tsan -j "$jobs" >/dev/null; then
+  ctest --test-dir build-tsan --output-on-failure || fail "multi-instance test under ThreadSanitizer"
+else
+  fail "ThreadSanitizer build"
 fi
 
 echo "== sanitized build (AddressSanitizer, UBSan)"

@@ -392,6 +392,8 @@ TEST(Instances, EveryClassInEightInstancesOnEightThreads)
         p = libpd_new_instance();
         ASSERT_NE(p, nullptr) << "this libpd was built without PDINSTANCE";
         libpd_set_instance(p);
+        // the objects' errors at the odd messages are expected: not printed
+        libpd_set_printhook([](const char *) {});
         libpd_init_audio(0, 0, 48000);
         libpd_add_to_search_path(orvex_test::Host::module_dir().c_str());
         dsp_on();
@@ -423,8 +425,9 @@ TEST(Instances, EveryClassInEightInstancesOnEightThreads)
         libpd_closefile(p);
         if (!shapes[i].created) continue;
         alone[i] = run_case(cases[i], shapes[i], ref, dir, false);
-        // unseeded generators may draw alike twice by chance (one draw of few values)
-        varies[i] = (family[i] == "random" && cases[i].args.empty()) ||
+        // unseeded generators may draw alike twice by chance (one draw of few
+        // values), and the clock may stand still over two runs
+        varies[i] = (family[i] == "random" && cases[i].args.empty()) || cases[i].name == "datetime" ||
             run_case(cases[i], shapes[i], ref, dir, false) != alone[i];
     }
 
