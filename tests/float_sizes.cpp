@@ -8,6 +8,7 @@
 // signal inlet, bang, a float and a list on every control inlet, every outlet
 // recorded over 512 samples (signals) or as messages.
 #include "orvex_host.h"
+#include "orvex_outputs.h"
 
 extern "C" {
 #include <m_imp.h>
@@ -29,13 +30,10 @@ namespace {
 
 const int kSamples = 512;
 
-// A slow sine with an offset, different for every inlet, so that
-// frequency, gain and time inlets all see plausible varying values.
 std::vector<float> stimulus(int inlet)
 {
     std::vector<float> v(kSamples);
-    for (int i = 0; i < kSamples; i++)
-        v[i] = (float)(0.5 * inlet + 0.75 * std::sin(2 * M_PI * (i + 1) * (inlet + 1) / 200.0));
+    for (int i = 0; i < kSamples; i++) v[i] = (float)orvex_test::stimulus_value(inlet, i);
     return v;
 }
 
@@ -151,22 +149,6 @@ const std::map<std::string, std::string> &reference(int run)
     return run == 0 ? r0 : r1;
 }
 
-std::vector<std::string> split(const std::string &s, char sep)
-{
-    std::vector<std::string> v;
-    std::string cur;
-    std::istringstream in(s);
-    while (std::getline(in, cur, sep)) v.push_back(cur);
-    return v;
-}
-
-bool number(const std::string &w, double *v)
-{
-    char *end;
-    *v = strtod(w.c_str(), &end);
-    return !w.empty() && *end == 0;
-}
-
 // The iterated chaotic maps: a difference in the last bit grows until the
 // two sequences have nothing in common, so only their finiteness is compared.
 const char *const kChaotic[] = {"lorenz~", "henon~", "ikeda~", "latoocarfian~", "logistic~",
@@ -199,14 +181,6 @@ class FloatSizes : public ::testing::TestWithParam<ObjectInfo>
 {
 };
 
-// The canvas's address as the GUI names it (".x55d0c3a0"), different in
-// every process.
-bool canvas_address(const std::string &w)
-{
-    return w.size() > 2 && w.compare(0, 2, ".x") == 0 &&
-        w.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
-}
-
 // Each number within 1e-4 of the larger of 1 and its size: a 32-bit float
 // keeps about 6e-8, and recursions (filters) add their rounding up over the
 // run. A decision at a threshold (a wrap, a comparison) may flip where the
@@ -226,20 +200,22 @@ TEST_P(FloatSizes, DoubleHostAgreesWithSingle)
     bool coarse = listed(kFloatCoefficients, 1, name);
     bool varies = random || listed(kClock, sizeof kClock / sizeof *kClock, name) ||
         it->second != reference(1).at(name);
-    std::vector<std::string> want = split(it->second, '\n'), have = split(got, '\n');
+    std::vector<std::string> want = orvex_test::text_lines(it->second),
+        have = orvex_test::text_lines(got);
     ASSERT_EQ(have.size(), want.size()) << name << ": another number of outlets or messages";
     for (size_t l = 0; l < want.size(); l++)
     {
-        std::vector<std::string> w = split(want[l], ' '), h = split(have[l], ' ');
+        std::vector<std::string> w = orvex_test::text_words(want[l]),
+            h = orvex_test::text_words(have[l]);
         ASSERT_EQ(h.size(), w.size()) << name << ", line " << l << ": " << have[l].substr(0, 80);
         int off = 0;
         std::string first;
         for (size_t i = 0; i < w.size(); i++)
         {
             double a, b;
-            if (!number(w[i], &a) || !number(h[i], &b))
+            if (!orvex_test::text_number(w[i], &a) || !orvex_test::text_number(h[i], &b))
             {
-                if (!bits && !(canvas_address(w[i]) && canvas_address(h[i])))
+                if (!bits && !(orvex_test::canvas_address(w[i]) && orvex_test::canvas_address(h[i])))
                     EXPECT_EQ(h[i], w[i]) << name << ", line " << l;
                 continue;
             }

@@ -9,6 +9,7 @@
 // `receiver` alike; and one instance closes its patch halfway while the
 // others run on undisturbed.
 #include "orvex_host.h"
+#include "orvex_outputs.h"
 
 #include <g_canvas.h>
 #include <z_libpd.h>
@@ -54,15 +55,14 @@ struct t_mi_src
     long x_pos;
 };
 
-// The same slow sine with an offset per inlet as the float-size comparison.
+// The stimulus of the float-size comparison.
 t_int *mi_src_perform(t_int *w)
 {
     t_mi_src *x = (t_mi_src *)w[1];
     t_sample *out = (t_sample *)w[2];
     int n = (int)w[3];
     for (int i = 0; i < n; i++, x->x_pos++)
-        out[i] = (t_sample)(0.5 * x->x_inlet +
-            0.75 * std::sin(2 * M_PI * (x->x_pos + 1) * (x->x_inlet + 1) / 200.0));
+        out[i] = (t_sample)orvex_test::stimulus_value((int)x->x_inlet, x->x_pos);
     return w + 4;
 }
 
@@ -269,53 +269,27 @@ std::string run_case(const Case &c, const Shape &sh, int slot, const std::string
 
 // ---- comparison ----------------------------------------------------------------------
 
-std::vector<std::string> words(const std::string &line)
-{
-    std::vector<std::string> v;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) v.push_back(w);
-    return v;
-}
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
-
-bool number(const std::string &w, double *v)
-{
-    char *end;
-    *v = strtod(w.c_str(), &end);
-    return !w.empty() && *end == 0;
-}
-
-// The canvas's address as the GUI names it (".x55d0c3a0"): every patch has
-// another.
-bool canvas_address(const std::string &w)
-{
-    return w.size() > 2 && w.compare(0, 2, ".x") == 0 &&
-        w.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
-}
+using orvex_test::canvas_address;
+using orvex_test::text_lines;
+using orvex_test::text_number;
+using orvex_test::text_words;
 
 // Equal, or (for an object that draws unseeded numbers) equal but for which
 // numbers are, the same numbers being finite. Returns the first difference.
 std::string compare(const std::string &want, const std::string &got, bool finite_only)
 {
-    std::vector<std::string> wl = lines(want), gl = lines(got);
+    std::vector<std::string> wl = text_lines(want), gl = text_lines(got);
     if (wl.size() != gl.size())
         return std::to_string(gl.size()) + " output lines, alone " + std::to_string(wl.size());
     for (size_t l = 0; l < wl.size(); l++)
     {
-        std::vector<std::string> w = words(wl[l]), g = words(gl[l]);
+        std::vector<std::string> w = text_words(wl[l]), g = text_words(gl[l]);
         if (w.size() != g.size()) return "line " + std::to_string(l) + ": " + gl[l].substr(0, 80);
         for (size_t i = 0; i < w.size(); i++)
         {
             double a, b;
             if (w[i] == g[i] || (canvas_address(w[i]) && canvas_address(g[i]))) continue;
-            if (finite_only && number(w[i], &a) && number(g[i], &b) &&
+            if (finite_only && text_number(w[i], &a) && text_number(g[i], &b) &&
                 std::isfinite(a) == std::isfinite(b))
                 continue;
             return "line " + std::to_string(l) + " (" + w[0] + ") item " + std::to_string(i) +
@@ -329,7 +303,7 @@ std::string compare(const std::string &want, const std::string &got, bool finite
 std::string without_cross(const std::string &text, std::string *cross)
 {
     std::string rest;
-    for (const std::string &l : lines(text))
+    for (const std::string &l : text_lines(text))
         (l.compare(0, 4, "m98 ") == 0 || l.compare(0, 4, "m99 ") == 0 ? *cross : rest) += l + "\n";
     return rest;
 }
@@ -462,8 +436,8 @@ TEST(Instances, EveryClassInEightInstancesOnEightThreads)
             {
                 // closed halfway: what it recorded until then
                 std::string half;
-                std::vector<std::string> wl = lines(want);
-                for (size_t l = 0; l < lines(mine).size() && l < wl.size(); l++) half += wl[l] + "\n";
+                std::vector<std::string> wl = text_lines(want);
+                for (size_t l = 0; l < text_lines(mine).size() && l < wl.size(); l++) half += wl[l] + "\n";
                 std::string d = compare(half, mine, varies[i]);
                 EXPECT_EQ(d, "") << cases[i].label() << " in the instance closed halfway";
                 continue;
