@@ -812,6 +812,7 @@ def make_patch(o, objects):
                   'sets the number boxes of the example to its start values', 40)
         cv.sub(rx + 100, ry, 'init', init, 420, 200 + LINE_H * len(inits))
     ry += 40
+    ry += browse_box(cv, rx, ry, page_path(o['name']), 'open the reference page in the browser')
 
     width = rx + RIGHT_W + 20
     height = max(bottom, ry, cv.bottom()) + 30
@@ -880,9 +881,36 @@ def overview(objects):
         my += mcv.text(20, my, '%s %s' % (key, val), 70) + 4
     cv.sub(20, y, 'META', mcv, 560, my + 20)
     y += 40
+    y += browse_box(cv, 20, y, page_path('index'), 'open the reference in the browser, with a search')
     out = ['#N canvas 40 40 720 %d %d;' % (y + 30, FONT)]
     out += cv.render()
     return '\n'.join(out) + '\n'
+
+
+def page_path(name):
+    """The object's page of the HTML reference, relative to the help patch
+    (the reference is the doc/ folder beside the help patches)."""
+    return 'doc/%s.html' % name
+
+
+def browse_box(cv, x, y, page, text):
+    """A message box that opens the page in the system's web browser, and
+    under its right end [pd browse], where [pdcontrol] makes the page's path
+    absolute (the browser does not know the patch's folder) and opens it.
+    Added last, so that the numbers of the patch's other boxes stay as they
+    are. Returns the height taken."""
+    inner = Canvas()
+    boxes = [inner.obj(20, 20, 'inlet'), inner.obj(20, 50, 't b'),
+             inner.msg(20, 80, 'dir 0 ' + page), inner.obj(20, 110, 'pdcontrol'),
+             inner.msg(20, 140, 'browse $1'), inner.obj(20, 170, 'pdcontrol')]
+    for a, b in zip(boxes, boxes[1:]):
+        inner.connect(a, 0, b, 0)
+    inner.text(200, 110, 'the path beside this patch', 28)
+    m = cv.msg(x, y, text)
+    w = len(text) * CHAR_W + 14
+    s = cv.sub(x + w - 40, y + 30, 'browse', inner, 440, 220)
+    cv.connect(m, 0, s, 0)
+    return 60
 
 
 def help_path(o):

@@ -8,9 +8,10 @@
 #      ThreadSanitizer, and the symbol check;
 #   3. a build under AddressSanitizer and UBSan running every object test and
 #      the brief fuzz over every class (the fuzz_brief test);
-#   4. the ordinary build: every test (objects, tools, the real-pd smoke test,
-#      the package of both float sizes, and the benchmark in its brief mode,
-#      which proves it runs);
+#   4. the ordinary build, with the HTML reference: every test (objects, tools,
+#      the real-pd smoke test, the package of both float sizes, the reference
+#      in headless Chromium, and the benchmark in its brief mode, which proves
+#      it runs);
 #   5. the double-precision build on the double libpd: the object tests and
 #      every class's output against the ordinary build's.
 # Exits non-zero when anything fails.

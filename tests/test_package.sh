@@ -31,10 +31,21 @@ if [ $complete -eq 1 ]; then
   [ -f "$lib/orvex-help.pd" ] || fail "no orvex-help.pd in $lib"
   [ -d "$lib/examples" ] || fail "no examples in $lib"
 fi
+# a build with the HTML reference installs it in the folder, beside the help
+# patches whose browse boxes name doc/<object>.html
+doc=0
+[ -f "$build/orvex/doc/index.html" ] && doc=1
+if [ $doc -eq 1 ]; then
+  [ -f "$lib/doc/index.html" ] || fail "no doc/index.html in $lib"
+  while read -r name setup family; do
+    [ -f "$lib/doc/$name.html" ] || fail "no page doc/$name.html in $lib"
+  done < "$build/orvex_objects.txt"
+fi
 [ -f "$lib/liborvex_shared.so" ] || fail "no support library in $lib"
 while IFS= read -r f; do
   case "$f" in
     *.pd_linux|*.pd|liborvex_shared.so|LICENSE.txt) ;;
+    doc/*.html|doc/style.css|doc/*.js|doc/img/*.png) ;;   # the HTML reference
     *) fail "not a Pd file in the library folder: $f" ;;
   esac
 done < <(cd "$lib" && find . -type f | sed 's|^\./||; s|^examples/||')
@@ -63,6 +74,11 @@ esac
 python3 -m zipfile -e "$dek" "$tmp/unpacked" || fail "unzip"
 [ "$(ls "$tmp/unpacked")" = "orvex" ] || fail "the package holds more than the orvex folder"
 grep -q "VERSION $version" "$tmp/unpacked/orvex/orvex-meta.pd" || fail "meta patch version"
+if [ $doc -eq 1 ]; then
+  [ -f "$tmp/unpacked/orvex/doc/index.html" ] || fail "no doc/index.html in the package"
+  [ "$(ls "$tmp/unpacked/orvex/doc/img" | wc -l)" -eq "$(ls "$build/orvex/doc/img" | wc -l)" ] ||
+    fail "the package's doc/img does not hold every picture"
+fi
 
 # the object list: one line per built object, name TAB description
 cut -f1 "$dek.txt" | sort > "$tmp/listed"
