@@ -449,9 +449,12 @@ TEST(Instances, EveryClassInEightInstancesOnEightThreads)
                 << cases[i].label() << ": instance " << t << " received another's messages";
         }
     }
-    // the classes that create without arguments: every one but those that
-    // need some (and the seeded variants of classes without a seed flag)
-    EXPECT_GT(created, (int)orvex_test::built_objects().size() * 9 / 10);
+    // every class creates without arguments; of the seeded variants, those
+    // of the classes that take a seed flag
+    int classes = (int)orvex_test::built_objects().size();
+    printf("instances: %d cases of %d classes ran in %d instances on as many threads\n", created,
+        classes, kThreads);
+    EXPECT_GE(created, classes);
 
     for (int t = 0; t <= kThreads; t++) libpd_free_instance(inst[t]);
     libpd_set_instance(libpd_main_instance());
