@@ -112,6 +112,19 @@ std::string outputs_of(const std::string &name)
     return out.str();
 }
 
+// Every built class as its box without arguments, and each random generator
+// seeded as well: seeded, it draws the same numbers in both hosts.
+std::vector<ObjectInfo> cases()
+{
+    std::vector<ObjectInfo> v;
+    for (const ObjectInfo &o : orvex_test::built_objects())
+    {
+        v.push_back(o);
+        if (o.family == "random") v.push_back({o.name + " -seed 7", o.setup, o.family});
+    }
+    return v;
+}
+
 #ifdef ORVEX_REFERENCE_PROGRAM
 // One dump of the reference program: class name -> its outputs.
 std::map<std::string, std::string> run_reference()
@@ -190,7 +203,7 @@ class FloatSizes : public ::testing::TestWithParam<ObjectInfo>
 TEST_P(FloatSizes, DoubleHostAgreesWithSingle)
 {
     const std::string name = GetParam().name;
-    const bool random = GetParam().family == "random";
+    const bool random = GetParam().family == "random" && name.find(' ') == std::string::npos;
     auto it = reference(0).find(name);
     ASSERT_NE(it, reference(0).end()) << "the single-precision program gave nothing for " << name;
     const std::string got = outputs_of(name);
@@ -237,11 +250,12 @@ TEST_P(FloatSizes, DoubleHostAgreesWithSingle)
 static std::string param_name(const ::testing::TestParamInfo<ObjectInfo> &info)
 {
     std::string n;
-    for (char c : info.param.name) n += isalnum((unsigned char)c) ? c : (c == '~' ? 'T' : '_');
+    for (char c : info.param.name)
+        n += isalnum((unsigned char)c) ? c : (c == '~' ? 'T' : c == '-' ? 'S' : '_');
     return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllObjects, FloatSizes, ::testing::ValuesIn(orvex_test::built_objects()),
+INSTANTIATE_TEST_SUITE_P(AllObjects, FloatSizes, ::testing::ValuesIn(cases()),
     param_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FloatSizes);
 #endif
@@ -250,7 +264,7 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && strcmp(argv[1], "--dump") == 0)
     {
-        for (const ObjectInfo &o : orvex_test::built_objects())
+        for (const ObjectInfo &o : cases())
             printf("== %s\n%s", o.name.c_str(), outputs_of(o.name).c_str());
         return 0;
     }

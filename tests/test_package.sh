@@ -148,9 +148,8 @@ if [ -z "$double" ] || [ ! -x "$host" ]; then
   fail "no double-precision host at $host: build the double libpd (scripts/build-libpd.sh) and set ORVEX_DOUBLE_LIBPD"
 else
   ORVEX_MODULE_DIR="$u" timeout 120 "$host" --dump > "$tmp/double.txt" 2>&1 || fail "the double host stopped (status $?)"
-  grep -c '^== ' "$tmp/double.txt" > "$tmp/ran"
-  [ "$(cat "$tmp/ran")" -eq "$(wc -l < "$build/orvex_objects.txt")" ] ||
-    fail "the double host ran $(cat "$tmp/ran") classes of $(wc -l < "$build/orvex_objects.txt")"
+  sed -n 's/^== \([^ ]*\)$/\1/p' "$tmp/double.txt" | sort > "$tmp/ran"
+  diff "$tmp/built" "$tmp/ran" >"$tmp/diff" || { cat "$tmp/diff"; fail "the double host did not run every class"; }
   if grep -B1 -x 'not created' "$tmp/double.txt" | grep '^== '; then
     fail "classes the double host did not create from the package"
   fi
