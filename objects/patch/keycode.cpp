@@ -127,8 +127,12 @@ ORVEX_EXPORT void keycode_setup(void)
 {
     keycode_class = class_new(gensym("keycode"), (t_newmethod)keycode_new,
         (t_method)keycode_free, sizeof(t_keycode), CLASS_NOINLET, A_NULL);
-    keycode_dispatch_class = class_new(gensym("keycode dispatcher"), 0, 0,
-        sizeof(t_keycode_dispatch), CLASS_PD, A_NULL);
-    class_addlist(keycode_dispatch_class, (t_method)keycode_dispatch_list);
+    // a second setup (the module loaded again) keeps the dispatchers made
+    if (!keycode_dispatch_class)
+    {
+        keycode_dispatch_class = class_new(gensym("keycode dispatcher"), 0, 0,
+            sizeof(t_keycode_dispatch), CLASS_PD, A_NULL);
+        class_addlist(keycode_dispatch_class, (t_method)keycode_dispatch_list);
+    }
     keycode_dispatcher();
 }
