@@ -170,9 +170,10 @@ const char *const kChaotic[] = {"lorenz~", "henon~", "ikeda~", "latoocarfian~", 
 // Objects that show the bits of a float: a 64-bit float has other bits.
 const char *const kFloatBits[] = {"float2bits", "b2f", "f2b", "floatcup", "bitnormal~"};
 
-// crossover~ rounds its coefficients to 32-bit floats, as the single host
-// does: at the stimulus's frequencies of about 1 Hz the poles lie within 1e-4
-// of the unit circle, where those roundings move its output by 1e-4.
+// crossover~ keeps its coefficients and memories as Pd floats (32 bits in
+// the single host, 64 in the double one): at the stimulus's frequencies of about 1 Hz
+// its poles lie so near the unit circle that the 32-bit roundings move the
+// single host's output by about 1e-4.
 const char *const kFloatCoefficients[] = {"crossover~"};
 
 // Outputs that follow the clock.
