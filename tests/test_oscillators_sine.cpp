@@ -3,6 +3,7 @@
 // phase wrap, and the inlined random generator (which must give the support
 // library's sequence exactly).
 #include "orvex_host.h"
+#include "orvex_random_ref.h"
 #include "orvex_shared.h"
 #include "orvex_simd.h"
 
@@ -126,29 +127,43 @@ TEST(InlineRandom, SameSequenceAsTheLibrary)
 {
     frand_fn frand = library_frand();
     ASSERT_NE(frand, nullptr);
-    for (uint32_t seed : {2u, 12345u, 0xdeadbeefu})
+    // the last start crosses the wrap of the count's low word (a new key)
+    for (t_random_state start : {t_random_state{2u, 7u, 13u}, t_random_state{12345u, 0u, 99u},
+             t_random_state{0xFFFFF000u, 3u, 0xdeadbeefu}})
     {
-        t_random_state lib = {seed | 2u, seed * 7u | 8u, seed * 13u | 16u};
-        t_random_state one = lib, run = lib, run3 = lib;
-        std::vector<float> want(5000), fill(5000), fill3(5000);
+        t_random_state lib = start, one = start, run = start, bitrun = start;
+        const int total = 5000;
+        std::vector<float> want(total), fill(total);
+        std::vector<uint32_t> wantbits(total), bits(total);
+        orvex_test::Model model(start);
+        for (int i = 0; i < total; i++) wantbits[i] = model.bits();
         for (float &v : want) v = frand(&lib.s1, &lib.s2, &lib.s3);
-        for (int i = 0; i < 5000; i++) EXPECT_EQ(orvex_random_frand(&one), want[i]) << i;
+        for (int i = 0; i < total; i++) EXPECT_EQ(orvex_random_frand(&one), want[i]) << i;
         // in runs of uneven lengths, as the perform routines draw them
-        for (int i = 0, len = 1; i < 5000; i += len, len = len % 97 + 1)
-            orvex::random_fill(&run, fill.data() + i, std::min(len, 5000 - i));
+        for (int i = 0, len = 1; i < total; i += len, len = len % 97 + 1)
+            orvex::random_fill(&run, fill.data() + i, std::min(len, total - i));
         EXPECT_EQ(fill, want);
+        for (int i = 0, len = 5; i < total; i += len, len = len % 101 + 1)
+            orvex::random_bits(&bitrun, bits.data() + i, std::min(len, total - i));
+        EXPECT_EQ(bits, wantbits);
 #if ORVEX_HAVE_V3
         if (orvex::cpu_has_v3())
         {
-            for (int i = 0, len = 3; i < 5000; i += len, len = len % 89 + 1)
-                orvex::random_fill_v3(&run3, fill3.data() + i, std::min(len, 5000 - i));
+            t_random_state run3 = start, bitrun3 = start;
+            std::vector<float> fill3(total);
+            std::vector<uint32_t> bits3(total);
+            for (int i = 0, len = 3; i < total; i += len, len = len % 89 + 1)
+                orvex::random_fill_v3(&run3, fill3.data() + i, std::min(len, total - i));
+            for (int i = 0, len = 9; i < total; i += len, len = len % 83 + 1)
+                orvex::random_bits_v3(&bitrun3, bits3.data() + i, std::min(len, total - i));
             EXPECT_EQ(fill3, want);
-            EXPECT_EQ(run3.s1, lib.s1);
-            EXPECT_EQ(run3.s2, lib.s2);
-            EXPECT_EQ(run3.s3, lib.s3);
+            EXPECT_EQ(bits3, wantbits);
+            EXPECT_TRUE(model.same_state(run3));
+            EXPECT_TRUE(model.same_state(bitrun3));
         }
 #endif
-        EXPECT_EQ(one.s1, lib.s1);
-        EXPECT_EQ(run.s3, lib.s3);
+        EXPECT_TRUE(model.same_state(one));
+        EXPECT_TRUE(model.same_state(run));
+        EXPECT_TRUE(model.same_state(bitrun));
     }
 }
