@@ -5,6 +5,7 @@
 #include "orvex_host.h"
 #include "orvex_random_ref.h"
 #include "orvex_shared.h"
+#include "orvex_fastmath.h"
 #include "orvex_simd.h"
 
 #include <gtest/gtest.h>
@@ -165,5 +166,79 @@ TEST(InlineRandom, SameSequenceAsTheLibrary)
         EXPECT_TRUE(model.same_state(one));
         EXPECT_TRUE(model.same_state(run));
         EXPECT_TRUE(model.same_state(bitrun));
+    }
+}
+
+// The double-precision scalar sine and cosine of the serial recursions
+// against the C library on dense grids: in radians over the range a phase
+// reaches within a block and far beyond it, in cycles likewise, and near the
+// multiples of pi/2 where the argument reduction matters most. The error is
+// counted in units of the last place of the C library's result (at least
+// the spacing at 2^-1022, so that zeros are no trouble).
+static double ulps(double got, double want)
+{
+    double ulp = std::max(std::fabs(std::nextafter(want, INFINITY) - want), 4.9e-324);
+    return std::fabs(got - want) / ulp;
+}
+
+TEST(FastSine, WithinTwoUlpsOfTheLibrary)
+{
+    struct Range
+    {
+        double lo, hi;
+        bool cycles;
+    };
+    const Range ranges[] = {{-7.0, 7.0, false}, {-1e5, 1e5, false}, {-800000.0, 800000.0, false},
+        {-1e-6, 1e-6, false}, {-2.0, 2.0, true}, {-1e5, 1e5, true}, {-1e-7, 1e-7, true}};
+    for (const Range &rg : ranges)
+    {
+        const int n = 1000000;
+        double worst_s = 0, worst_c = 0;
+        for (int i = 0; i <= n; i++)
+        {
+            const double x = rg.lo + (rg.hi - rg.lo) * i / n;
+            double s, c, ws, wc;
+            if (rg.cycles)
+            {
+                orvex::fast_sincos2pi(x, &s, &c);
+                ws = std::sin(2 * M_PI * x), wc = std::cos(2 * M_PI * x);
+                // the C library sees 2 pi x rounded: allow for that rounding
+                // (one unit of 2 pi x times the slope of at most 1)
+                const double arg_ulp = std::fabs(std::nextafter(2 * M_PI * x, INFINITY) - 2 * M_PI * x);
+                EXPECT_LE(std::fabs(s - ws), 2 * arg_ulp + 2 * std::fabs(std::nextafter(ws, INFINITY) - ws)) << x;
+                EXPECT_LE(std::fabs(c - wc), 2 * arg_ulp + 2 * std::fabs(std::nextafter(wc, INFINITY) - wc)) << x;
+                EXPECT_EQ(orvex::fast_sin2pi(x), s);
+                continue;
+            }
+            orvex::fast_sincos(x, &s, &c);
+            ws = std::sin(x), wc = std::cos(x);
+            worst_s = std::max(worst_s, ulps(s, ws));
+            worst_c = std::max(worst_c, ulps(c, wc));
+            EXPECT_EQ(orvex::fast_sin(x), s);
+        }
+        EXPECT_LE(worst_s, 2.0) << rg.lo << " .. " << rg.hi;
+        EXPECT_LE(worst_c, 2.0) << rg.lo << " .. " << rg.hi;
+    }
+    // next to the multiples of pi/2, where the result is near 0: within 2
+    // units of it, or 1e-22 (far below what a float output can tell)
+    double worst = 0;
+    for (int k = -20000; k <= 20000; k++)
+        for (int d = -8; d <= 8; d++)
+        {
+            double x = k * M_PI_2;
+            for (int j = 0; j < std::abs(d); j++) x = std::nextafter(x, d > 0 ? INFINITY : -INFINITY);
+            double s, c;
+            orvex::fast_sincos(x, &s, &c);
+            for (double e : {ulps(s, std::sin(x)), ulps(c, std::cos(x))})
+                if (e > 2.0 && std::fabs(s - std::sin(x)) + std::fabs(c - std::cos(x)) > 1e-22)
+                    worst = std::max(worst, e);
+        }
+    EXPECT_LE(worst, 2.0);
+    // past the fast range: the C library
+    for (double x : {1e6, -3e7, 1e300, (double)INFINITY, (double)NAN})
+    {
+        double s, c;
+        orvex::fast_sincos(x, &s, &c);
+        EXPECT_TRUE((s == std::sin(x) && c == std::cos(x)) || (std::isnan(s) && std::isnan(std::sin(x)))) << x;
     }
 }

@@ -2,6 +2,7 @@
 // y' = sin(a x) + d sin(a y), iterated at a rate in Hz; x is held.
 #include "orvex.h"
 #include "chaos_common.h"
+#include "orvex_fastmath.h"
 
 static t_class *latoocarfian_class;
 
@@ -20,8 +21,8 @@ struct t_latoocarfian
 static inline void latoocarfian_iterate(double a, double b, double c, double d, double &x,
     double &y)
 {
-    double nx = (t_float)(sin(b * y) + c * sin(b * x));
-    double ny = sin(a * x) + d * sin(a * y);
+    double nx = (t_float)(orvex::fast_sin(b * y) + c * orvex::fast_sin(b * x));
+    double ny = orvex::fast_sin(a * x) + d * orvex::fast_sin(a * y);
     x = nx, y = ny;
 }
 
