@@ -104,4 +104,12 @@ ORVEX_BENCH_CASES(oscillators)
         }});
     add({"xmod2~ 200 50 300 50", "osc~ pair, feedback by s~ r~", "xmod2~", "", 1, {},
         two_out("xmod2~ 200 50 300 50"), cross_fm});
+    // the cross-modulating pairs against one osc~: what a sample of the
+    // serial recursion costs
+    auto one_osc = [](Graph &g, const std::vector<int> &) { g.sink(g.obj("osc~ 200"), 0, 1); };
+    for (const char *box : {"xmod~ 200 50 300 50", "xmod~ -pm 200 0.2 300 0.2", "xmod2~ 200 50 300 50"})
+    {
+        std::string name = std::string(box).substr(0, std::string(box).find(' '));
+        add({std::string(box) + " (against osc~)", "osc~", name, "", 1, {}, two_out(box), one_osc, 8.0});
+    }
 }

@@ -46,6 +46,9 @@ ORVEX_BENCH_CASES(oscillators_chaos)
         const std::string ref = smooth ? "noise~ phasor~ samphold~ lop~" : "noise~ phasor~ samphold~";
         add({std::string(name) + " (sr/2)", ref, name, name, 1, {}, alone(name),
             held_noise(kSampleRate / 2, smooth)});
+        // one iteration every other sample against one osc~
+        add({std::string(name) + " (sr/2, against osc~)", "osc~", name, "", 1, {}, alone(name),
+            alone("osc~ 200"), 8.0});
         std::string slow = std::string(name) + " 1000";
         add({slow, ref, name, name, 1, {}, alone(slow), held_noise(1000, smooth)});
     }
@@ -75,6 +78,7 @@ ORVEX_BENCH_CASES(oscillators_chaos)
                 int in = g.obj("snake~ in " + std::to_string(n));
                 for (int c = 0; c < n; c++) g.connect(g.obj("noise~"), 0, in, c);
                 g.sink(in, 0, n);
-            }});
+            },
+            1.0});
     }
 }

@@ -1,6 +1,8 @@
-// Bench cases: waveshapers and conversion math, each against the host's *~
-// (one multiply per sample) on the same input: what the object's rule costs
-// over the cheapest pointwise object there is.
+// Bench cases: waveshapers and conversion math, each against the host's
+// object doing the same maths on the same input (dbtorms~, rmstodb~, exp~,
+// log~, pow~, wrap~), and where the host has none against *~ (one multiply
+// per sample): what the object's rule costs over the cheapest pointwise
+// object there is.
 #include "bench_cases.h"
 
 #include <algorithm>
@@ -15,23 +17,55 @@ ORVEX_BENCH_CASES(shaping_math)
     // the multichannel pointwise objects at 1, 8 and 64 channels; the input
     // kind keeps each rule within its finite domain (positive for the
     // logarithms)
+    // reference: the host's chain of objects (a space between two boxes
+    // chains them), and the goal
     struct Unary
     {
         const char *box, *name;
         Kind kind;
+        const char *ref;
+        double goal;
     };
-    const Unary unary[] = {{"rint~", "rint~", AUDIO}, {"floor~", "floor~", AUDIO},
-        {"ceil~", "ceil~", AUDIO}, {"bitnormal~", "bitnormal~", AUDIO},
-        {"fold~ -0.3 0.3", "fold~", AUDIO}, {"wrap2~ -0.3 0.3", "wrap2~", AUDIO},
-        {"quantizer~ 0.1", "quantizer~", AUDIO}, {"db2lin~", "db2lin~", AUDIO},
-        {"lin2db~", "lin2db~", FREQ}, {"cents2ratio~", "cents2ratio~", AUDIO},
-        {"ratio2cents~", "ratio2cents~", FREQ}};
+    // the rounding objects against wrap~ (a floor per sample); dbtorms~ takes
+    // dB with 100 as unity and gives 0 at and below 0, so it is given the
+    // input raised by 100 (one addition more than db2lin~ does)
+    const Unary unary[] = {{"rint~", "rint~", AUDIO, "wrap~", 1.0},
+        {"floor~", "floor~", AUDIO, "wrap~", 1.0}, {"ceil~", "ceil~", AUDIO, "wrap~", 1.0},
+        {"bitnormal~", "bitnormal~", AUDIO, "*~ 0.5", 1.0},
+        {"fold~ -0.3 0.3", "fold~", AUDIO, "wrap~", 1.0},
+        {"wrap2~ -0.3 0.3", "wrap2~", AUDIO, "wrap~", 1.0},
+        {"quantizer~ 0.1", "quantizer~", AUDIO, "wrap~", 1.0},
+        {"db2lin~", "db2lin~", AUDIO, "+~ 100|dbtorms~", 0.5},
+        {"lin2db~", "lin2db~", FREQ, "rmstodb~", 0.5},
+        {"cents2ratio~", "cents2ratio~", AUDIO, "exp~", 0.5},
+        {"ratio2cents~", "ratio2cents~", FREQ, "log~ 2", 0.5}};
     for (const Unary &u : unary)
         for (int n : {1, 8, 64})
         {
-            std::string ch = channels_label(n);
-            add({std::string(u.box) + ch, "*~ 0.5" + ch, u.name, u.name, n, {{n, u.kind}},
-                one_in(u.box, n), one_in("*~ 0.5", n), 1.0});
+            std::string ch = channels_label(n), ref = u.ref;
+            std::vector<std::string> boxes;
+            for (size_t at = 0;;)
+            {
+                size_t bar = ref.find('|', at);
+                boxes.push_back(ref.substr(at, bar == std::string::npos ? bar : bar - at));
+                if (bar == std::string::npos) break;
+                at = bar + 1;
+            }
+            std::string label;
+            for (const std::string &b : boxes) label += (label.empty() ? "" : " ") + b;
+            add({std::string(u.box) + ch, label + ch, u.name, u.name, n, {{n, u.kind}},
+                one_in(u.box, n),
+                [boxes, n](Graph &g, const std::vector<int> &s) {
+                    int from = s[0];
+                    for (const std::string &b : boxes)
+                    {
+                        int o = g.obj(b);
+                        g.connect(from, 0, o, 0);
+                        from = o;
+                    }
+                    g.sink(from, 0, n);
+                },
+                u.goal});
         }
     // two inputs, two outputs, equal channel counts
     for (const char *name : {"pol2car~", "car2pol~"})
@@ -60,8 +94,8 @@ ORVEX_BENCH_CASES(shaping_math)
         two_in("*~"), 1.0});
     add({"wfold~ 0.3, a ramp", "*~ 0.5", "wfold~", "", 1, {{1, PHASE}}, one_in("wfold~ 0.3"),
         one_in("*~ 0.5"), 1.0});
-    add({"power~ 2", "*~ (two inputs)", "power~", "", 1, {{1, AUDIO}, {1, PAN}},
-        two_in("power~ 2"), two_in("*~"), 1.0});
+    add({"power~ 2", "pow~ (two inputs)", "power~", "", 1, {{1, AUDIO}, {1, PAN}},
+        two_in("power~ 2"), two_in("pow~"), 0.5});
     add({"wrap_overshoot~, a ramp", "*~ 0.5", "wrap_overshoot~", "", 1, {{1, TURN}},
         one_in("wrap_overshoot~"), one_in("*~ 0.5"), 1.0});
     add({"range~", "*~ 0.5", "range~", "", 1, {{1, AUDIO}},
