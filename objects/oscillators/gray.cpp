@@ -48,11 +48,11 @@ ORVEX_BODY t_int *gray_body(t_int *w)
         {
             const int len = n - i0 < kGrayRun ? n - i0 : kGrayRun;
             orvex::random_bits_for<V3>(&st, bits, len);
-            for (int i = 0; i < len; i++)
-            {
-                r0 ^= 1u << (bits[i] & 31);
-                out[i0 + i] = gray_value(r0);
-            }
+            // the bit masks and the conversions in vector loops, so that
+            // only the XOR waits for the sample before
+            for (int i = 0; i < len; i++) bits[i] = 1u << (bits[i] & 31);
+            for (int i = 0; i < len; i++) bits[i] = r0 ^= bits[i];
+            for (int i = 0; i < len; i++) out[i0 + i] = gray_value(bits[i]);
         }
         reg[0] = r0;
     }
