@@ -7,6 +7,7 @@
 #pragma once
 
 #include "orvex.h"
+#include "orvex_fastmath.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -175,6 +176,68 @@ inline void random_bits_for(t_random_state *state, uint32_t *buf, int count)
     }
 #endif
     random_bits(state, buf, count);
+}
+
+// ---- four double-precision sines at once -------------------------------------
+
+// fast_sin (frame/orvex_fastmath.h) of four arguments: for a map that takes
+// several independent sines per iteration, one evaluation in four lanes.
+inline void fast_sin4(const double x[4], double out[4])
+{
+    for (int l = 0; l < 4; l++) out[l] = fast_sin(x[l]);
+}
+
+#if ORVEX_HAVE_V3
+// The same operations as fast_sincos and its kernel, lane by lane (the
+// reduction's products are exact either way; the polynomials may fuse).
+__attribute__((target("avx2,fma"))) inline void fast_sin4_v3(const double x[4], double out[4])
+{
+    const __m256d v = _mm256_loadu_pd(x);
+    const __m256d absmask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d inrange = _mm256_cmp_pd(_mm256_and_pd(v, absmask), _mm256_set1_pd(823549.0), _CMP_LT_OQ);
+    if (_mm256_movemask_pd(inrange) != 15)
+    {
+        fast_sin4(x, out);
+        return;
+    }
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    const __m256d t = _mm256_add_pd(_mm256_mul_pd(v, _mm256_set1_pd(6.36619772367581382433e-01)), shift);
+    const __m256d k = _mm256_sub_pd(t, shift);
+    __m256d r = _mm256_sub_pd(v, _mm256_mul_pd(k, _mm256_set1_pd(1.57079632673412561417e+00)));
+    r = _mm256_sub_pd(r, _mm256_mul_pd(k, _mm256_set1_pd(6.07710050630396597660e-11)));
+    r = _mm256_sub_pd(r, _mm256_mul_pd(k, _mm256_set1_pd(2.02226624871116645580e-21)));
+    const __m256d z = _mm256_mul_pd(r, r), z2 = _mm256_mul_pd(z, z), z4 = _mm256_mul_pd(z2, z2);
+#define ORVEX_LIN(a, b) _mm256_add_pd(_mm256_set1_pd(a), _mm256_mul_pd(z, _mm256_set1_pd(b)))
+    const __m256d sp = _mm256_add_pd(_mm256_add_pd(ORVEX_LIN(-1.66666666666666324348e-01, 8.33333333332248946124e-03),
+        _mm256_mul_pd(z2, ORVEX_LIN(-1.98412698298579493134e-04, 2.75573137070700676789e-06))),
+        _mm256_mul_pd(z4, ORVEX_LIN(-2.50507602534068634195e-08, 1.58969099521155010221e-10)));
+    const __m256d cp = _mm256_add_pd(_mm256_add_pd(ORVEX_LIN(4.16666666666666019037e-02, -1.38888888888741095749e-03),
+        _mm256_mul_pd(z2, ORVEX_LIN(2.48015872894767294178e-05, -2.75573143513906633035e-07))),
+        _mm256_mul_pd(z4, ORVEX_LIN(2.08757232129817482790e-09, -1.13596475577881948265e-11)));
+#undef ORVEX_LIN
+    const __m256d sn = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, z), sp));
+    const __m256d one = _mm256_set1_pd(1.0), hz = _mm256_mul_pd(_mm256_set1_pd(0.5), z);
+    const __m256d w = _mm256_sub_pd(one, hz);
+    const __m256d cs = _mm256_add_pd(w, _mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(one, w), hz), _mm256_mul_pd(z2, cp)));
+    // quadrant from the low bits of t: odd takes the cosine, bit 1 negates
+    const __m256i q = _mm256_castpd_si256(t);
+    const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(1)));
+    const __m256d neg = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, _mm256_set1_epi64x(2)), 62));
+    _mm256_storeu_pd(out, _mm256_xor_pd(_mm256_blendv_pd(sn, cs, odd), neg));
+}
+#endif
+
+template <bool V3>
+inline void fast_sin4_for(const double x[4], double out[4])
+{
+#if ORVEX_HAVE_V3
+    if constexpr (V3)
+    {
+        fast_sin4_v3(x, out);
+        return;
+    }
+#endif
+    fast_sin4(x, out);
 }
 
 } // namespace orvex

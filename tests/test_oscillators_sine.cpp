@@ -242,3 +242,37 @@ TEST(FastSine, WithinTwoUlpsOfTheLibrary)
         EXPECT_TRUE((s == std::sin(x) && c == std::cos(x)) || (std::isnan(s) && std::isnan(std::sin(x)))) << x;
     }
 }
+
+// Four sines at once: the same values as one at a time (to a unit in the
+// last place where the polynomials fuse), the C library's past the range.
+TEST(FastSine, FourLanesAsOne)
+{
+    double worst = 0;
+    for (int i = 0; i < 100000; i++)
+    {
+        const double x[4] = {-20.0 + i * 4e-4, i * 1.37e-2, -i * 8.1, 1e-9 * i};
+        double got[4], got3[4];
+        orvex::fast_sin4(x, got);
+        for (int l = 0; l < 4; l++)
+            if (got[l] != orvex::fast_sin(x[l])) FAIL() << x[l];
+#if ORVEX_HAVE_V3
+        if (orvex::cpu_has_v3())
+        {
+            orvex::fast_sin4_v3(x, got3);
+            for (int l = 0; l < 4; l++) worst = std::max(worst, ulps(got3[l], std::sin(x[l])));
+        }
+#endif
+    }
+    EXPECT_LE(worst, 2.0);
+#if ORVEX_HAVE_V3
+    if (orvex::cpu_has_v3())
+    {
+        const double far[4] = {1e7, 0.5, -3e9, (double)NAN};
+        double got[4];
+        orvex::fast_sin4_v3(far, got);
+        EXPECT_EQ(got[0], std::sin(1e7));
+        EXPECT_EQ(got[2], std::sin(-3e9));
+        EXPECT_TRUE(std::isnan(got[3]));
+    }
+#endif
+}
