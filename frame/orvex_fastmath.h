@@ -43,6 +43,21 @@ inline void sincos_quadrant_(uint32_t q, double s, double c, double *sinv, doubl
     *cosv = ((q + 1) & 2) ? -cc : cc;
 }
 
+// 1.5 * 2^52: added to a number below 2^51, rounds it to an integer, which
+// the low bits of the sum then hold.
+constexpr double kRoundShift_ = 6755399441055744.0;
+
+// The kernel and the quadrant for a remainder r of quarter turns, t being
+// the count of quarter turns plus kRoundShift_.
+inline void sincos_reduced_(double t, double r, double *sinv, double *cosv)
+{
+    uint64_t bits;
+    memcpy(&bits, &t, sizeof bits);
+    double s, c;
+    sincos_kernel_(r, &s, &c);
+    sincos_quadrant_((uint32_t)bits, s, c, sinv, cosv);
+}
+
 // sin x and cos x, x in radians.
 inline void fast_sincos(double x, double *sinv, double *cosv)
 {
@@ -53,16 +68,11 @@ inline void fast_sincos(double x, double *sinv, double *cosv)
         *sinv = ::sin(x), *cosv = ::cos(x);
         return;
     }
-    const double shift = 6755399441055744.0;   // 1.5 * 2^52: rounds to an integer
-    const double t = x * 6.36619772367581382433e-01 + shift;
-    const double k = t - shift;
-    uint64_t bits;
-    memcpy(&bits, &t, sizeof bits);
+    const double t = x * 6.36619772367581382433e-01 + kRoundShift_;
+    const double k = t - kRoundShift_;
     const double r = ((x - k * 1.57079632673412561417e+00) - k * 6.07710050630396597660e-11) -
         k * 2.02226624871116645580e-21;
-    double s, c;
-    sincos_kernel_(r, &s, &c);
-    sincos_quadrant_((uint32_t)bits, s, c, sinv, cosv);
+    sincos_reduced_(t, r, sinv, cosv);
 }
 
 inline double fast_sin(double x)
@@ -83,15 +93,9 @@ inline void fast_sincos2pi(double p, double *sinv, double *cosv)
         *sinv = ::sin(x), *cosv = ::cos(x);
         return;
     }
-    const double shift = 6755399441055744.0;
     const double q4 = 4.0 * p;   // exact
-    const double t = q4 + shift;
-    uint64_t bits;
-    memcpy(&bits, &t, sizeof bits);
-    const double r = (q4 - (t - shift)) * 1.57079632679489661923;
-    double s, c;
-    sincos_kernel_(r, &s, &c);
-    sincos_quadrant_((uint32_t)bits, s, c, sinv, cosv);
+    const double t = q4 + kRoundShift_;
+    sincos_reduced_(t, (q4 - (t - kRoundShift_)) * 1.57079632679489661923, sinv, cosv);
 }
 
 inline double fast_sin2pi(double p)

@@ -95,29 +95,10 @@ __attribute__((target("avx2,fma"))) inline __m256i random_draw8_v3_(__m256i c, _
     return random_mix_v3_(_mm256_xor_si256(random_mix_v3_(c), k));
 }
 
-__attribute__((target("avx2,fma"))) inline void random_bits_v3(t_random_state *state,
-    uint32_t *buf, int count)
-{
-    for (int done = 0; done < count;)
-    {
-        const uint64_t left = 0x100000000ULL - state->s1;
-        const int m = (uint64_t)(count - done) < left ? count - done : (int)left;
-        const uint32_t c0 = state->s1, k0 = state->s3;
-        const __m256i key = _mm256_set1_epi32((int)k0), eight = _mm256_set1_epi32(8);
-        __m256i c = _mm256_add_epi32(_mm256_set1_epi32((int)c0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        uint32_t *out = buf + done;
-        int i = 0;
-        for (; i + 8 <= m; i += 8, c = _mm256_add_epi32(c, eight))
-            _mm256_storeu_si256((__m256i *)(out + i), random_draw8_v3_(c, key));
-        for (; i < m; i++) out[i] = orvex_random_draw(c0 + (uint32_t)i, k0);
-        done += m;
-        state->s1 += (uint32_t)m;
-        if (state->s1 == 0) orvex_random_rekey(state);
-    }
-}
-
-__attribute__((target("avx2,fma"))) inline void random_fill_v3(t_random_state *state,
-    t_float *buf, int count)
+// One body for both: AsFloat turns the draws into floats as random_frand.
+template <bool AsFloat, class T>
+__attribute__((target("avx2,fma"))) inline void random_runs_v3_(t_random_state *state, T *buf,
+    int count)
 {
     const __m256i top = _mm256_set1_epi32((int)0xFFFFFF00U);
     const __m256 scale = _mm256_set1_ps((float)(1.0 / 2147483648.0));
@@ -128,25 +109,49 @@ __attribute__((target("avx2,fma"))) inline void random_fill_v3(t_random_state *s
         const uint32_t c0 = state->s1, k0 = state->s3;
         const __m256i key = _mm256_set1_epi32((int)k0), eight = _mm256_set1_epi32(8);
         __m256i c = _mm256_add_epi32(_mm256_set1_epi32((int)c0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        t_float *out = buf + done;
+        T *out = buf + done;
         int i = 0;
         for (; i + 8 <= m; i += 8, c = _mm256_add_epi32(c, eight))
         {
-            __m256i v = _mm256_and_si256(random_draw8_v3_(c, key), top);
-            __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(v), scale);
+            const __m256i v = random_draw8_v3_(c, key);
+            if constexpr (!AsFloat)
+                _mm256_storeu_si256((__m256i *)(out + i), v);
+            else
+            {
+                __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(v, top)), scale);
 #if PD_FLOATSIZE == 64
-            // a double-precision host: widened
-            _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm256_castps256_ps128(f)));
-            _mm256_storeu_pd(out + i + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)));
+                // a double-precision host: widened
+                _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm256_castps256_ps128(f)));
+                _mm256_storeu_pd(out + i + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)));
 #else
-            _mm256_storeu_ps(out + i, f);
+                _mm256_storeu_ps(out + i, f);
 #endif
+            }
         }
-        for (; i < m; i++) out[i] = orvex_random_float(orvex_random_draw(c0 + (uint32_t)i, k0));
+        for (; i < m; i++)
+        {
+            const uint32_t v = orvex_random_draw(c0 + (uint32_t)i, k0);
+            if constexpr (AsFloat)
+                out[i] = orvex_random_float(v);
+            else
+                out[i] = v;
+        }
         done += m;
         state->s1 += (uint32_t)m;
         if (state->s1 == 0) orvex_random_rekey(state);
     }
+}
+
+__attribute__((target("avx2,fma"))) inline void random_bits_v3(t_random_state *state,
+    uint32_t *buf, int count)
+{
+    random_runs_v3_<false>(state, buf, count);
+}
+
+__attribute__((target("avx2,fma"))) inline void random_fill_v3(t_random_state *state,
+    t_float *buf, int count)
+{
+    random_runs_v3_<true>(state, buf, count);
 }
 #endif
 
