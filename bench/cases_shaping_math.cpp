@@ -67,13 +67,19 @@ ORVEX_BENCH_CASES(shaping_math)
                 },
                 u.goal});
         }
-    // two inputs, two outputs, equal channel counts
+    // two inputs, two outputs, equal channel counts. pol2car~ against cos~
+    // of the phase in turns (and a quarter turn back for the sine) times the
+    // magnitude; car2pol~ against sqrt~ of the sum of squares and expr~'s
+    // atan2 (the host has no atan2 object of its own; expr~ is one channel,
+    // so one per channel between snake~ out and snake~ in)
     for (const char *name : {"pol2car~", "car2pol~"})
         for (int n : {1, 8, 64})
         {
             std::string ch = channels_label(n);
-            add({std::string(name) + ch, "*~" + ch + " (two inputs)", name, name, n,
-                {{n, AUDIO}, {n, PAN}},
+            const bool polar = std::string(name) == "pol2car~";
+            add({std::string(name) + ch,
+                (polar ? "*~ 1/2pi cos~ *~, -~ 0.25 cos~ *~" : "*~ *~ +~ sqrt~, expr~ atan2") + ch,
+                name, name, n, {{n, AUDIO}, {n, PAN}},
                 [n, name](Graph &g, const std::vector<int> &s) {
                     int o = g.obj(name);
                     g.connect(s[0], 0, o, 0);
@@ -81,7 +87,56 @@ ORVEX_BENCH_CASES(shaping_math)
                     g.sink(o, 0, n);
                     g.sink(o, 1, n);
                 },
-                two_in("*~", n), 1.0});
+                [n, polar](Graph &g, const std::vector<int> &s) {
+                    if (polar)
+                    {
+                        int turns = g.obj("*~ 0.159154943"), c = g.obj("cos~"), re = g.obj("*~");
+                        int back = g.obj("-~ 0.25"), c2 = g.obj("cos~"), im = g.obj("*~");
+                        g.connect(s[1], 0, turns, 0);
+                        g.connect(turns, 0, c, 0);
+                        g.connect(turns, 0, back, 0);
+                        g.connect(back, 0, c2, 0);
+                        g.connect(s[0], 0, re, 0);
+                        g.connect(c, 0, re, 1);
+                        g.connect(s[0], 0, im, 0);
+                        g.connect(c2, 0, im, 1);
+                        g.sink(re, 0, n);
+                        g.sink(im, 0, n);
+                        return;
+                    }
+                    int xx = g.obj("*~"), yy = g.obj("*~"), sum = g.obj("+~"), root = g.obj("sqrt~");
+                    g.connect(s[0], 0, xx, 0);
+                    g.connect(s[0], 0, xx, 1);
+                    g.connect(s[1], 0, yy, 0);
+                    g.connect(s[1], 0, yy, 1);
+                    g.connect(xx, 0, sum, 0);
+                    g.connect(yy, 0, sum, 1);
+                    g.connect(sum, 0, root, 0);
+                    g.sink(root, 0, n);
+                    const std::string atan = "expr~ atan2($v2, $v1)";
+                    if (n == 1)
+                    {
+                        int e = g.obj(atan);
+                        g.connect(s[0], 0, e, 0);
+                        g.connect(s[1], 0, e, 1);
+                        g.sink(e, 0, 1);
+                        return;
+                    }
+                    const std::string N = std::to_string(n);
+                    int re = g.obj("snake~ out " + N), im = g.obj("snake~ out " + N);
+                    int join = g.obj("snake~ in " + N);
+                    g.connect(s[0], 0, re, 0);
+                    g.connect(s[1], 0, im, 0);
+                    for (int c = 0; c < n; c++)
+                    {
+                        int e = g.obj(atan);
+                        g.connect(re, c, e, 0);
+                        g.connect(im, c, e, 1);
+                        g.connect(e, 0, join, c);
+                    }
+                    g.sink(join, 0, n);
+                },
+                0.5});
         }
     // the single-channel ones
     add({"wavecutter~, threshold and gain moving", "*~ (two inputs)", "wavecutter~", "", 1,
@@ -96,8 +151,8 @@ ORVEX_BENCH_CASES(shaping_math)
         one_in("*~ 0.5"), 1.0});
     add({"power~ 2", "pow~ (two inputs)", "power~", "", 1, {{1, AUDIO}, {1, PAN}},
         two_in("power~ 2"), two_in("pow~"), 0.5});
-    add({"wrap_overshoot~, a ramp", "*~ 0.5", "wrap_overshoot~", "", 1, {{1, TURN}},
-        one_in("wrap_overshoot~"), one_in("*~ 0.5"), 1.0});
+    add({"wrap_overshoot~, a ramp", "wrap~", "wrap_overshoot~", "", 1, {{1, TURN}},
+        one_in("wrap_overshoot~"), one_in("wrap~"), 1.0});
     add({"range~", "*~ 0.5", "range~", "", 1, {{1, AUDIO}},
         [](Graph &g, const std::vector<int> &s) {
             int o = g.obj("range~");
