@@ -38,9 +38,9 @@ static inline t_float brown_walk(t_float v, t_float d)
 constexpr int kBrownChunk = 64;
 
 // Each chunk's draws are made first in a run (with AVX2 in the V3 variant),
-// then the walk takes them in order. The chunks are short, so that the
-// processor overlaps the next run's draws with this walk (two chains that do
-// not wait for each other); measured best at 64.
+// then the walk takes them in order; a run of 64 (a usual block) measured
+// best, shorter runs paying more for their setup than they gain from
+// overlapping the draws with the walk.
 template <bool V3>
 ORVEX_BODY t_int *brown_body(t_int *w)
 {
