@@ -243,8 +243,9 @@ TEST(FastSine, WithinTwoUlpsOfTheLibrary)
     }
 }
 
-// Four sines at once: the same values as one at a time (to a unit in the
-// last place where the polynomials fuse), the C library's past the range.
+// Four sines at once: the portable path gives fast_sin's values exactly,
+// the AVX2 lanes (whose polynomials may fuse) stay within 2 units of the C
+// library's, and a lane past the fast range sends all four to fast_sin.
 TEST(FastSine, FourLanesAsOne)
 {
     double worst = 0;
