@@ -329,6 +329,10 @@ std::vector<Case> make_cases()
     });
     std::vector<Case> cases;
     for (const CaseFile &f : files) f.add(cases);
+    // a reference that does the same work: at or below its cost unless the
+    // case says otherwise
+    for (Case &c : cases)
+        if (c.goal == 0 && c.build_reference) c.goal = kDefaultGoal;
     return cases;
 }
 
