@@ -16,9 +16,10 @@
 #       to the makefile as they are (CC=..., MORECFLAGS=..., CPPFLAGS=...)
 #
 # Sourced, it defines build_libpd <variant> [VAR=value ...] for scripts that
-# build further variants (other compilers or platforms). Each variant's folder
-# holds libpd.so (pd.dll for Windows) and libpd.a under libpd/, and a link to the source's headers
-# (src/). Every failure names its step.
+# build further variants (other compilers or platforms: CC=..., OS=Windows_NT
+# for the makefile's Windows branch). Each variant's folder holds the shared
+# library (libpd.so here) and libpd.a under libpd/, and a link to the source's
+# headers (src/). Every failure names its step.
 #
 # The makefile always compiles with -DPDINSTANCE, and m_pd.h turns PDTHREADS
 # on by default, so the multi-instance variant takes its flags unchanged; a
@@ -37,8 +38,9 @@ build_libpd() {
     { echo "build-libpd: FAILED: $src has no libpd/Makefile" >&2; return 1; }
   local stamp
   stamp="$(cat "$src/.orvex-version") $*"
-  if { [ -f "$dir/libpd/libpd.so" ] || [ -f "$dir/libpd/pd.dll" ]; } &&
-     [ "$(cat "$dir/.orvex-build" 2>/dev/null)" = "$stamp" ]; then
+  # libpd.a: the makefile names the shared library after the platform
+  # (libpd.so, libpd.dylib, pd.dll), the static one alike everywhere
+  if [ -f "$dir/libpd/libpd.a" ] && [ "$(cat "$dir/.orvex-build" 2>/dev/null)" = "$stamp" ]; then
     echo "build-libpd: libpd-$variant already built ($stamp)"
     return 0
   fi

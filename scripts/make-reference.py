@@ -127,7 +127,12 @@ def object_page(o, mh, objects, titles, size, by_name):
         ref.append('<h3>outlets</h3>' + items_html('outlet', o['outlets'], mh.item_count))
     args = o.get('args')
     if args:
-        ref.append('<h3>arguments</h3><ol>%s</ol>' % ''.join('<li>%s</li>' % esc(a) for a in args))
+        # notes on how the arguments are read come after them, unnumbered
+        named = [a for a in args if isinstance(a, str)]
+        notes = [a[1] for a in args if not isinstance(a, str)]
+        ref.append('<h3>arguments</h3>%s%s' % (
+            '<ol>%s</ol>' % ''.join('<li>%s</li>' % esc(a) for a in named) if named else '',
+            ''.join('<p>%s</p>' % esc(t) for t in notes)))
     elif args is not None:
         ref.append('<h3>arguments</h3><p>none</p>')
     for key, title in (('flags', 'flags'), ('messages', 'messages'),
@@ -191,7 +196,7 @@ def search_entry(o, mh):
     for key in ('inlets', 'outlets'):
         texts += [mh.item_count(i)[1] for i in o.get(key, [])]
     for key in ('args', 'flags', 'messages', 'multichannel', 'errors', 'notes'):
-        texts += list(o.get(key) or [])
+        texts += [t if isinstance(t, str) else t[1] for t in (o.get(key) or [])]
     desc_words = WORD.findall(o['desc'].lower())
     ref_words = sorted(set(WORD.findall(' '.join(texts).lower())) - set(desc_words))
     return {'n': o['name'], 'a': o.get('aliases', []), 'f': o['family'], 'd': o['desc'],

@@ -13,6 +13,7 @@
 // signal inlet, bang, a float and a list on every control inlet, every outlet
 // recorded over 512 samples (signals) or as messages.
 #include "orvex_host.h"
+#include "orvex_outputs.h"
 
 extern "C" {
 #include <m_imp.h>
@@ -34,13 +35,10 @@ namespace {
 
 const int kSamples = 512;
 
-// A slow sine with an offset, different for every inlet, so that
-// frequency, gain and time inlets all see plausible varying values.
 std::vector<float> stimulus(int inlet)
 {
     std::vector<float> v(kSamples);
-    for (int i = 0; i < kSamples; i++)
-        v[i] = (float)(0.5 * inlet + 0.75 * std::sin(2 * M_PI * (i + 1) * (inlet + 1) / 200.0));
+    for (int i = 0; i < kSamples; i++) v[i] = (float)orvex_test::stimulus_value(inlet, i);
     return v;
 }
 
@@ -119,6 +117,19 @@ std::string outputs_of(const std::string &name)
     return out.str();
 }
 
+// Every built class as its box without arguments, and each random generator
+// seeded as well: seeded, it draws the same numbers in both hosts.
+std::vector<ObjectInfo> cases()
+{
+    std::vector<ObjectInfo> v;
+    for (const ObjectInfo &o : orvex_test::built_objects())
+    {
+        v.push_back(o);
+        if (o.family == "random") v.push_back({o.name + " -seed 7", o.setup, o.family});
+    }
+    return v;
+}
+
 #if defined(ORVEX_REFERENCE_PROGRAM) || defined(ORVEX_REFERENCE_DUMP)
 #define ORVEX_COMPARE 1
 #endif
@@ -169,35 +180,21 @@ const std::map<std::string, std::string> &reference(int run)
     return run == 0 ? r0 : r1;
 }
 
-std::vector<std::string> split(const std::string &s, char sep)
-{
-    std::vector<std::string> v;
-    std::string cur;
-    std::istringstream in(s);
-    while (std::getline(in, cur, sep)) v.push_back(cur);
-    return v;
-}
-
-bool number(const std::string &w, double *v)
-{
-    char *end;
-    *v = strtod(w.c_str(), &end);
-    return !w.empty() && *end == 0;
-}
-
 // The iterated chaotic maps: a difference in the last bit grows until the
 // two sequences have nothing in common, so only their finiteness is compared.
 const char *const kChaotic[] = {"lorenz~", "henon~", "ikeda~", "latoocarfian~", "logistic~",
     "standard~", "quad~", "gray~", "crackle~", "lincong~", "fbsine2~"};
 
-// Against another float size: objects that show the bits of a float (a
-// 64-bit float has other bits), and crossover~, which rounds its
-// coefficients to 32-bit floats as the single host does: at the stimulus's
-// frequencies of about 1 Hz the poles lie within 1e-4 of the unit circle,
-// where those roundings move its output by 1e-4. Between platforms of one
-// float size both hold as for every class.
+// Against another float size only (between platforms of one float size
+// these hold as for every class):
 #if PD_FLOATSIZE == 64
+// Objects that show the bits of a float: a 64-bit float has other bits.
 const char *const kFloatBits[] = {"float2bits", "b2f", "f2b", "floatcup", "bitnormal~"};
+
+// crossover~ keeps its coefficients and memories as Pd floats (32 bits in
+// the single host, 64 in the double one): at the stimulus's frequencies of about 1 Hz
+// its poles lie so near the unit circle that the 32-bit roundings move the
+// single host's output by about 1e-4.
 const char *const kFloatCoefficients[] = {"crossover~"};
 #else
 const char *const kFloatBits[] = {""};
@@ -223,14 +220,6 @@ class Outputs : public ::testing::TestWithParam<ObjectInfo>
 {
 };
 
-// The canvas's address as the GUI names it (".x55d0c3a0"), different in
-// every process.
-bool canvas_address(const std::string &w)
-{
-    return w.size() > 2 && w.compare(0, 2, ".x") == 0 &&
-        w.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
-}
-
 // Each number within 1e-4 of the larger of 1 and its size: a 32-bit float
 // keeps about 6e-8, and recursions (filters) add their rounding up over the
 // run. A decision at a threshold (a wrap, a comparison) may flip where the
@@ -240,7 +229,7 @@ bool canvas_address(const std::string &w)
 TEST_P(Outputs, AgreeWithTheReferenceBuild)
 {
     const std::string name = GetParam().name;
-    const bool random = GetParam().family == "random";
+    const bool random = GetParam().family == "random" && name.find(' ') == std::string::npos;
     auto it = reference(0).find(name);
     ASSERT_NE(it, reference(0).end()) << "the reference build gave nothing for " << name;
     const std::string got = outputs_of(name);
@@ -250,20 +239,22 @@ TEST_P(Outputs, AgreeWithTheReferenceBuild)
     bool coarse = listed(kFloatCoefficients, 1, name);
     bool varies = random || listed(kClock, sizeof kClock / sizeof *kClock, name) ||
         it->second != reference(1).at(name);
-    std::vector<std::string> want = split(it->second, '\n'), have = split(got, '\n');
+    std::vector<std::string> want = orvex_test::text_lines(it->second),
+        have = orvex_test::text_lines(got);
     ASSERT_EQ(have.size(), want.size()) << name << ": another number of outlets or messages";
     for (size_t l = 0; l < want.size(); l++)
     {
-        std::vector<std::string> w = split(want[l], ' '), h = split(have[l], ' ');
+        std::vector<std::string> w = orvex_test::text_words(want[l]),
+            h = orvex_test::text_words(have[l]);
         ASSERT_EQ(h.size(), w.size()) << name << ", line " << l << ": " << have[l].substr(0, 80);
         int off = 0;
         std::string first;
         for (size_t i = 0; i < w.size(); i++)
         {
             double a, b;
-            if (!number(w[i], &a) || !number(h[i], &b))
+            if (!orvex_test::text_number(w[i], &a) || !orvex_test::text_number(h[i], &b))
             {
-                if (!bits && !(canvas_address(w[i]) && canvas_address(h[i])))
+                if (!bits && !(orvex_test::canvas_address(w[i]) && orvex_test::canvas_address(h[i])))
                     EXPECT_EQ(h[i], w[i]) << name << ", line " << l;
                 continue;
             }
@@ -285,11 +276,12 @@ TEST_P(Outputs, AgreeWithTheReferenceBuild)
 static std::string param_name(const ::testing::TestParamInfo<ObjectInfo> &info)
 {
     std::string n;
-    for (char c : info.param.name) n += isalnum((unsigned char)c) ? c : (c == '~' ? 'T' : '_');
+    for (char c : info.param.name)
+        n += isalnum((unsigned char)c) ? c : (c == '~' ? 'T' : c == '-' ? 'S' : '_');
     return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllObjects, Outputs, ::testing::ValuesIn(orvex_test::built_objects()),
+INSTANTIATE_TEST_SUITE_P(AllObjects, Outputs, ::testing::ValuesIn(cases()),
     param_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Outputs);
 #endif
@@ -298,7 +290,7 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && strcmp(argv[1], "--dump") == 0)
     {
-        for (const ObjectInfo &o : orvex_test::built_objects())
+        for (const ObjectInfo &o : cases())
             printf("== %s\n%s", o.name.c_str(), outputs_of(o.name).c_str());
         return 0;
     }

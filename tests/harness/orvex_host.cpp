@@ -227,9 +227,16 @@ std::string Host::shared_library()
 
 Host::Host()
 {
+#ifdef PDINSTANCE
+    // a multi-instance libpd keeps the hooks in the instance libpd_init makes
+    libpd_init();
+    libpd_set_printhook(libpd_print_concatenator);
+    libpd_set_concatenated_printhook(print_hook);
+#else
     libpd_set_printhook(libpd_print_concatenator);
     libpd_set_concatenated_printhook(print_hook);
     libpd_init();
+#endif
     libpd_add_to_search_path(module_dir().c_str());
     register_test_classes();
     libpd_init_audio(0, 0, sr_);
