@@ -49,6 +49,9 @@ platforms() {
   local mode=(--compare-only)
   [ $only_platforms -eq 1 ] && mode=()
   bash scripts/test-platforms.sh "${mode[@]}" "${plats[@]}" || fail "other platforms"
+  platform_builds=""
+  local p
+  for p in "${plats[@]}"; do platform_builds+="${platform_builds:+;}$PWD/build-$p"; done
 }
 if [ $only_platforms -eq 1 ]; then
   platforms
@@ -104,9 +107,15 @@ if cmake -S . -B build -DORVEX_FAMILIES=all -DORVEX_TOOLS=ON -DORVEX_BENCH=ON \
      -DORVEX_DOUBLE_BUILD="$PWD/build-double" >/dev/null &&
    cmake --build build -j "$jobs" >/dev/null; then
   bash scripts/check-multi-instance.sh build/orvex build-multi/orvex || fail "multi-instance symbol check"
+  # the other platforms before the tests: their outputs are compared with
+  # this build's, and the package test takes their modules too
+  platforms
+  cmake -S . -B build -DORVEX_DEKEN_PLATFORM_BUILDS="$platform_builds" >/dev/null ||
+    fail "configuring the package of every platform"
   ctest --test-dir build -j "$jobs" --output-on-failure || fail "tests"
 else
   fail "ordinary build"
+  echo "test.sh: arm64, windows: not tested: their outputs are compared with the ordinary build's"
 fi
 
 echo "== double-precision tests on the double libpd"
@@ -114,5 +123,4 @@ if [ "$double_built" -eq 1 ]; then
   ctest --test-dir build-double -j "$jobs" --output-on-failure || fail "double-precision tests"
 fi
 
-platforms
 exit "$status"
