@@ -14,7 +14,7 @@ root=$PWD
 jobs=${ORVEX_JOBS:-$(nproc)}
 bash scripts/install-deps.sh --platforms
 bash scripts/build-libpd.sh
-cmake -S . -B build -DORVEX_FAMILIES=all -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DORVEX_FAMILIES=all >/dev/null
 cmake --build build -j "$jobs" --target orvex_modules orvex_outputs >/dev/null
 # the cross builds, and every class checked on its platform
 bash scripts/test-platforms.sh --compare-only arm64 windows

@@ -8,7 +8,7 @@
 # --compare-only runs platform_outputs alone: every class created and its
 # output compared with the x86-64 build's (two dumps of its orvex_outputs
 # program, written here to build/platform_outputs.0.txt and .1.txt; the
-# x86-64 build folder build/ is made when it lacks that program).
+# x86-64 build folder build/ is configured when it is not).
 # Every platform asked for is reported by name: "passed", or "FAILED" with
 # the reason (a host that cannot be built or started fails too).
 set -uo pipefail
@@ -30,9 +30,8 @@ report_fail() { echo "test-platforms: $1: FAILED: $2"; status=1; }
 
 # the x86-64 outputs every platform is compared with, from two runs
 ref=$root/build/platform_outputs
-if { [ -x build/tests/orvex_outputs ] ||
-     { cmake -S . -B build -DORVEX_FAMILIES=all >/dev/null &&
-       cmake --build build -j "$jobs" --target orvex_outputs >/dev/null; }; } &&
+if { [ -f build/CMakeCache.txt ] || cmake -S . -B build -DORVEX_FAMILIES=all >/dev/null; } &&
+   cmake --build build -j "$jobs" --target orvex_outputs >/dev/null &&
    build/tests/orvex_outputs --dump >"$ref.0.txt" 2>/dev/null &&
    build/tests/orvex_outputs --dump >"$ref.1.txt" 2>/dev/null; then
   :
