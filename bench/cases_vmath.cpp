@@ -1,7 +1,7 @@
 // Bench cases: the conversion maths against the host's objects that compute
 // the same functions per sample (dbtorms~, rmstodb~, exp~, log~, pow~, and
 // expr~ for the trigonometry the host has no signal object for), on the same
-// input.
+// input; the bounded shapers against wrap~.
 #include "bench_cases.h"
 
 using namespace orvex_bench;
@@ -27,6 +27,10 @@ ORVEX_BENCH_CASES(vmath)
                 std::string(u.name) + " maths", n, {{n, u.kind}}, one_in(u.box, n),
                 one_in(u.ref, n), 0.5});
         }
+    // the bounded shapers against the host's wrap~ (one floor per sample)
+    for (const char *box : {"wrap2~ -0.3 0.3", "fold~ -0.3 0.3"})
+        add({std::string(box) + ", beside wrap~", "wrap~", std::string(box).substr(0, std::string(box).find(' ')), "", 1,
+            {{1, AUDIO}}, one_in(box), one_in("wrap~"), 1.0});
     // two inputs, two outputs: against the same formulas in expr~
     auto two_out = [](const char *a, const char *b) {
         return [a, b](Graph &g, const std::vector<int> &s) {

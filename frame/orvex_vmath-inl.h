@@ -63,6 +63,25 @@ HWY_INLINE hn::Mask<D> log_ok(D d, V x)
     return in_range(d, x, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
+// An odd function that rounds to x itself near 0 (sinh, tan, sin): x there,
+// so that -0 and the subnormals come out as the C library gives them.
+template <class D, class V>
+HWY_INLINE V odd_small(D d, V x, V r)
+{
+    using T = hn::TFromD<D>;
+    const T small = sizeof(T) == 8 ? (T)7.450580596923828125e-9 : (T)2.44140625e-4;   // 2^-27, 2^-12
+    return hn::IfThenElse(hn::Lt(hn::Abs(x), hn::Set(d, small)), x, r);
+}
+
+// cos, which rounds to 1 near 0 (the vector code gives 1 - 1 ulp at 0).
+template <class D, class V>
+HWY_INLINE V cos_small(D d, V x, V r)
+{
+    using T = hn::TFromD<D>;
+    const T small = sizeof(T) == 8 ? (T)7.450580596923828125e-9 : (T)1.220703125e-4;   // 2^-27, 2^-13
+    return hn::IfThenElse(hn::Lt(hn::Abs(x), hn::Set(d, small)), hn::Set(d, (T)1), r);
+}
+
 // One input, one output. K::fast(d, v, &ok) gives the vector result and
 // clears ok where the C library must answer (K::slow).
 template <class K, class T>
@@ -213,7 +232,7 @@ struct k_sinh
     {
         using T = hn::TFromD<D>;
         *ok = in_range(d, x, -lim<T>::sinh_abs, lim<T>::sinh_abs);
-        return hn::Sinh(d, x);
+        return odd_small(d, x, hn::Sinh(d, x));
     }
     template <class T>
     static T slow(T x) { return std::sinh(x); }
@@ -227,7 +246,7 @@ struct k_tan
         using T = hn::TFromD<D>;
         *ok = in_range(d, x, -lim<T>::trig_abs, lim<T>::trig_abs);
         const auto safe = hn::IfThenElseZero(*ok, x);
-        return hn::Div(hn::Sin(d, safe), hn::Cos(d, safe));
+        return odd_small(d, x, hn::Div(hn::Sin(d, safe), cos_small(d, safe, hn::Cos(d, safe))));
     }
     template <class T>
     static T slow(T x) { return std::tan(x); }
@@ -318,7 +337,7 @@ HWY_NOINLINE void sincos(const T *x, T *s, T *c, int n)
         const auto v = hn::LoadU(d, x + i);
         if (hn::AllTrue(d, in_range(d, v, -lim<T>::trig_abs, lim<T>::trig_abs)))
         {
-            const auto sv = hn::Sin(d, v), cv = hn::Cos(d, v);
+            const auto sv = odd_small(d, v, hn::Sin(d, v)), cv = cos_small(d, v, hn::Cos(d, v));
             hn::StoreU(sv, d, s + i);
             hn::StoreU(cv, d, c + i);
         }
@@ -332,8 +351,8 @@ HWY_NOINLINE void sincos(const T *x, T *s, T *c, int n)
     const auto v = hn::Load(d, a);
     if (hn::AllTrue(d, in_range(d, v, -lim<T>::trig_abs, lim<T>::trig_abs)))
     {
-        hn::Store(hn::Sin(d, v), d, a);
-        hn::Store(hn::Cos(d, v), d, b);
+        hn::Store(odd_small(d, v, hn::Sin(d, v)), d, a);
+        hn::Store(cos_small(d, v, hn::Cos(d, v)), d, b);
         for (int j = 0; j < rest; j++) s[i + j] = a[j], c[i + j] = b[j];
     }
     else
