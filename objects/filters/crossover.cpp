@@ -2,7 +2,7 @@
 // third-order low-pass at the crossover frequency, the high output its
 // complement, so that the two add up to a flat magnitude. The frequency runs
 // at audio rate; the recursion is in single precision.
-#include "orvex.h"
+#include "orvex_vmath.h"
 
 static t_class *crossover_class;
 
@@ -31,9 +31,16 @@ struct crossover_coefs
 
 // The first-order pole a with its gain b, and the pole pair Re +- j Im of the
 // second-order section, with both section gains in double precision.
-static inline void crossover_coefs_of(t_float freq, t_float nyq, crossover_coefs *c)
+// k = tan(pi f / sr) from the single-precision angle, in double rounded to
+// single precision (what tanf gives), so that a block of them comes from the
+// vector maths.
+static inline double crossover_angle(t_float freq, t_float nyq)
 {
-    const t_float k = tanf((freq / nyq) * (t_float)(M_PI / 2));
+    return (double)((freq / nyq) * (t_float)(M_PI / 2));
+}
+
+static inline void crossover_coefs_of_k(t_float k, crossover_coefs *c)
+{
     const t_float k2 = k * k;
     c->a = (1 - k2) / (1 + 2 * k + k2);
     c->b = fabsf(1 - c->a) / 2;
@@ -44,14 +51,26 @@ static inline void crossover_coefs_of(t_float freq, t_float nyq, crossover_coefs
     // the squared pole radius from the single-precision hypotenuse: at a few
     // hertz the poles sit so close to 1 that summing the squares instead
     // (rounded differently) changes the low output by several percent
-    const t_float rho = hypotf(re, im);
+    // (hypotf's own way: the sum of squares and its root in double, which
+    // vectorises where the call does not)
+    const t_float rho = (t_float)sqrt((double)re * re + (double)im * im);
     c->rho2 = rho * rho;
     c->gl = ((re - 1.0) * (re - 1.0) + (double)im * im) / 4.0;
     c->gh = ((re + 1.0) * (re + 1.0) + (double)im * im) / 4.0;
 }
 
-static t_int *crossover_perform(t_int *w)
+static inline void crossover_coefs_of(t_float freq, t_float nyq, crossover_coefs *c)
 {
+    crossover_coefs_of_k((t_float)tan(crossover_angle(freq, nyq)), c);
+}
+
+// Chunk by chunk: the frequencies (the last valid one standing in for the
+// rest), then, where they moved, every sample's coefficients (the tangents
+// from the vector maths), then the recursion.
+template <bool V3>
+ORVEX_BODY t_int *crossover_body(t_int *w)
+{
+    constexpr int kChunk = orvex::vmath::kChunk;
     t_crossover *x = (t_crossover *)w[1];
     const int n = (int)w[2];
     const t_sample *in = (t_sample *)w[3], *fin = (t_sample *)w[4];
@@ -63,30 +82,46 @@ static t_int *crossover_perform(t_int *w)
     crossover_coefs c = {x->x_a, x->x_b, x->x_re, x->x_rho2, x->x_gl, x->x_gh};
     t_float cfreq = x->x_cfreq;
     if (x->x_cnyq != nyq) cfreq = -1;   // never a valid frequency: recompute
-    for (int i = 0; i < n; i++)
+    t_float fs[kChunk];
+    double k[kChunk];
+    crossover_coefs cs[kChunk];
+    for (int c0 = 0; c0 < n; c0 += kChunk)
     {
-        t_float f = fin[i];
-        // below 1 Hz (and NaN) the last valid frequency stays
-        if (!(f >= 1)) f = last;
-        if (f > nyq) f = nyq;
-        last = f;
-        if (f != cfreq)
+        const int len = n - c0 < kChunk ? n - c0 : kChunk;
+        int held = 1;
+        for (int i = 0; i < len; i++)
         {
-            cfreq = f;
-            crossover_coefs_of(f, nyq, &c);
+            t_float f = fin[c0 + i];
+            // below 1 Hz (and NaN) the last valid frequency stays
+            if (!(f >= 1)) f = last;
+            if (f > nyq) f = nyq;
+            last = fs[i] = f;
+            held &= f == cfreq;
         }
-        const t_sample xi = in[i];
-        const t_float wv = c.b * (xi + x1) + c.a * w1;
-        const t_float l = (t_float)(c.gl * (wv + 2 * w1 + w2) + 2 * c.re * yl1 - c.rho2 * yl2);
-        const t_float u = xi - wv;
-        const t_float h = (t_float)(c.gh * (u - 2 * u1 + u2) + 2 * c.re * yh1 - c.rho2 * yh2);
-        x1 = xi;
-        w2 = w1, w1 = wv;
-        yl2 = yl1, yl1 = l;
-        u2 = u1, u1 = u;
-        yh2 = yh1, yh1 = h;
-        lout[i] = l;
-        hout[i] = h;
+        if (!held)
+        {
+            for (int i = 0; i < len; i++) k[i] = crossover_angle(fs[i], nyq);
+            orvex::vmath::tan<V3>(k, k, len);
+            for (int i = 0; i < len; i++) crossover_coefs_of_k((t_float)k[i], &cs[i]);
+            cfreq = fs[len - 1];
+            c = cs[len - 1];
+        }
+        for (int i = 0; i < len; i++)
+        {
+            const crossover_coefs &ci = held ? c : cs[i];
+            const t_sample xi = in[c0 + i];
+            const t_float wv = ci.b * (xi + x1) + ci.a * w1;
+            const t_float l = (t_float)(ci.gl * (wv + 2 * w1 + w2) + 2 * ci.re * yl1 - ci.rho2 * yl2);
+            const t_float u = xi - wv;
+            const t_float h = (t_float)(ci.gh * (u - 2 * u1 + u2) + 2 * ci.re * yh1 - ci.rho2 * yh2);
+            x1 = xi;
+            w2 = w1, w1 = wv;
+            yl2 = yl1, yl1 = l;
+            u2 = u1, u1 = u;
+            yh2 = yh1, yh1 = h;
+            lout[c0 + i] = l;
+            hout[c0 + i] = h;
+        }
     }
     x->x_lastfreq = last;
     x->x_x1 = x1, x->x_w1 = w1, x->x_w2 = w2, x->x_yl1 = yl1, x->x_yl2 = yl2;
@@ -96,10 +131,12 @@ static t_int *crossover_perform(t_int *w)
     return w + 7;
 }
 
+ORVEX_PERFORM_VARIANTS_T(crossover_perform, crossover_body)
+
 static void crossover_dsp(t_crossover *x, t_signal **sp)
 {
     x->x_nyq = sp[0]->s_sr * 0.5f;
-    dsp_add(crossover_perform, 6, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+    dsp_add(ORVEX_PERFORM(crossover_perform), 6, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
         sp[3]->s_vec);
 }
 
