@@ -106,22 +106,32 @@ ORVEX_BODY t_int *crossover_body(t_int *w)
             cfreq = fs[len - 1];
             c = cs[len - 1];
         }
-        for (int i = 0; i < len; i++)
-        {
-            const crossover_coefs &ci = held ? c : cs[i];
-            const t_sample xi = in[c0 + i];
-            const t_float wv = ci.b * (xi + x1) + ci.a * w1;
-            const t_float l = (t_float)(ci.gl * (wv + 2 * w1 + w2) + 2 * ci.re * yl1 - ci.rho2 * yl2);
-            const t_float u = xi - wv;
-            const t_float h = (t_float)(ci.gh * (u - 2 * u1 + u2) + 2 * ci.re * yh1 - ci.rho2 * yh2);
-            x1 = xi;
-            w2 = w1, w1 = wv;
-            yl2 = yl1, yl1 = l;
-            u2 = u1, u1 = u;
-            yh2 = yh1, yh1 = h;
-            lout[c0 + i] = l;
-            hout[c0 + i] = h;
-        }
+        // the recursion, with the held coefficients in registers or each
+        // sample's own
+        auto run = [&](auto coefs_at) __attribute__((always_inline)) {
+            for (int i = 0; i < len; i++)
+            {
+                const crossover_coefs &ci = coefs_at(i);
+                const t_sample xi = in[c0 + i];
+                const t_float wv = ci.b * (xi + x1) + ci.a * w1;
+                const t_float l =
+                    (t_float)(ci.gl * (wv + 2 * w1 + w2) + 2 * ci.re * yl1 - ci.rho2 * yl2);
+                const t_float u = xi - wv;
+                const t_float h =
+                    (t_float)(ci.gh * (u - 2 * u1 + u2) + 2 * ci.re * yh1 - ci.rho2 * yh2);
+                x1 = xi;
+                w2 = w1, w1 = wv;
+                yl2 = yl1, yl1 = l;
+                u2 = u1, u1 = u;
+                yh2 = yh1, yh1 = h;
+                lout[c0 + i] = l;
+                hout[c0 + i] = h;
+            }
+        };
+        if (held)
+            run([&](int) -> const crossover_coefs & { return c; });
+        else
+            run([&](int i) -> const crossover_coefs & { return cs[i]; });
     }
     x->x_lastfreq = last;
     x->x_x1 = x1, x->x_w1 = w1, x->x_w2 = w2, x->x_yl1 = yl1, x->x_yl2 = yl2;

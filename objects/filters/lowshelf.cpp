@@ -47,9 +47,8 @@ static inline void lowshelf_coefs(double *c, double freq, double slope, double a
 // The slope is raised to 1e-6 and lowered to 1.
 static inline double lowshelf_slope(double s)
 {
-    if (s < 1e-6) s = 1e-6;
-    else if (s > 1.0) s = 1.0;
-    return s;
+    s = s < 1e-6 ? 1e-6 : s;   // selects, so that a loop over them vectorises
+    return s > 1.0 ? 1.0 : s;
 }
 
 static void lowshelf_update(t_lowshelf *x)
@@ -93,8 +92,18 @@ ORVEX_BODY t_int *lowshelf_body(t_int *w)
     for (int c0 = 0; c0 < n; c0 += orvex::kBandChunk)
     {
         const int len = n - c0 < orvex::kBandChunk ? n - c0 : orvex::kBandChunk;
-        for (int i = 0; i < len; i++) amp[i] = (double)gin[c0 + i] * kGainToLn;
-        orvex::vmath::exp<V3>(amp, amp, len);
+        // A from the vector maths where the gain moved; a sweep of frequency
+        // or slope alone keeps the cached one
+        int held = 1;
+        for (int i = 0; i < len; i++) held &= (double)gin[c0 + i] == gain;
+        if (held)
+            for (int i = 0; i < len; i++) amp[i] = a;
+        else
+        {
+            for (int i = 0; i < len; i++) amp[i] = (double)gin[c0 + i] * kGainToLn;
+            orvex::vmath::exp<V3>(amp, amp, len);
+            gain = gin[c0 + len - 1], a = amp[len - 1];
+        }
         for (int i = 0; i < len; i++)
         {
             double k[5];
@@ -104,11 +113,7 @@ ORVEX_BODY t_int *lowshelf_body(t_int *w)
         }
         orvex::biquad_run_coefs(&x->x_q, len, in + c0, out + c0, c);
     }
-    if (n > 0)
-    {
-        freq = orvex::clip_freq(fin[n - 1], lo, hi), slope = lowshelf_slope(sin_[n - 1]);
-        gain = gin[n - 1], a = amp[(n - 1) % orvex::kBandChunk];
-    }
+    if (n > 0) freq = orvex::clip_freq(fin[n - 1], lo, hi), slope = lowshelf_slope(sin_[n - 1]);
     x->x_freq = freq, x->x_slope = slope, x->x_gain = gain, x->x_a = a;
     return w + 8;
 }

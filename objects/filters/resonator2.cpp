@@ -43,32 +43,42 @@ ORVEX_BODY t_int *resonator2_body(t_int *w)
         const t_sample *f = fin + c0, *t = tin + c0;
         int fheld = valid, theld = valid;
         for (int i = 0; i < len; i++) fheld &= (double)f[i] == cf, theld &= (double)t[i] == ct;
-        if (fheld)
-            for (int i = 0; i < len; i++) cs[i] = c, ss[i] = s;
-        else
+        if (!fheld)
         {
             for (int i = 0; i < len; i++) rs[i] = (double)f[i] * wfactor;
             orvex::vmath::sincos<V3>(rs, ss, cs, len);
             cf = f[len - 1], c = cs[len - 1], s = ss[len - 1];
         }
-        if (theld)
-            for (int i = 0; i < len; i++) rs[i] = r;
-        else
+        if (!theld)
         {
             for (int i = 0; i < len; i++) rs[i] = -6.907755278982137 / ((double)t[i] * msfactor);
             orvex::vmath::exp<V3>(rs, rs, len);
             ct = t[len - 1], r = rs[len - 1];
         }
         valid = 1;
-        for (int i = 0; i < len; i++)
-        {
-            const double xi = xin[c0 + i];
-            const double nre = rs[i] * (cs[i] * re - ss[i] * im) + xi;
-            const double nim = rs[i] * (cs[i] * im + ss[i] * re);
-            re = nre, im = nim;
-            reout[c0 + i] = (t_sample)re;
-            imout[c0 + i] = (t_sample)im;
-        }
+        // the recursion, with the held turn and radius in registers or each
+        // sample's own
+        auto run = [&](auto turn, auto radius) __attribute__((always_inline)) {
+            for (int i = 0; i < len; i++)
+            {
+                double ci, si;
+                turn(i, &ci, &si);
+                const double ri = radius(i), xi = xin[c0 + i];
+                const double nre = ri * (ci * re - si * im) + xi;
+                const double nim = ri * (ci * im + si * re);
+                re = nre, im = nim;
+                reout[c0 + i] = (t_sample)re;
+                imout[c0 + i] = (t_sample)im;
+            }
+        };
+        auto held_turn = [&](int, double *ci, double *si) { *ci = c, *si = s; };
+        auto own_turn = [&](int i, double *ci, double *si) { *ci = cs[i], *si = ss[i]; };
+        auto held_radius = [&](int) { return r; };
+        auto own_radius = [&](int i) { return rs[i]; };
+        if (fheld && theld) run(held_turn, held_radius);
+        else if (fheld) run(held_turn, own_radius);
+        else if (theld) run(own_turn, held_radius);
+        else run(own_turn, own_radius);
     }
     x->x_re = re, x->x_im = im;
     x->x_cf = cf, x->x_ct = ct, x->x_c = c, x->x_s = s, x->x_r = r;
