@@ -64,9 +64,40 @@ static inline void crossover_coefs_of(t_float freq, t_float nyq, crossover_coefs
     crossover_coefs_of_k((t_float)tan(crossover_angle(freq, nyq)), c);
 }
 
-// Chunk by chunk: the frequencies (the last valid one standing in for the
-// rest), then, where they moved, every sample's coefficients (the tangents
-// from the vector maths), then the recursion.
+// The memory of the two sections.
+struct crossover_mem
+{
+    t_float x1, w1, w2, yl1, yl2, u1, u2, yh1, yh2;
+};
+
+// One sample of the recursion.
+__attribute__((always_inline)) static inline void crossover_step(const crossover_coefs &c,
+    crossover_mem &m, t_sample xi, t_sample *lo, t_sample *hi)
+{
+    const t_float wv = c.b * (xi + m.x1) + c.a * m.w1;
+    const t_float l = (t_float)(c.gl * (wv + 2 * m.w1 + m.w2) + 2 * c.re * m.yl1 - c.rho2 * m.yl2);
+    const t_float u = xi - wv;
+    const t_float h = (t_float)(c.gh * (u - 2 * m.u1 + m.u2) + 2 * c.re * m.yh1 - c.rho2 * m.yh2);
+    m.x1 = xi;
+    m.w2 = m.w1, m.w1 = wv;
+    m.yl2 = m.yl1, m.yl1 = l;
+    m.u2 = m.u1, m.u1 = u;
+    m.yh2 = m.yh1, m.yh1 = h;
+    *lo = l;
+    *hi = h;
+}
+
+// The frequency of a sample: below 1 Hz (and NaN) the last valid one stays.
+static inline t_float crossover_freq(t_float f, t_float last, t_float nyq)
+{
+    if (!(f >= 1)) f = last;
+    return f > nyq ? nyq : f;
+}
+
+// A block whose frequency stays the cached one runs the recursion alone;
+// otherwise chunk by chunk: the frequencies, then, where they moved, every
+// sample's coefficients (the tangents from the vector maths), then the
+// recursion.
 template <bool V3>
 ORVEX_BODY t_int *crossover_body(t_int *w)
 {
@@ -77,65 +108,39 @@ ORVEX_BODY t_int *crossover_body(t_int *w)
     t_sample *lout = (t_sample *)w[5], *hout = (t_sample *)w[6];
     const t_float nyq = x->x_nyq;
     t_float last = x->x_lastfreq;
-    t_float x1 = x->x_x1, w1 = x->x_w1, w2 = x->x_w2, yl1 = x->x_yl1, yl2 = x->x_yl2;
-    t_float u1 = x->x_u1, u2 = x->x_u2, yh1 = x->x_yh1, yh2 = x->x_yh2;
+    crossover_mem m = {x->x_x1, x->x_w1, x->x_w2, x->x_yl1, x->x_yl2, x->x_u1, x->x_u2,
+        x->x_yh1, x->x_yh2};
     crossover_coefs c = {x->x_a, x->x_b, x->x_re, x->x_rho2, x->x_gl, x->x_gh};
     t_float cfreq = x->x_cfreq;
     if (x->x_cnyq != nyq) cfreq = -1;   // never a valid frequency: recompute
-    t_float fs[kChunk];
-    double k[kChunk];
-    crossover_coefs cs[kChunk];
-    for (int c0 = 0; c0 < n; c0 += kChunk)
+    int held = 1;
+    for (int i = 0; i < n; i++) held &= crossover_freq(fin[i], last, nyq) == cfreq;
+    if (held)
     {
-        const int len = n - c0 < kChunk ? n - c0 : kChunk;
-        int held = 1;
-        for (int i = 0; i < len; i++)
+        for (int i = 0; i < n; i++) crossover_step(c, m, in[i], lout + i, hout + i);
+        if (n > 0) last = cfreq;
+    }
+    else
+    {
+        t_float fs[kChunk];
+        double k[kChunk];
+        crossover_coefs cs[kChunk];
+        for (int c0 = 0; c0 < n; c0 += kChunk)
         {
-            t_float f = fin[c0 + i];
-            // below 1 Hz (and NaN) the last valid frequency stays
-            if (!(f >= 1)) f = last;
-            if (f > nyq) f = nyq;
-            last = fs[i] = f;
-            held &= f == cfreq;
-        }
-        if (!held)
-        {
+            const int len = n - c0 < kChunk ? n - c0 : kChunk;
+            for (int i = 0; i < len; i++) last = fs[i] = crossover_freq(fin[c0 + i], last, nyq);
             for (int i = 0; i < len; i++) k[i] = crossover_angle(fs[i], nyq);
             orvex::vmath::tan<V3>(k, k, len);
             for (int i = 0; i < len; i++) crossover_coefs_of_k((t_float)k[i], &cs[i]);
-            cfreq = fs[len - 1];
-            c = cs[len - 1];
-        }
-        // the recursion, with the held coefficients in registers or each
-        // sample's own
-        auto run = [&](auto coefs_at) __attribute__((always_inline)) {
             for (int i = 0; i < len; i++)
-            {
-                const crossover_coefs &ci = coefs_at(i);
-                const t_sample xi = in[c0 + i];
-                const t_float wv = ci.b * (xi + x1) + ci.a * w1;
-                const t_float l =
-                    (t_float)(ci.gl * (wv + 2 * w1 + w2) + 2 * ci.re * yl1 - ci.rho2 * yl2);
-                const t_float u = xi - wv;
-                const t_float h =
-                    (t_float)(ci.gh * (u - 2 * u1 + u2) + 2 * ci.re * yh1 - ci.rho2 * yh2);
-                x1 = xi;
-                w2 = w1, w1 = wv;
-                yl2 = yl1, yl1 = l;
-                u2 = u1, u1 = u;
-                yh2 = yh1, yh1 = h;
-                lout[c0 + i] = l;
-                hout[c0 + i] = h;
-            }
-        };
-        if (held)
-            run([&](int) -> const crossover_coefs & { return c; });
-        else
-            run([&](int i) -> const crossover_coefs & { return cs[i]; });
+                crossover_step(cs[i], m, in[c0 + i], lout + c0 + i, hout + c0 + i);
+        }
+        cfreq = fs[(n - 1) % kChunk];
+        c = cs[(n - 1) % kChunk];
     }
     x->x_lastfreq = last;
-    x->x_x1 = x1, x->x_w1 = w1, x->x_w2 = w2, x->x_yl1 = yl1, x->x_yl2 = yl2;
-    x->x_u1 = u1, x->x_u2 = u2, x->x_yh1 = yh1, x->x_yh2 = yh2;
+    x->x_x1 = m.x1, x->x_w1 = m.w1, x->x_w2 = m.w2, x->x_yl1 = m.yl1, x->x_yl2 = m.yl2;
+    x->x_u1 = m.u1, x->x_u2 = m.u2, x->x_yh1 = m.yh1, x->x_yh2 = m.yh2;
     x->x_cfreq = cfreq, x->x_cnyq = nyq;
     x->x_a = c.a, x->x_b = c.b, x->x_re = c.re, x->x_rho2 = c.rho2, x->x_gl = c.gl, x->x_gh = c.gh;
     return w + 7;

@@ -71,9 +71,9 @@ ORVEX_BODY t_int *resonator2_body(t_int *w)
                 imout[c0 + i] = (t_sample)im;
             }
         };
-        auto held_turn = [&](int, double *ci, double *si) { *ci = c, *si = s; };
+        auto held_turn = [c, s](int, double *ci, double *si) { *ci = c, *si = s; };
         auto own_turn = [&](int i, double *ci, double *si) { *ci = cs[i], *si = ss[i]; };
-        auto held_radius = [&](int) { return r; };
+        auto held_radius = [r](int) { return r; };
         auto own_radius = [&](int i) { return rs[i]; };
         if (fheld && theld) run(held_turn, held_radius);
         else if (fheld) run(held_turn, own_radius);
