@@ -179,48 +179,55 @@ inline void band_set_rate(band_filter *b, t_float sr)
 // computing them where neither changed gives what the cache held.
 constexpr int kBandChunk = 64;
 
+// One sample's coefficients into column i of c, from sin w, cos w and Q.
+template <band_numerator Num>
+__attribute__((always_inline)) inline void band_coefs_at(double (*c)[kBandChunk], int i,
+    double sinw, double cosw, double q)
+{
+    double alpha = sinw / (2.0 * q), inv = 1.0 / (1.0 + alpha);
+    double k[5];
+    k[3] = 2.0 * cosw * inv;
+    k[4] = (alpha - 1.0) * inv;
+    Num(k, q, alpha, cosw, inv);
+    // below a Q of 1e-6 the filter passes its input
+    bool pass = q < 1e-6;
+    c[0][i] = pass ? 1.0 : k[0];
+    c[1][i] = pass ? 0.0 : k[1];
+    c[2][i] = pass ? 0.0 : k[2];
+    c[3][i] = pass ? 0.0 : k[3];
+    c[4][i] = pass ? 0.0 : k[4];
+}
+
 template <band_numerator Num, bool V3>
 __attribute__((always_inline)) inline void band_coefs_run(const band_filter *b, int len, const t_sample *fin,
     const t_sample *rin, double lo, double hi, double (*c)[kBandChunk])
 {
     const double cph = b->cycles_per_hz;
+    if (b->mode == 1)
+    {
+        // the bandwidth's Q, 1 / (2 sinh(ln 2 / 2 bw w / sin w)), with the
+        // sinh over the whole run
+        const double pon = b->pi_over_nyq;
+        double sw[kBandChunk], cw[kBandChunk], qs[kBandChunk];
+        for (int i = 0; i < len; i++)
+        {
+            const double freq = clip_freq(fin[i], lo, hi), r = rin[i];
+            orvex_sincos2pi(freq * cph, &sw[i], &cw[i]);
+            const double bw = r < 1e-6 ? 1e-6 : r;
+            qs[i] = 0.34657359027997264 * bw * (freq * pon) / sw[i];
+        }
+        vmath::sinh<V3>(qs, qs, len);
+        for (int i = 0; i < len; i++) band_coefs_at<Num>(c, i, sw[i], cw[i], 1.0 / (2.0 * qs[i]));
+        return;
+    }
     const double t60 = b->mode == 2 ? M_PI / 6907.755278982137 : 0.0;
     const int mode = b->mode;
-    double sw[kBandChunk], cw[kBandChunk], qs[kBandChunk];
     for (int i = 0; i < len; i++)
     {
         double freq = clip_freq(fin[i], lo, hi), r = rin[i];
-        orvex_sincos2pi(freq * cph, &sw[i], &cw[i]);
-        qs[i] = mode == 2 ? r * freq * t60 : r;
-    }
-    if (mode == 1)
-    {
-        // the bandwidth's Q, 1 / (2 sinh(ln 2 / 2 bw w / sin w)), the sinh
-        // over the whole run
-        const double pon = b->pi_over_nyq;
-        for (int i = 0; i < len; i++)
-        {
-            const double bw = qs[i] < 1e-6 ? 1e-6 : qs[i];
-            qs[i] = 0.34657359027997264 * bw * (clip_freq(fin[i], lo, hi) * pon) / sw[i];
-        }
-        vmath::sinh<V3>(qs, qs, len);
-        for (int i = 0; i < len; i++) qs[i] = 1.0 / (2.0 * qs[i]);
-    }
-    for (int i = 0; i < len; i++)
-    {
-        const double sinw = sw[i], cosw = cw[i], q = qs[i];
-        double alpha = sinw / (2.0 * q), inv = 1.0 / (1.0 + alpha);
-        double k[5];
-        k[3] = 2.0 * cosw * inv;
-        k[4] = (alpha - 1.0) * inv;
-        Num(k, q, alpha, cosw, inv);
-        // below a Q of 1e-6 the filter passes its input
-        bool pass = q < 1e-6;
-        c[0][i] = pass ? 1.0 : k[0];
-        c[1][i] = pass ? 0.0 : k[1];
-        c[2][i] = pass ? 0.0 : k[2];
-        c[3][i] = pass ? 0.0 : k[3];
-        c[4][i] = pass ? 0.0 : k[4];
+        double sinw, cosw;
+        orvex_sincos2pi(freq * cph, &sinw, &cosw);
+        band_coefs_at<Num>(c, i, sinw, cosw, mode == 2 ? r * freq * t60 : r);
     }
 }
 

@@ -19,11 +19,21 @@ struct t_resonator2
     int x_valid;
 };
 
-// r shrinks the state by 60 dB (ln 1000) in t milliseconds, e^(-ln 1000 / (t
-// samples per ms)); t = 0 gives 0.
-// Chunk by chunk: where the frequency (the decay) moved within a chunk, its
-// turn (radius) for every sample from the vector maths; otherwise the cached
-// one. Each is a function of its own input alone.
+// One sample: the state turned by (c, s), shrunk by r, plus the excitation.
+__attribute__((always_inline)) static inline void resonator2_step(double c, double s, double r,
+    double xi, double &re, double &im)
+{
+    const double nre = r * (c * re - s * im) + xi;
+    const double nim = r * (c * im + s * re);
+    re = nre, im = nim;
+}
+
+// A block whose frequency and decay hold the cached values runs the
+// recursion alone. Otherwise chunk by chunk: where the frequency (the decay)
+// moved within a chunk, its turn (radius, which shrinks the state by 60 dB,
+// ln 1000, in t milliseconds: e^(-ln 1000 / (t samples per ms)), 0 for t = 0)
+// for every sample from the vector maths, otherwise the cached one. Each is a
+// function of its own input alone.
 template <bool V3>
 ORVEX_BODY t_int *resonator2_body(t_int *w)
 {
@@ -36,53 +46,51 @@ ORVEX_BODY t_int *resonator2_body(t_int *w)
     double re = x->x_re, im = x->x_im;
     double cf = x->x_cf, ct = x->x_ct, c = x->x_c, s = x->x_s, r = x->x_r;
     int valid = x->x_valid;
+    int held = valid;
+    for (int i = 0; i < n; i++) held &= (double)fin[i] == cf;
+    for (int i = 0; i < n; i++) held &= (double)tin[i] == ct;
+    if (held)
+        for (int i = 0; i < n; i++)
+        {
+            resonator2_step(c, s, r, xin[i], re, im);
+            reout[i] = (t_sample)re;
+            imout[i] = (t_sample)im;
+        }
     double cs[kChunk], ss[kChunk], rs[kChunk];
-    for (int c0 = 0; c0 < n; c0 += kChunk)
+    for (int c0 = 0; c0 < n && !held; c0 += kChunk)
     {
         const int len = n - c0 < kChunk ? n - c0 : kChunk;
         const t_sample *f = fin + c0, *t = tin + c0;
         int fheld = valid, theld = valid;
-        for (int i = 0; i < len; i++) fheld &= (double)f[i] == cf, theld &= (double)t[i] == ct;
-        if (!fheld)
+        for (int i = 0; i < len; i++) fheld &= (double)f[i] == cf;
+        for (int i = 0; i < len; i++) theld &= (double)t[i] == ct;
+        if (fheld)
+            for (int i = 0; i < len; i++) cs[i] = c, ss[i] = s;
+        else
         {
             for (int i = 0; i < len; i++) rs[i] = (double)f[i] * wfactor;
             orvex::vmath::sincos<V3>(rs, ss, cs, len);
             cf = f[len - 1], c = cs[len - 1], s = ss[len - 1];
         }
-        if (!theld)
+        if (theld)
+            for (int i = 0; i < len; i++) rs[i] = r;
+        else
         {
             for (int i = 0; i < len; i++) rs[i] = -6.907755278982137 / ((double)t[i] * msfactor);
             orvex::vmath::exp<V3>(rs, rs, len);
             ct = t[len - 1], r = rs[len - 1];
         }
         valid = 1;
-        // the recursion, with the held turn and radius in registers or each
-        // sample's own
-        auto run = [&](auto turn, auto radius) __attribute__((always_inline)) {
-            for (int i = 0; i < len; i++)
-            {
-                double ci, si;
-                turn(i, &ci, &si);
-                const double ri = radius(i), xi = xin[c0 + i];
-                const double nre = ri * (ci * re - si * im) + xi;
-                const double nim = ri * (ci * im + si * re);
-                re = nre, im = nim;
-                reout[c0 + i] = (t_sample)re;
-                imout[c0 + i] = (t_sample)im;
-            }
-        };
-        auto held_turn = [c, s](int, double *ci, double *si) { *ci = c, *si = s; };
-        auto own_turn = [&](int i, double *ci, double *si) { *ci = cs[i], *si = ss[i]; };
-        auto held_radius = [r](int) { return r; };
-        auto own_radius = [&](int i) { return rs[i]; };
-        if (fheld && theld) run(held_turn, held_radius);
-        else if (fheld) run(held_turn, own_radius);
-        else if (theld) run(own_turn, held_radius);
-        else run(own_turn, own_radius);
+        for (int i = 0; i < len; i++)
+        {
+            resonator2_step(cs[i], ss[i], rs[i], xin[c0 + i], re, im);
+            reout[c0 + i] = (t_sample)re;
+            imout[c0 + i] = (t_sample)im;
+        }
     }
     x->x_re = re, x->x_im = im;
     x->x_cf = cf, x->x_ct = ct, x->x_c = c, x->x_s = s, x->x_r = r;
-    x->x_valid = valid;
+    x->x_valid = n > 0 ? 1 : valid;
     return w + 8;
 }
 
