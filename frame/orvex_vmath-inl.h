@@ -82,39 +82,8 @@ HWY_INLINE V cos_small(D d, V x, V r)
     return hn::IfThenElse(hn::Lt(hn::Abs(x), hn::Set(d, small)), hn::Set(d, (T)1), r);
 }
 
-// One input, one output. K::fast(d, v, &ok) gives the vector result and
-// clears ok where the C library must answer (K::slow).
-template <class K, class T>
-HWY_INLINE void map1(const T *x, T *y, int count)
-{
-    const hn::ScalableTag<T> d;
-    const int N = (int)hn::Lanes(d);
-    int i = 0;
-    for (; i + N <= count; i += N)
-    {
-        auto ok = hn::FirstN(d, N);
-        const auto v = K::fast(d, hn::LoadU(d, x + i), &ok);
-        if (hn::AllTrue(d, ok))
-            hn::StoreU(v, d, y + i);
-        else
-            for (int j = i; j < i + N; j++) y[j] = K::slow(x[j]);
-    }
-    if (i == count) return;
-    alignas(64) T a[kPadBytes / sizeof(T)];
-    const int rest = count - i;
-    for (int j = 0; j < N; j++) a[j] = x[i + (j < rest ? j : 0)];
-    auto ok = hn::FirstN(d, N);
-    const auto v = K::fast(d, hn::Load(d, a), &ok);
-    if (hn::AllTrue(d, ok))
-    {
-        hn::Store(v, d, a);
-        for (int j = 0; j < rest; j++) y[i + j] = a[j];
-    }
-    else
-        for (int j = i; j < count; j++) y[j] = K::slow(x[j]);
-}
-
-// Two inputs (a, b), one output.
+// Two inputs (a, b), one output. K::fast(d, a, b, &ok) gives the vector
+// result and clears ok where the C library must answer (K::slow).
 template <class K, class T>
 HWY_INLINE void map2(const T *a, const T *b, T *y, int count)
 {
@@ -147,6 +116,23 @@ HWY_INLINE void map2(const T *a, const T *b, T *y, int count)
     }
     else
         for (int j = i; j < count; j++) y[j] = K::slow(a[j], b[j]);
+}
+
+// One input, one output: K::fast(d, v, &ok) and K::slow(x) through map2 (the
+// second input the first again).
+template <class K>
+struct one_input
+{
+    template <class D, class V>
+    static HWY_INLINE V fast(D d, V a, V, hn::Mask<D> *ok) { return K::fast(d, a, ok); }
+    template <class T>
+    static T slow(T a, T) { return K::slow(a); }
+};
+
+template <class K, class T>
+HWY_INLINE void map1(const T *x, T *y, int count)
+{
+    map2<one_input<K>>(x, x, y, count);
 }
 
 struct k_exp
@@ -189,40 +175,25 @@ struct k_exp2
     static T slow(T x) { return std::exp2(x); }
 };
 
-struct k_log
+// The logarithms: Base 0 natural, 2 and 10.
+template <int Base>
+struct k_logb
 {
     template <class D, class V>
     static HWY_INLINE V fast(D d, V x, hn::Mask<D> *ok)
     {
         *ok = log_ok(d, x);
-        return hn::Log(d, x);
+        if constexpr (Base == 2) return hn::Log2(d, x);
+        else if constexpr (Base == 10) return hn::Log10(d, x);
+        else return hn::Log(d, x);
     }
     template <class T>
-    static T slow(T x) { return std::log(x); }
-};
-
-struct k_log2
-{
-    template <class D, class V>
-    static HWY_INLINE V fast(D d, V x, hn::Mask<D> *ok)
+    static T slow(T x)
     {
-        *ok = log_ok(d, x);
-        return hn::Log2(d, x);
+        if constexpr (Base == 2) return std::log2(x);
+        else if constexpr (Base == 10) return std::log10(x);
+        else return std::log(x);
     }
-    template <class T>
-    static T slow(T x) { return std::log2(x); }
-};
-
-struct k_log10
-{
-    template <class D, class V>
-    static HWY_INLINE V fast(D d, V x, hn::Mask<D> *ok)
-    {
-        *ok = log_ok(d, x);
-        return hn::Log10(d, x);
-    }
-    template <class T>
-    static T slow(T x) { return std::log10(x); }
 };
 
 struct k_sinh
@@ -296,11 +267,11 @@ HWY_NOINLINE void exp(const T *x, T *y, int n) { map1<k_exp>(x, y, n); }
 template <class T>
 HWY_NOINLINE void exp2(const T *x, T *y, int n) { map1<k_exp2>(x, y, n); }
 template <class T>
-HWY_NOINLINE void log(const T *x, T *y, int n) { map1<k_log>(x, y, n); }
+HWY_NOINLINE void log(const T *x, T *y, int n) { map1<k_logb<0>>(x, y, n); }
 template <class T>
-HWY_NOINLINE void log2(const T *x, T *y, int n) { map1<k_log2>(x, y, n); }
+HWY_NOINLINE void log2(const T *x, T *y, int n) { map1<k_logb<2>>(x, y, n); }
 template <class T>
-HWY_NOINLINE void log10(const T *x, T *y, int n) { map1<k_log10>(x, y, n); }
+HWY_NOINLINE void log10(const T *x, T *y, int n) { map1<k_logb<10>>(x, y, n); }
 template <class T>
 HWY_NOINLINE void sinh(const T *x, T *y, int n) { map1<k_sinh>(x, y, n); }
 template <class T>

@@ -77,6 +77,10 @@ inline int int_part(t_float x)
     static t_class *classptr;                                                        \
     ORVEX_BODY t_int *stem##_body(t_int *w) { return shp::unary_perform<F>(w); }     \
     ORVEX_PERFORM_VARIANTS(stem##_perform, stem##_body)                              \
+    SHP_UNARY_SETUP(stem, classptr, name, setupname)
+
+// dsp, new and setup of such an object, over its stem##_perform variants.
+#define SHP_UNARY_SETUP(stem, classptr, name, setupname)                             \
     static void stem##_dsp(shp::unary *, t_signal **sp)                              \
     {                                                                                \
         shp::unary_dsp(sp, ORVEX_PERFORM(stem##_perform));                           \
@@ -123,15 +127,7 @@ __attribute__((always_inline)) inline void unary_chunks(const t_sample *in, t_sa
         return w + 4;                                                                \
     }                                                                                \
     ORVEX_PERFORM_VARIANTS_T(stem##_perform, stem##_body)                            \
-    static void stem##_dsp(shp::unary *, t_signal **sp)                              \
-    {                                                                                \
-        shp::unary_dsp(sp, ORVEX_PERFORM(stem##_perform));                           \
-    }                                                                                \
-    static void *stem##_new(void) { return shp::unary_new(classptr); }               \
-    ORVEX_EXPORT void setupname(void)                                                \
-    {                                                                                \
-        classptr = shp::unary_class(name, (t_newmethod)stem##_new, (t_method)stem##_dsp); \
-    }
+    SHP_UNARY_SETUP(stem, classptr, name, setupname)
 
 namespace shp {
 
