@@ -46,9 +46,11 @@ ORVEX_BODY t_int *resonator2_body(t_int *w)
     double re = x->x_re, im = x->x_im;
     double cf = x->x_cf, ct = x->x_ct, c = x->x_c, s = x->x_s, r = x->x_r;
     int valid = x->x_valid;
-    int held = valid;
-    for (int i = 0; i < n; i++) held &= (double)fin[i] == cf;
-    for (int i = 0; i < n; i++) held &= (double)tin[i] == ct;
+    // (compared as samples, many to a vector: the cached values came from
+    // samples, and one that did not is never taken as held)
+    const t_sample cfs = (t_sample)cf, cts = (t_sample)ct;
+    int held = valid && (double)cfs == cf && (double)cts == ct;
+    for (int i = 0; i < n; i++) held &= (fin[i] == cfs) & (tin[i] == cts);
     if (held)
         for (int i = 0; i < n; i++)
         {
