@@ -5,7 +5,7 @@
 // in the last place of a double, how many results rounded to float differ from
 // the C library's rounded to float, and ns per value over 64-value chunks on
 // one core. Not a test: the figures of the README's "Vector maths" come from
-// it (bench/run.sh builds it beside orvex_bench).
+// it (built with ORVEX_BENCH: cmake --build <build> --target orvex_vmath_measure).
 #include "orvex_vmath.h"
 
 #include <algorithm>
