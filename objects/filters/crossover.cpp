@@ -29,8 +29,6 @@ struct crossover_coefs
     double gl, gh;
 };
 
-// The first-order pole a with its gain b, and the pole pair Re +- j Im of the
-// second-order section, with both section gains in double precision.
 // k = tan(pi f / sr) from the single-precision angle, in double rounded to
 // single precision (what tanf gives), so that a block of them comes from the
 // vector maths.
@@ -39,6 +37,8 @@ static inline double crossover_angle(t_float freq, t_float nyq)
     return (double)((freq / nyq) * (t_float)(M_PI / 2));
 }
 
+// The first-order pole a with its gain b, and the pole pair Re +- j Im of the
+// second-order section, with both section gains in double precision.
 static inline void crossover_coefs_of_k(t_float k, crossover_coefs *c)
 {
     const t_float k2 = k * k;
@@ -122,21 +122,30 @@ ORVEX_BODY t_int *crossover_body(t_int *w)
     }
     else
     {
-        t_float fs[kChunk];
-        double k[kChunk];
-        crossover_coefs cs[kChunk];
+        // each sample's coefficients field by field, so that the pass
+        // computing them vectorises
+        t_float fs[kChunk], ka[kChunk], kb[kChunk], kre[kChunk], krho2[kChunk];
+        double k[kChunk], kgl[kChunk], kgh[kChunk];
         for (int c0 = 0; c0 < n; c0 += kChunk)
         {
             const int len = n - c0 < kChunk ? n - c0 : kChunk;
             for (int i = 0; i < len; i++) last = fs[i] = crossover_freq(fin[c0 + i], last, nyq);
             for (int i = 0; i < len; i++) k[i] = crossover_angle(fs[i], nyq);
             orvex::vmath::tan<V3>(k, k, len);
-            for (int i = 0; i < len; i++) crossover_coefs_of_k((t_float)k[i], &cs[i]);
             for (int i = 0; i < len; i++)
-                crossover_step(cs[i], m, in[c0 + i], lout + c0 + i, hout + c0 + i);
+            {
+                crossover_coefs ci;
+                crossover_coefs_of_k((t_float)k[i], &ci);
+                ka[i] = ci.a, kb[i] = ci.b, kre[i] = ci.re, krho2[i] = ci.rho2;
+                kgl[i] = ci.gl, kgh[i] = ci.gh;
+            }
+            for (int i = 0; i < len; i++)
+                crossover_step(crossover_coefs{ka[i], kb[i], kre[i], krho2[i], kgl[i], kgh[i]}, m,
+                    in[c0 + i], lout + c0 + i, hout + c0 + i);
         }
-        cfreq = fs[(n - 1) % kChunk];
-        c = cs[(n - 1) % kChunk];
+        const int e = (n - 1) % kChunk;
+        cfreq = fs[e];
+        c = crossover_coefs{ka[e], kb[e], kre[e], krho2[e], kgl[e], kgh[e]};
     }
     x->x_lastfreq = last;
     x->x_x1 = m.x1, x->x_w1 = m.w1, x->x_w2 = m.w2, x->x_yl1 = m.yl1, x->x_yl2 = m.yl2;

@@ -8,10 +8,13 @@ static inline double ratio2cents_arg(t_sample x)
     return (double)r;
 }
 
-static inline t_sample ratio2cents_out(t_sample, double lg)
+// 1200 log2 r as (1200 / ln 2) ln r: the natural logarithm is the cheaper
+// vector function, the product's rounding far below a float's last place
+// (whole octaves stay exact)
+static inline t_sample ratio2cents_out(t_sample, double ln)
 {
-    return (t_sample)(1200.0 * lg);
+    return (t_sample)(1731.23404906675624 * ln);
 }
 
-SHP_UNARY_VMATH_OBJECT(ratio2cents, ratio2cents_class, "ratio2cents~", ratio2cents_arg, log2,
+SHP_UNARY_VMATH_OBJECT(ratio2cents, ratio2cents_class, "ratio2cents~", ratio2cents_arg, log,
     ratio2cents_out, ratio2cents_tilde_setup)
