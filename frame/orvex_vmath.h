@@ -34,8 +34,9 @@ namespace orvex {
 namespace vmath {
 
 #if ORVEX_HAVE_V3
-// An x86 processor without AVX2 runs the C library, value by value: Highway's
-// portable code there has one lane and is no faster (the README's table).
+// An x86 processor without AVX2 runs the C library, value by value, with the
+// results it always had: Highway's portable code there has one lane, faster
+// for the trigonometry and slower for exp, log and pow (the README's figures).
 namespace clib {
 #define ORVEX_CLIB_1(name)                                                   \
     template <class T>                                                       \
