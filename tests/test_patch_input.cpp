@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+extern "C" {
+#include <s_stuff.h>
+}
 
 using orvex_test::Body;
 using orvex_test::gui;
@@ -55,6 +61,38 @@ TEST(CanvasMouse, ZoomedWindowReportsUnzoomedPositions)
     gui(top, "zoom 1");
 }
 
+// With a depth of 1 the pixels are those of the parent's window: they are
+// divided by that window's zoom, not by the abstraction's (which stays 1).
+TEST(CanvasMouse, ZoomedParentWindow)
+{
+    const struct
+    {
+        const char *box;
+        Lines expect;
+    } cases[] = {{"canvas.mouse 1", {"y: float 70", "x: float 65"}},
+        {"canvas.mouse 1 1", {"y: float 30", "x: float 35"}}};
+    for (const auto &c : cases)
+    {
+        PatchDir d;
+        Body abs;
+        abs.probe(c.box, "cm", kMouseTags);
+        d.write("mouseabs.pd", abs.text());
+        Body main;
+        main.obj("mouseabs", 30, 40);
+        d.write("main.pd", main.text());
+        t_glist *top = d.open("main.pd");
+        ASSERT_NE(top, nullptr);
+        canvas_create_editor(top);
+        gui(top, "zoom 2");
+        ASSERT_EQ(top->gl_zoom, 2);
+        ASSERT_EQ(child(top, 0)->gl_zoom, 1);
+        take_seen();
+        send_to(wsym(top), "motion 130 140 0");
+        EXPECT_EQ(take_seen(), c.expect) << c.box;
+        gui(top, "zoom 1");
+    }
+}
+
 // A case: the box (in an abstraction placed at 30 40 inside main), the GUI
 // messages to main's or to the abstraction's window, and what comes out.
 TEST(CanvasMouse, RelativeZeroAndEditCases)
@@ -97,6 +135,16 @@ TEST(CanvasMouse, RelativeZeroAndEditCases)
                              {false, "editmode 0"}, {false, "motion 3 4 0"}},
             {"y: float 4", "x: float 3"}},
         {"canvas.mouse 0 0 1", {{false, "editmode 1"}, {false, "motion 1 2 0"}},
+            {"y: float 2", "x: float 1"}},
+        // placing a box (or selecting all) puts the window into edit mode
+        // without an "editmode" message
+        {"canvas.mouse", {{false, "obj 10 10"}, {false, "motion 1 2 0"}, {false, "mouse 1 2 1 0"},
+                             {false, "editmode 0"}, {false, "motion 3 4 0"}},
+            {"y: float 4", "x: float 3"}},
+        {"canvas.mouse", {{false, "msg 10 10"}, {false, "motion 1 2 0"}}, {}},
+        {"canvas.mouse", {{false, "selectall"}, {false, "motion 1 2 0"}}, {}},
+        {"canvas.mouse 1", {{true, "floatatom 0 0"}, {true, "motion 1 2 0"}}, {}},
+        {"canvas.mouse 0 0 1", {{false, "obj 10 10"}, {false, "motion 1 2 0"}},
             {"y: float 2", "x: float 1"}},
         // messages without arguments are ignored
         {"canvas.mouse", {{false, "motion"}, {false, "mouse"}}, {}},
@@ -172,6 +220,41 @@ TEST(Mouse, ZeroResetAndEvents)
     EXPECT_EQ(take_seen(), (Lines{"b: float 1", "b: float 0", "b: float 1", "w: float 1", "h: float -1",
                           "w: float 3"}));
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
+}
+
+// Without a GUI (this in-process host has none) mouse and the library's
+// pointer feed send the GUI nothing: the host would write the commands to
+// its standard error.
+TEST(Mouse, NoGuiCommandsWithoutAGui)
+{
+    ASSERT_EQ(sys_havetkproc(), 0);
+    char path[] = "/tmp/orvex_stderr_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    fflush(stderr);
+    int saved = dup(2);
+    dup2(fd, 2);
+    {
+        PatchDir d;
+        Body main;
+        main.probe("mouse", "ms", {"b", "x", "y"});
+        main.probe("mouse", "", {"b2", "x2", "y2"});
+        d.write("main.pd", main.text());
+        t_glist *top = d.open("main.pd");
+        send_to("ms", "zero");
+        send_to("ms", "reset");
+        if (top) d.close(top);
+    }
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string written;
+    char buf[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t k; (k = read(fd, buf, sizeof(buf))) > 0;) written.append(buf, (size_t)k);
+    close(fd);
+    unlink(path);
+    EXPECT_EQ(written, "");
 }
 
 // The pointer events reach every mouse object through the library's feed.
