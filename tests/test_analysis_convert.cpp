@@ -115,6 +115,31 @@ TEST(Sig2float, ReportsEverySixtyEightBlocksAtFortyFourOneKilohertz)
     }
 }
 
+// An interval whose length in samples is past the int range (1e8 ms is
+// 4.8e9 samples at 48 kHz): one report at the start, then none over a
+// second of running (the sanitized build also checks the conversion).
+TEST(Sig2float, IntervalPastTheIntRangeReportsOnce)
+{
+    struct { const char *box; const char *later; } cases[] = {{"sig2float~ 1e+08", nullptr},
+        {"s2f~ 1e+08 3", nullptr}, {"sig2float~ 3e+38", nullptr}, {"sig2float~ 0", "1e+08"},
+        {"sig2float~ 0 10", "set 1e+08"}};
+    for (const auto &k : cases)
+    {
+        const int n = 48000;
+        Converter c(k.box, n);
+        c.p.open();
+        if (k.later)
+        {
+            std::string t = k.later;
+            if (t.rfind("set ", 0) == 0) c.p.send(c.in, t);
+            else c.p.send(c.interval, t);
+        }
+        Host::get().messages().clear();
+        c.p.run(n);
+        EXPECT_EQ(floats("s2f").size(), 1u) << k.box << (k.later ? std::string(" then ") + k.later : "");
+    }
+}
+
 TEST(Sig2float, ZeroIntervalReportsEveryBlockAndOffsetIsHeldInTheBlock)
 {
     Converter c("sig2float~ 0 1000", 64 * 6);
