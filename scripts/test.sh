@@ -2,8 +2,8 @@
 # Configures, builds and runs every test:
 #   1. the modules built for a multi-instance host (compile, link, symbol check),
 #      and for a double-precision host (compile only);
-#   2. a build under AddressSanitizer and UBSan running every object test and
-#      the brief fuzz over every class (the fuzz_brief test);
+#   2. a build under AddressSanitizer, UBSan and LeakSanitizer running every
+#      object test and the brief fuzz over every class (the fuzz_brief test);
 #   3. the ordinary build: every test (objects, tools, the real-pd smoke test,
 #      and the benchmark in its brief mode, which proves it runs).
 # Exits non-zero when anything fails.
@@ -31,10 +31,12 @@ else
   fail "double-precision build"
 fi
 
-echo "== sanitized build (AddressSanitizer, UBSan)"
+echo "== sanitized build (AddressSanitizer, UBSan, LeakSanitizer)"
 if cmake -S . -B build-asan -DORVEX_SANITIZE=ON -DORVEX_TOOLS=OFF -DORVEX_FAMILIES=all >/dev/null &&
    cmake --build build-asan -j "$jobs" >/dev/null; then
-  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j "$jobs" --output-on-failure || fail "sanitized tests"
+  # the tests carry their sanitizer options (leak checks on, the host's own
+  # leaks suppressed by tests/lsan.supp): see tests/CMakeLists.txt
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure || fail "sanitized tests"
 else
   fail "sanitized build"
 fi
