@@ -39,6 +39,19 @@ t_glist *child(t_glist *c, int index)
 
 const std::vector<std::string> kMouseTags = {"b", "x", "y"};
 
+// main.pd holding the abstraction mouseabs (the box, probed under cm) at
+// 30 40, opened from d; null when it does not open.
+t_glist *open_in_abstraction(PatchDir &d, const std::string &box)
+{
+    Body abs;
+    abs.probe(box, "cm", kMouseTags);
+    d.write("mouseabs.pd", abs.text());
+    Body main;
+    main.obj("mouseabs", 30, 40);
+    d.write("main.pd", main.text());
+    return d.open("main.pd");
+}
+
 } // namespace
 
 // The window is zoomed by the GUI's own message to it (the canvas needs an
@@ -74,13 +87,7 @@ TEST(CanvasMouse, ZoomedParentWindow)
     for (const auto &c : cases)
     {
         PatchDir d;
-        Body abs;
-        abs.probe(c.box, "cm", kMouseTags);
-        d.write("mouseabs.pd", abs.text());
-        Body main;
-        main.obj("mouseabs", 30, 40);
-        d.write("main.pd", main.text());
-        t_glist *top = d.open("main.pd");
+        t_glist *top = open_in_abstraction(d, c.box);
         ASSERT_NE(top, nullptr);
         canvas_create_editor(top);
         gui(top, "zoom 2");
@@ -152,13 +159,7 @@ TEST(CanvasMouse, RelativeZeroAndEditCases)
     for (const Case &c : cases)
     {
         PatchDir d;
-        Body abs;
-        abs.probe(c.box, "cm", kMouseTags);
-        d.write("mouseabs.pd", abs.text());
-        Body main;
-        main.obj("mouseabs", 30, 40);
-        d.write("main.pd", main.text());
-        t_glist *top = d.open("main.pd");
+        t_glist *top = open_in_abstraction(d, c.box);
         ASSERT_NE(top, nullptr);
         t_glist *a = child(top, 0);
         ASSERT_NE(a, nullptr);
