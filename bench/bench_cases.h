@@ -18,6 +18,8 @@ namespace orvex_bench {
 
 constexpr int kSampleRate = 48000;
 constexpr int kBlock = 64;
+// The goal of a case whose reference does the same work and that names none.
+constexpr double kDefaultGoal = 1.0;
 
 // ---- what the sources play -------------------------------------------------------
 //
@@ -80,8 +82,10 @@ struct Case
     int nch;                  // channels the cost is divided by
     std::vector<Src> sources;
     Builder build_object, build_reference;   // build_reference may be empty
-    // The ratio (object / reference) the case should stay at or below; 0: no
-    // goal. The table prints it and marks every case above it.
+    // The ratio (object / reference) the case should stay at or below; 0:
+    // kDefaultGoal when there is a reference; negative: none (a reference
+    // that does not do the same work, shown for scale). The table prints it
+    // and marks every case above it.
     double goal = 0;
 };
 

@@ -35,12 +35,12 @@ ORVEX_BENCH_CASES(filters)
         snprintf(box, sizeof box, "%s %g %g", b.name, b.freq, b.q);
         snprintf(ref, sizeof ref, "vcf~ %g", b.q);
         add({std::string(box) + ", f~ sweep", std::string(ref) + ", f~ sweep", b.name, "", 1,
-            {{1, AUDIO}, {1, FREQ}}, two_in(box), two_in(ref), b.type == RESONANT ? 2.0 : 0.0});
+            {{1, AUDIO}, {1, FREQ}}, two_in(box), two_in(ref), 1.5});
     }
     add({"resonant~ -bw 1000 1, f~ sweep", "vcf~ 1.41, f~ sweep", "resonant~", "", 1,
-        {{1, AUDIO}, {1, FREQ}}, two_in("resonant~ -bw 1000 1"), two_in("vcf~ 1.41")});
+        {{1, AUDIO}, {1, FREQ}}, two_in("resonant~ -bw 1000 1"), two_in("vcf~ 1.41"), 1.5});
     add({"lowshelf~ 200 0.7 6, f~ sweep", "vcf~ 0.7, f~ sweep", "lowshelf~", "", 1,
-        {{1, AUDIO}, {1, FREQ}}, two_in("lowshelf~ 200 0.7 6"), two_in("vcf~ 0.7")});
+        {{1, AUDIO}, {1, FREQ}}, two_in("lowshelf~ 200 0.7 6"), two_in("vcf~ 0.7"), 1.5});
 
     add({"lop2~ 1000", "lop~ 1000", "lop2~", "", 1, {{1, AUDIO}}, one_in("lop2~ 1000"),
         one_in("lop~ 1000"), 1.0});

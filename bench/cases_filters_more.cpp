@@ -42,7 +42,7 @@ ORVEX_BENCH_CASES(filters_more)
 
     // svfilter~ reads its frequency once a block; vcf~ follows it per sample
     add({"svfilter~ 1000 0.5, f~ sweep", "vcf~ 2, f~ sweep", "svfilter~", "", 1,
-        {{1, AUDIO}, {1, FREQ}}, two_in("svfilter~ 1000 0.5"), two_in("vcf~ 2")});
+        {{1, AUDIO}, {1, FREQ}}, two_in("svfilter~ 1000 0.5"), two_in("vcf~ 2"), 1.0});
 
     // crossover~: a third-order low-pass and its complement; the reference is
     // a second-order biquad~ after a one-pole lop~ and the difference
@@ -83,7 +83,8 @@ ORVEX_BENCH_CASES(filters_more)
             g.connect(v, 1, d, 1);
             g.sink(v, 1, 1);
             g.sink(d, 0, 1);
-        }});
+        },
+        2.0});
 
     // biquads~ with four sections (loaded at load time) against four biquad~
     const Coefs secs[4] = {band_coefs(BANDPASS, 300, 2), band_coefs(BANDSTOP, 1000, 2),
@@ -129,7 +130,7 @@ ORVEX_BENCH_CASES(filters_more)
             g.connect(s[0], 0, o, 1);
             g.sink(o, 0, 1);
         },
-        two_in("vcf~ 50")});
+        two_in("vcf~ 50"), 1.5});
 
     // the combs against two delay lines of the host
     double k = exp(-6.907755278982137 * 10 / 1000);

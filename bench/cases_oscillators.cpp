@@ -83,7 +83,7 @@ ORVEX_BENCH_CASES(oscillators)
         };
     };
     add({"xmod~ 200 50 300 50", "osc~ pair, feedback by s~ r~", "xmod~", "", 1, {},
-        two_out("xmod~ 200 50 300 50"), cross_fm});
+        two_out("xmod~ 200 50 300 50"), cross_fm, -1});
     add({"xmod~ -pm 200 0.2 300 0.2", "phasor~ cos~ pair, feedback by s~ r~", "xmod~", "", 1, {},
         two_out("xmod~ -pm 200 0.2 300 0.2"), [](Graph &g, const std::vector<int> &) {
             int back = g.obj("r~ $0-fb"), d1 = g.obj("*~ 0.2"), p1 = g.obj("phasor~ 200");
@@ -101,7 +101,16 @@ ORVEX_BENCH_CASES(oscillators)
             g.connect(o2, 0, send, 0);
             g.sink(o1, 0, 1);
             g.sink(o2, 0, 1);
-        }});
+        },
+        -1});
     add({"xmod2~ 200 50 300 50", "osc~ pair, feedback by s~ r~", "xmod2~", "", 1, {},
-        two_out("xmod2~ 200 50 300 50"), cross_fm});
+        two_out("xmod2~ 200 50 300 50"), cross_fm, -1});
+    // the cross-modulating pairs against one osc~: what a sample of the
+    // serial recursion costs
+    auto one_osc = [](Graph &g, const std::vector<int> &) { g.sink(g.obj("osc~ 200"), 0, 1); };
+    for (const char *box : {"xmod~ 200 50 300 50", "xmod~ -pm 200 0.2 300 0.2", "xmod2~ 200 50 300 50"})
+    {
+        std::string name = std::string(box).substr(0, std::string(box).find(' '));
+        add({std::string(box) + " (against osc~)", "osc~", name, "", 1, {}, two_out(box), one_osc, 8.0});
+    }
 }

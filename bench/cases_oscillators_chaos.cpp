@@ -44,14 +44,21 @@ ORVEX_BENCH_CASES(oscillators_chaos)
     {
         const bool smooth = std::string(name) == "lorenz~";
         const std::string ref = smooth ? "noise~ phasor~ samphold~ lop~" : "noise~ phasor~ samphold~";
+        // (held noise: the same clock and holding, not the same maths; the
+        // goal is set against osc~ below)
         add({std::string(name) + " (sr/2)", ref, name, name, 1, {}, alone(name),
-            held_noise(kSampleRate / 2, smooth)});
+            held_noise(kSampleRate / 2, smooth), -1});
+        // one iteration every other sample against one osc~
+        add({std::string(name) + " (sr/2, against osc~)", "osc~", name, "", 1, {}, alone(name),
+            alone("osc~ 200"), 8.0});
         std::string slow = std::string(name) + " 1000";
-        add({slow, ref, name, name, 1, {}, alone(slow), held_noise(1000, smooth)});
+        add({slow, ref, name, name, 1, {}, alone(slow), held_noise(1000, smooth), -1});
     }
     // logistic~ iterates once at frequency 0: run it at half the sample rate
     add({"logistic~ 24000 0.9", "noise~ phasor~ samphold~", "logistic~", "", 1, {},
-        alone("logistic~ 24000 0.9"), held_noise(kSampleRate / 2, false)});
+        alone("logistic~ 24000 0.9"), held_noise(kSampleRate / 2, false), -1});
+    add({"logistic~ 24000 0.9 (against osc~)", "osc~", "logistic~", "", 1, {},
+        alone("logistic~ 24000 0.9"), alone("osc~ 200"), 8.0});
 
     // crackle~: a second-order recursion every sample, like biquad~
     add({"crackle~ 0.9", "noise~ biquad~", "crackle~", "", 1, {}, alone("crackle~ 0.9"),
@@ -75,6 +82,7 @@ ORVEX_BENCH_CASES(oscillators_chaos)
                 int in = g.obj("snake~ in " + std::to_string(n));
                 for (int c = 0; c < n; c++) g.connect(g.obj("noise~"), 0, in, c);
                 g.sink(in, 0, n);
-            }});
+            },
+            1.0});
     }
 }

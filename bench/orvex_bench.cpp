@@ -329,6 +329,10 @@ std::vector<Case> make_cases()
     });
     std::vector<Case> cases;
     for (const CaseFile &f : files) f.add(cases);
+    // a reference that does the same work: at or below its cost unless the
+    // case says otherwise
+    for (Case &c : cases)
+        if (c.goal == 0 && c.build_reference) c.goal = kDefaultGoal;
     return cases;
 }
 
@@ -688,6 +692,30 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
         printf(" ns/sample, x%s", fmt(grow).c_str());
         if (ref) printf(" (reference x%s)", fmt(rl.reference_ns / rf.reference_ns).c_str());
         printf("\n");
+    }
+    // Objects that run several channels at once, one per vector lane: at 8
+    // channels the cost per channel should be at most half that at 1.
+    static const std::map<std::string, double> kLaneGoals = {{"fm~", 0.5}, {"pm~", 0.5},
+        {"lag~", 0.5}, {"slew~", 0.5}, {"slew2~", 0.5}, {"decay~", 0.5}, {"glide~", 0.5}};
+    bool lanes_head = false;
+    for (auto &[name, list] : groups)
+    {
+        auto goal = kLaneGoals.find(name);
+        const Case *one = nullptr, *eight = nullptr;
+        for (const Case *c : list)
+        {
+            if (c->nch == 1) one = c;
+            if (c->nch == 8) eight = c;
+        }
+        if (goal == kLaneGoals.end() || !one || !eight || !(g_results[one].object_ns > 0.005))
+            continue;
+        if (!lanes_head)
+            printf("per-channel cost at 8 channels against 1 (channels in vector lanes):\n");
+        lanes_head = true;
+        double r = g_results[eight].object_ns / g_results[one].object_ns;
+        printf("  %s: 1 ch %s, 8 ch %s ns/sample, x%s, goal %s%s\n", name.c_str(),
+            fmt(g_results[one].object_ns).c_str(), fmt(g_results[eight].object_ns).c_str(),
+            fmt(r).c_str(), fmt(goal->second, 1).c_str(), r > goal->second ? " *" : "");
     }
     if (!not_built.empty())
     {

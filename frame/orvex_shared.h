@@ -175,27 +175,56 @@ ORVEX_SHARED_API t_float random_frand(uint32_t *s1, uint32_t *s2, uint32_t *s3);
 // Uniform 32-bit unsigned integer.
 ORVEX_SHARED_API uint32_t random_trand(uint32_t *s1, uint32_t *s2, uint32_t *s3);
 
-// The library's generator (a three-word Tausworthe combination, taus88)
-// inlined, for perform routines that draw every sample: the same words, the
-// same sequence and the same values as random_frand and random_trand, without
-// a call per draw. Keep the state in a local copy over a block.
-static inline uint32_t orvex_random_next(t_random_state *st)
+// The library's generator: a hashed counter. s1 counts the draws, s3 is the
+// key; each draw is mix(mix(s1) ^ s3), mix being a 32-bit multiply-xorshift
+// bijection. When s1 wraps (every 2^32 draws) s2, the count of wraps, steps
+// and the key is mixed anew, so the sequence does not repeat. Draw k of a
+// run depends only on the state at its start and k, so a run is computed
+// in vector lanes (orvex::random_fill) and gives the same values, in the
+// same order, on every processor. Everything here is inlined with the same
+// sequence and values as random_frand and random_trand; keep the state in a
+// local copy over a block.
+static inline uint32_t orvex_random_mix(uint32_t h)
 {
-    uint32_t b;
-    b = ((st->s1 << 13) ^ st->s1) >> 19;
-    st->s1 = ((st->s1 & 0xFFFFFFFEU) << 12) ^ b;
-    b = ((st->s2 << 2) ^ st->s2) >> 25;
-    st->s2 = ((st->s2 & 0xFFFFFFF8U) << 4) ^ b;
-    b = ((st->s3 << 3) ^ st->s3) >> 11;
-    st->s3 = ((st->s3 & 0xFFFFFFF0U) << 17) ^ b;
-    return st->s1 ^ st->s2 ^ st->s3;
+    h ^= h >> 16;
+    h *= 0x7feb352dU;
+    h ^= h >> 15;
+    h *= 0x846ca68bU;
+    h ^= h >> 16;
+    return h;
 }
 
-// random_frand inlined: uniform in [-1, 1) with 24 significant bits.
+// The draw at counter c under key k.
+static inline uint32_t orvex_random_draw(uint32_t c, uint32_t k)
+{
+    return orvex_random_mix(orvex_random_mix(c) ^ k);
+}
+
+// After the counter wrapped to 0.
+static inline void orvex_random_rekey(t_random_state *st)
+{
+    st->s2 += 1U;
+    st->s3 = orvex_random_mix(st->s3 ^ (st->s2 * 0x9e3779b9U));
+}
+
+static inline uint32_t orvex_random_next(t_random_state *st)
+{
+    uint32_t v = orvex_random_draw(st->s1, st->s3);
+    if (++st->s1 == 0) orvex_random_rekey(st);
+    return v;
+}
+
+// A draw as a float uniform in [-1, 1) with 24 significant bits, so that the
+// value and 0.5 * value + 0.5 are exact floats.
+static inline t_float orvex_random_float(uint32_t v)
+{
+    return (t_float)(int32_t)(v & 0xFFFFFF00U) * (t_float)(1.0 / 2147483648.0);
+}
+
+// random_frand inlined.
 static inline t_float orvex_random_frand(t_random_state *st)
 {
-    int32_t v = (int32_t)(orvex_random_next(st) & 0xFFFFFF00U);
-    return (t_float)v * (t_float)(1.0 / 2147483648.0);
+    return orvex_random_float(orvex_random_next(st));
 }
 
 // ---- fade and pan curves --------------------------------------------------

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "orvex.h"
+#include "orvex_fastmath.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -40,67 +41,117 @@ inline bool cpu_has_v3()
 
 // ---- random draws over a block ----------------------------------------------
 
-// count draws of the support library's generator into buf, in order: the
-// values random_frand would give one call at a time.
+// Runs of the support library's generator: count draws in order, the values
+// random_trand (random_bits) or random_frand (random_fill) would give one
+// call at a time. A run is cut where the counter wraps; within a piece each
+// draw is a function of the counter alone, so the loops are vector loops.
+template <class Emit>
+inline void random_runs_(t_random_state *state, int count, Emit emit)
+{
+    int done = 0;
+    while (done < count)
+    {
+        const uint64_t left = 0x100000000ULL - state->s1;
+        const int m = (uint64_t)(count - done) < left ? count - done : (int)left;
+        emit(state->s1, state->s3, done, m);
+        done += m;
+        state->s1 += (uint32_t)m;
+        if (state->s1 == 0) orvex_random_rekey(state);
+    }
+}
+
+inline void random_bits(t_random_state *state, uint32_t *buf, int count)
+{
+    random_runs_(state, count, [buf](uint32_t c0, uint32_t k, int at, int m) {
+        for (int i = 0; i < m; i++) buf[at + i] = orvex_random_draw(c0 + (uint32_t)i, k);
+    });
+}
+
 inline void random_fill(t_random_state *state, t_float *buf, int count)
 {
-    t_random_state st = *state;
-    for (int i = 0; i < count; i++) buf[i] = orvex_random_frand(&st);
-    *state = st;
+    random_runs_(state, count, [buf](uint32_t c0, uint32_t k, int at, int m) {
+        for (int i = 0; i < m; i++)
+            buf[at + i] = orvex_random_float(orvex_random_draw(c0 + (uint32_t)i, k));
+    });
 }
 
 #if ORVEX_HAVE_V3
-// The same with AVX2: the three words step side by side in one register
-// (each with its own shifts and mask), so a draw costs a few vector
-// operations instead of eighteen scalar ones; the sequence is the same.
+// The same with AVX2, eight counters at a time (the portable loops above
+// are left to the compiler's vectoriser, for the baseline and for other
+// processors).
+__attribute__((target("avx2,fma"))) inline __m256i random_mix_v3_(__m256i h)
+{
+    const __m256i m1 = _mm256_set1_epi32((int)0x7feb352dU), m2 = _mm256_set1_epi32((int)0x846ca68bU);
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 16));
+    h = _mm256_mullo_epi32(h, m1);
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    h = _mm256_mullo_epi32(h, m2);
+    return _mm256_xor_si256(h, _mm256_srli_epi32(h, 16));
+}
+
+// The draws of counters c .. c + 7 under key k.
+__attribute__((target("avx2,fma"))) inline __m256i random_draw8_v3_(__m256i c, __m256i k)
+{
+    return random_mix_v3_(_mm256_xor_si256(random_mix_v3_(c), k));
+}
+
+// One body for both: AsFloat turns the draws into floats as random_frand.
+template <bool AsFloat, class T>
+__attribute__((target("avx2,fma"))) inline void random_runs_v3_(t_random_state *state, T *buf,
+    int count)
+{
+    const __m256i top = _mm256_set1_epi32((int)0xFFFFFF00U);
+    const __m256 scale = _mm256_set1_ps((float)(1.0 / 2147483648.0));
+    for (int done = 0; done < count;)
+    {
+        const uint64_t left = 0x100000000ULL - state->s1;
+        const int m = (uint64_t)(count - done) < left ? count - done : (int)left;
+        const uint32_t c0 = state->s1, k0 = state->s3;
+        const __m256i key = _mm256_set1_epi32((int)k0), eight = _mm256_set1_epi32(8);
+        __m256i c = _mm256_add_epi32(_mm256_set1_epi32((int)c0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        T *out = buf + done;
+        int i = 0;
+        for (; i + 8 <= m; i += 8, c = _mm256_add_epi32(c, eight))
+        {
+            const __m256i v = random_draw8_v3_(c, key);
+            if constexpr (!AsFloat)
+                _mm256_storeu_si256((__m256i *)(out + i), v);
+            else
+            {
+                __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(v, top)), scale);
+#if PD_FLOATSIZE == 64
+                // a double-precision host: widened
+                _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm256_castps256_ps128(f)));
+                _mm256_storeu_pd(out + i + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)));
+#else
+                _mm256_storeu_ps(out + i, f);
+#endif
+            }
+        }
+        for (; i < m; i++)
+        {
+            const uint32_t v = orvex_random_draw(c0 + (uint32_t)i, k0);
+            if constexpr (AsFloat)
+                out[i] = orvex_random_float(v);
+            else
+                out[i] = v;
+        }
+        done += m;
+        state->s1 += (uint32_t)m;
+        if (state->s1 == 0) orvex_random_rekey(state);
+    }
+}
+
+__attribute__((target("avx2,fma"))) inline void random_bits_v3(t_random_state *state,
+    uint32_t *buf, int count)
+{
+    random_runs_v3_<false>(state, buf, count);
+}
+
 __attribute__((target("avx2,fma"))) inline void random_fill_v3(t_random_state *state,
     t_float *buf, int count)
 {
-    __m128i s = _mm_setr_epi32((int)state->s1, (int)state->s2, (int)state->s3, 0);
-    const __m128i q = _mm_setr_epi32(13, 2, 3, 0), r = _mm_setr_epi32(19, 25, 11, 0);
-    const __m128i m = _mm_setr_epi32((int)0xFFFFFFFEU, (int)0xFFFFFFF8U, (int)0xFFFFFFF0U, 0);
-    const __m128i k = _mm_setr_epi32(12, 4, 17, 0);
-    const __m128i top = _mm_set1_epi32((int)0xFFFFFF00U);
-    const __m128 scale = _mm_set1_ps((float)(1.0 / 2147483648.0));
-#define ORVEX_TAUS_STEP(v) \
-    _mm_xor_si128(_mm_sllv_epi32(_mm_and_si128(v, m), k), \
-        _mm_srlv_epi32(_mm_xor_si128(_mm_sllv_epi32(v, q), v), r))
-    int i = 0;
-    // four draws at a time: the four states transposed, so that the words
-    // are combined and turned into floats four at once
-    for (; i + 4 <= count; i += 4)
-    {
-        __m128i s0 = ORVEX_TAUS_STEP(s), s1 = ORVEX_TAUS_STEP(s0);
-        __m128i s2 = ORVEX_TAUS_STEP(s1), s3 = ORVEX_TAUS_STEP(s2);
-        s = s3;
-        __m128 r0 = _mm_castsi128_ps(s0), r1 = _mm_castsi128_ps(s1);
-        __m128 r2 = _mm_castsi128_ps(s2), r3 = _mm_castsi128_ps(s3);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);   // r0: the four s1 words, r1: s2, r2: s3
-        __m128i x = _mm_xor_si128(_mm_xor_si128(_mm_castps_si128(r0), _mm_castps_si128(r1)),
-            _mm_castps_si128(r2));
-        __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(x, top)), scale);
-#if PD_FLOATSIZE == 64
-        // a double-precision host: the four draws widened one by one
-        float f4[4];
-        _mm_storeu_ps(f4, v);
-        for (int j = 0; j < 4; j++) buf[i + j] = f4[j];
-#else
-        _mm_storeu_ps(buf + i, v);
-#endif
-    }
-    for (; i < count; i++)
-    {
-        s = ORVEX_TAUS_STEP(s);
-        // s1 ^ s2 ^ s3 into lane 0 (lane 3 stays 0)
-        __m128i x = _mm_xor_si128(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
-        x = _mm_xor_si128(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 2, 0, 1)));
-        // through a float, so that a double-precision host's samples work too
-        buf[i] = _mm_cvtss_f32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(x, top)), scale));
-    }
-#undef ORVEX_TAUS_STEP
-    state->s1 = (uint32_t)_mm_cvtsi128_si32(s);
-    state->s2 = (uint32_t)_mm_extract_epi32(s, 1);
-    state->s3 = (uint32_t)_mm_extract_epi32(s, 2);
+    random_runs_v3_<true>(state, buf, count);
 }
 #endif
 
@@ -117,6 +168,81 @@ inline void random_fill_for(t_random_state *state, t_float *buf, int count)
     }
 #endif
     random_fill(state, buf, count);
+}
+
+template <bool V3>
+inline void random_bits_for(t_random_state *state, uint32_t *buf, int count)
+{
+#if ORVEX_HAVE_V3
+    if constexpr (V3)
+    {
+        random_bits_v3(state, buf, count);
+        return;
+    }
+#endif
+    random_bits(state, buf, count);
+}
+
+// ---- four double-precision sines at once -------------------------------------
+
+// fast_sin (frame/orvex_fastmath.h) of four arguments: for a map that takes
+// several independent sines per iteration, one evaluation in four lanes.
+inline void fast_sin4(const double x[4], double out[4])
+{
+    for (int l = 0; l < 4; l++) out[l] = fast_sin(x[l]);
+}
+
+#if ORVEX_HAVE_V3
+// The same operations as fast_sincos and its kernel, lane by lane (the
+// reduction's products are exact either way; the polynomials may fuse).
+__attribute__((target("avx2,fma"))) inline void fast_sin4_v3(const double x[4], double out[4])
+{
+    const __m256d v = _mm256_loadu_pd(x);
+    const __m256d absmask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d inrange = _mm256_cmp_pd(_mm256_and_pd(v, absmask), _mm256_set1_pd(823549.0), _CMP_LT_OQ);
+    if (_mm256_movemask_pd(inrange) != 15)
+    {
+        fast_sin4(x, out);
+        return;
+    }
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    const __m256d t = _mm256_add_pd(_mm256_mul_pd(v, _mm256_set1_pd(6.36619772367581382433e-01)), shift);
+    const __m256d k = _mm256_sub_pd(t, shift);
+    __m256d r = _mm256_sub_pd(v, _mm256_mul_pd(k, _mm256_set1_pd(1.57079632673412561417e+00)));
+    r = _mm256_sub_pd(r, _mm256_mul_pd(k, _mm256_set1_pd(6.07710050630396597660e-11)));
+    r = _mm256_sub_pd(r, _mm256_mul_pd(k, _mm256_set1_pd(2.02226624871116645580e-21)));
+    const __m256d z = _mm256_mul_pd(r, r), z2 = _mm256_mul_pd(z, z), z4 = _mm256_mul_pd(z2, z2);
+#define ORVEX_LIN(a, b) _mm256_add_pd(_mm256_set1_pd(a), _mm256_mul_pd(z, _mm256_set1_pd(b)))
+    const __m256d sp = _mm256_add_pd(_mm256_add_pd(ORVEX_LIN(-1.66666666666666324348e-01, 8.33333333332248946124e-03),
+        _mm256_mul_pd(z2, ORVEX_LIN(-1.98412698298579493134e-04, 2.75573137070700676789e-06))),
+        _mm256_mul_pd(z4, ORVEX_LIN(-2.50507602534068634195e-08, 1.58969099521155010221e-10)));
+    const __m256d cp = _mm256_add_pd(_mm256_add_pd(ORVEX_LIN(4.16666666666666019037e-02, -1.38888888888741095749e-03),
+        _mm256_mul_pd(z2, ORVEX_LIN(2.48015872894767294178e-05, -2.75573143513906633035e-07))),
+        _mm256_mul_pd(z4, ORVEX_LIN(2.08757232129817482790e-09, -1.13596475577881948265e-11)));
+#undef ORVEX_LIN
+    const __m256d sn = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, z), sp));
+    const __m256d one = _mm256_set1_pd(1.0), hz = _mm256_mul_pd(_mm256_set1_pd(0.5), z);
+    const __m256d w = _mm256_sub_pd(one, hz);
+    const __m256d cs = _mm256_add_pd(w, _mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(one, w), hz), _mm256_mul_pd(z2, cp)));
+    // quadrant from the low bits of t: odd takes the cosine, bit 1 negates
+    const __m256i q = _mm256_castpd_si256(t);
+    const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(1)));
+    const __m256d neg = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, _mm256_set1_epi64x(2)), 62));
+    _mm256_storeu_pd(out, _mm256_xor_pd(_mm256_blendv_pd(sn, cs, odd), neg));
+}
+#endif
+
+template <bool V3>
+inline void fast_sin4_for(const double x[4], double out[4])
+{
+#if ORVEX_HAVE_V3
+    if constexpr (V3)
+    {
+        fast_sin4_v3(x, out);
+        return;
+    }
+#endif
+    fast_sin4(x, out);
 }
 
 } // namespace orvex

@@ -7,9 +7,18 @@ Fields: name, family, desc (one line), box (the object box shown), example
 box), dsp (add DSP switches), inlets, outlets, args, flags, messages,
 multichannel, notes, errors (console texts, quoted as printed); optional:
 see_also (names, or boxes with arguments; default: the neighbours in the same
-help file, then in the family), aliases (other class names that share this
-help patch) and console (lines the object prints by design when it is created,
-verbatim; the help patch's META lists them and the checks accept them).
+help file, then in the family); aliases (other class names that share this
+help patch); console (lines the object prints by design when it is created,
+verbatim; the help patch's META lists them and the checks accept them);
+deprecated (True: the overview names the object without creating it, as it
+complains when created); abstraction (the boxes of <name>-example.pd, an
+abstraction the example uses, for an object that acts only inside one);
+click (the texts of the message boxes the example needs clicked before it
+shows anything, in order; by default nothing is clicked in an example with
+sound and the first message box in one without); effect (for an example
+whose effect a pd without a GUI cannot see, what the user sees instead: the
+check then only opens it and clicks). Set with clicks() and ranges() at the
+end of a data file: click, and the range of every number box the user drags.
 
 Example lines: 'label obj|msg x y text', 'label atom x y [width] [=value]
 [label]' (a number box; without a value or label, those of the inlet it feeds
@@ -115,10 +124,11 @@ MISMATCH = ('carry one channel (shared by all channels) or as many channels as t
             'error at each DSP build')
 
 
-def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns=''):
+def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns='', width=12):
     """A control example: message boxes in one row (each to inlet 0 or a given
     inlet), the object, and under every outlet a [print] (the console shows
-    the exact message) beside a [list] into a list box that shows it here."""
+    the exact message) beside a [list] into a list box that shows it here
+    (width characters wide, as wide as what the example prints)."""
     lines, conns = [], []
     x = 20
     for i, m in enumerate(msgs):
@@ -132,8 +142,34 @@ def control(box, msgs, n_out, n_in=1, prints=None, extra='', extra_conns=''):
     px = 20
     for k in range(n_out):
         lines.append('l%d obj %d %d list' % (k, px, oy + 50))
-        lines.append('v%d list %d %d 12' % (k, px, oy + 85))
+        lines.append('v%d list %d %d %d' % (k, px, oy + 85, width))
         lines.append('p%d obj %d %d print %s' % (k, px + 50, oy + 50, names[k]))
         conns += ['o.%d>l%d.0' % (k, k), 'l%d.0>v%d.0' % (k, k), 'o.%d>p%d.0' % (k, k)]
-        px += max(50 + len('print ' + names[k]) * 7 + 24, 12 * 7 + 30)
+        px += max(50 + len('print ' + names[k]) * 7 + 24, width * 7 + 30)
     return '\n'.join(lines) + '\n' + extra + '\n> ' + ' '.join(conns) + ' ' + extra_conns
+
+
+def clicks(table):
+    """Sets the click field ({name: [message texts]}) of objects described so
+    far."""
+    for o in OBJECTS:
+        if o['name'] in table:
+            o['click'] = list(table[o['name']])
+
+
+RANGES = {}
+
+
+def ranges(table):
+    """Number box ranges ({name: {number box label: (low, high)}}): what each
+    number box of the example may be dragged or typed to (its inlet's
+    accepted range, kept where the example stays stable). make-help.py
+    requires one for every number box that no box feeds."""
+    for name, boxes in table.items():
+        RANGES.setdefault(name, {}).update(boxes)
+
+
+def arg_note(text):
+    """An item of args that is no argument of its own but says how the
+    arguments are read: the reference shows it after them, unnumbered."""
+    return ('note', text)

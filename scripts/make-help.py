@@ -21,6 +21,8 @@ or "1e-06").
     scripts/make-help.py            write every help patch
     scripts/make-help.py fm~ pm~    write only these
     scripts/make-help.py --list     print name TAB help patch TAB description
+    scripts/make-help.py --check    write nothing; list the committed patches that
+                                    differ from what would be written (exit 1)
 """
 import glob
 import os
@@ -32,7 +34,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from help_common import OBJECTS, LIBRARY, LICENSE, AUTHOR  # noqa: E402
+from help_common import OBJECTS, RANGES, LIBRARY, LICENSE, AUTHOR  # noqa: E402
 
 
 def load_objects():
@@ -46,6 +48,8 @@ def load_objects():
                 o.setdefault('topic', os.path.relpath(data, ROOT))
     seen = {}
     for o in OBJECTS:
+        if o['name'] in RANGES:
+            o['ranges'] = RANGES[o['name']]
         for key in ('name', 'family', 'desc', 'box', 'example'):
             if key not in o:
                 raise ValueError('%s: help data has no %s' % (o.get('name', '?'), key))
@@ -54,6 +58,9 @@ def load_objects():
         if o['name'] in seen:
             raise ValueError(o['name'] + ': described twice')
         seen[o['name']] = o
+    for name in RANGES:
+        if name not in seen:
+            raise ValueError(name + ': number box ranges for an object without help data')
     return OBJECTS
 
 
@@ -141,6 +148,8 @@ def label_word(text):
         words = words[1:]
     if len(words) > 3:
         words = words[:2]
+        while len(words) > 1 and words[-1].lower() in ('of', 'in', 'to', 'for', 'at'):
+            words = words[:-1]      # "frequency of", "limit in": the noun alone
     if not words or words[0][0].isdigit():
         return None         # "1 when ...": no name to show
     return ' '.join(words)
@@ -282,7 +291,7 @@ def atom_defaults(boxes, conns, o):
     words = o['box'].split()[1:]
     while words and words[0].startswith('-') and not re.match(r'^-[\d.]', words[0]):
         words = words[1:]
-    arg_texts = [a for a in (o.get('args') or [])]
+    arg_texts = [a for a in (o.get('args') or []) if isinstance(a, str)]
 
     labels = [label_word(t) or '' for t in inlet_texts]
 
@@ -504,6 +513,7 @@ def place_example(cv, o, top):
     inits = []
     dacs = []
     labelled = []
+    fine = []
     for label, kind, x, y, rest in boxes:
         y += top
         if kind == 'obj':
@@ -532,14 +542,32 @@ def place_example(cv, o, top):
             if value == '0':
                 value = None        # a number box shows 0 by itself
             recv = '-'
-            if kind == 'atom' and value is not None and label not in fed_atoms:
+            if kind == 'atom' and label not in fed_atoms:
+                # every number box the user drags has a receive name: [pd init]
+                # sets the start value there (the checks drive it there too)
                 key = 'init-' + re.sub(r'[^A-Za-z0-9]', '_', label)
                 recv = '\\$0-' + key
-                inits.append((key, value))
+                if value is not None:
+                    inits.append((key, value))
             tag = {'atom': 'floatatom', 'sym': 'symbolatom', 'list': 'listbox'}[kind]
             ltext = lab.replace(' ', '\\ ') if lab else '-'
             w = int(width) * CHAR_W + 6
-            i = cv.add('#X %s %d %d %s 0 0 {pos} %s %s - 0;' % (tag, x, y, width, ltext, recv),
+            # a number box the user drags carries Pd's lower and upper limits:
+            # its inlet's range, so that no drag leaves it (or makes the
+            # example run away); one the example feeds shows what comes
+            lo = hi = '0'
+            if kind == 'atom' and label not in fed_atoms:
+                rng = o.get('ranges', {}).get(label)
+                if rng is None:
+                    raise ValueError('%s: number box %s has no range' % (o['name'], label))
+                lo, hi = fmt_num(rng[0]), fmt_num(rng[1])
+                if value is not None and not rng[0] <= float(value) <= rng[1]:
+                    raise ValueError('%s: number box %s starts outside its range'
+                                     % (o['name'], label))
+                if rng[1] - rng[0] <= 10:
+                    fine.append(label)
+            i = cv.add('#X %s %d %d %s %s %s {pos} %s %s - 0;' % (tag, x, y, width, lo, hi,
+                                                                  ltext, recv),
                        label, (x, y, x + w, y + LINE_H + 6))
             if lab:
                 labelled.append((i, len(cv.rects) - 1, lab))
@@ -573,7 +601,11 @@ def place_example(cv, o, top):
         cv.connect(la, oa, lb, ib)
     place_labels(cv, labelled, wires)
     main = cv.labels.get(main_box_label(boxes, o))
-    return cv.bottom(), main, inits, dacs
+    for label in o.get('ranges', {}):
+        if label not in [b[0] for b in boxes if b[1] == 'atom' and b[0] not in fed_atoms]:
+            raise ValueError('%s: a range for %s, which is no number box to drag'
+                             % (o['name'], label))
+    return cv.bottom(), main, inits, dacs, bool(fine)
 
 
 def place_labels(cv, labelled, wires):
@@ -586,16 +618,23 @@ def place_labels(cv, labelled, wires):
             not any(seg_crosses(*w, r) for w in wires)
     for line, ri, lab in labelled:
         x1, y1, x2, y2 = cv.rects[ri]
-        lw = len(lab) * CHAR_W + 8
-        tries = [(1, (x2, y1, x2 + lw, y2)), (0, (x1 - lw, y1, x1, y2)),
-                 (2, (x1, y1 - LINE_H - 2, x1 + lw, y1)), (3, (x1, y2, x1 + lw, y2 + LINE_H + 2))]
-        for pos, r in tries:
-            if r[0] >= 0 and free(r, ri):
+        old = '{pos} ' + lab.replace(' ', '\\ ')
+        # the whole label, else its first word (a box the user drags is
+        # named); where neither fits it is dropped
+        for text in (lab, lab.split()[0]):
+            lw = len(text) * CHAR_W + 8
+            tries = [(1, (x2, y1, x2 + lw, y2)), (0, (x1 - lw, y1, x1, y2)),
+                     (2, (x1, y1 - LINE_H - 2, x1 + lw, y1)),
+                     (3, (x1, y2, x1 + lw, y2 + LINE_H + 2))]
+            placed = [(pos, r) for pos, r in tries if r[0] >= 0 and free(r, ri)]
+            if placed:
+                pos, r = placed[0]
                 cv.rects.append(r)
-                cv.lines[line] = cv.lines[line].replace('{pos}', str(pos))
+                cv.lines[line] = cv.lines[line].replace(
+                    old, '%d %s' % (pos, text.replace(' ', '\\ ')))
                 break
         else:
-            cv.lines[line] = cv.lines[line].replace('{pos} ' + lab.replace(' ', '\\ '), '0 -')
+            cv.lines[line] = cv.lines[line].replace(old, '0 -')
 
 
 def output_subpatch(cv, dacs):
@@ -682,12 +721,16 @@ def reference(o):
     section('outlets:', numbered_items('outlet', o.get('outlets', [])))
     args = o.get('args')
     if args:
-        section('arguments:', ['%d: %s' % (i + 1, a) for i, a in enumerate(args)])
+        named = [a for a in args if isinstance(a, str)]
+        section('arguments:', ['%d: %s' % (i + 1, a) for i, a in enumerate(named)] +
+                [a[1] for a in args if not isinstance(a, str)])
     elif args is not None:
         section('arguments:', ['none'])
     section('flags:', list(o.get('flags', [])))
     section('messages:', list(o.get('messages', [])))
-    section('multichannel:', list(o.get('multichannel', [])))
+    # the section's title says it: an item's own "Multichannel:" goes
+    section('multichannel:', [re.sub(r'^Multichannel: (.)', lambda m: m.group(1).upper(), t)
+                              for t in o.get('multichannel', [])])
     section('console texts:', list(o.get('errors', [])))
     return cv, y + 20
 
@@ -699,6 +742,11 @@ def meta(o):
     rows += [('ALIAS', a) for a in o.get('aliases', [])]
     # lines opening the help patch prints by design (checked by the tests)
     rows += [('CONSOLE', t) for t in o.get('console', [])]
+    # message boxes the example needs clicked before it shows anything (the
+    # check in the real pd clicks them, in this order)
+    rows += [('CLICK', t) for t in o.get('click', [])]
+    if 'effect' in o:
+        rows.append(('EFFECT', o['effect']))
     rows += [('LIBRARY', LIBRARY), ('LICENSE', LICENSE), ('AUTHOR', AUTHOR)]
     for key, val in rows:
         y += cv.text(20, y, '%s %s' % (key, val), 70) + 4
@@ -769,7 +817,7 @@ def make_patch(o, objects):
     top = y
     first = len(cv.rects)
 
-    bottom, main, inits, dacs = place_example(cv, o, top)
+    bottom, main, inits, dacs, fine = place_example(cv, o, top)
     if dacs:
         output_subpatch(cv, dacs)
         bottom = max(bottom, cv.bottom())
@@ -780,7 +828,11 @@ def make_patch(o, objects):
     # right column: notes, then reference, see also, meta
     rx = left_right + COL_GAP
     ry = top
-    for t in o.get('notes', []):
+    notes = list(o.get('notes', []))
+    if fine:
+        # a number box steps by 1 per pixel of a drag, by 0.01 with Shift
+        notes.append('Shift-drag a number box for steps of 0.01.')
+    for t in notes:
         ry += cv.text(rx, ry, t, RIGHT_CHARS) + GAP
     ry += 10
     ref, ref_h = reference(o)
@@ -812,6 +864,7 @@ def make_patch(o, objects):
                   'sets the number boxes of the example to its start values', 40)
         cv.sub(rx + 100, ry, 'init', init, 420, 200 + LINE_H * len(inits))
     ry += 40
+    ry += browse_box(cv, rx, ry, page_path(o['name']), 'open the reference page in the browser')
 
     width = rx + RIGHT_W + 20
     height = max(bottom, ry, cv.bottom()) + 30
@@ -862,9 +915,16 @@ def overview(objects):
                          70) + 12
         bw = max(len(o['name']) for o in members) * CHAR_W + 30
         for o in members:
-            inner.obj(20, iy, o['name'])
             names = ', '.join(o.get('aliases', []))
             desc = o['desc'] + (' (also %s)' % names if names else '')
+            if o.get('deprecated'):
+                # a deprecated object says so at error level when it is
+                # created: it is named, not created, so the overview opens
+                # without an error
+                inner.text(20, iy, o['name'], bw // CHAR_W - 4)
+                desc += ' - not created here: open %s-help.pd' % o['name']
+            else:
+                inner.obj(20, iy, o['name'])
             h = inner.text(20 + bw, iy + 2, desc, 64)
             iy += max(h, LINE_H + 6) + 8
         cv.sub(20, y, fam, inner, 20 + bw + 64 * CHAR_W + 30, iy + 20)
@@ -875,18 +935,74 @@ def overview(objects):
     mcv = Canvas()
     my = 14
     rows = [('DESCRIPTION', 'overview of the %s library' % LIBRARY)]
-    rows += [('CONSOLE', t) for o in objects for t in o.get('console', [])]
+    rows += [('CONSOLE', t) for o in objects if not o.get('deprecated')
+             for t in o.get('console', [])]
     for key, val in rows:
         my += mcv.text(20, my, '%s %s' % (key, val), 70) + 4
     cv.sub(20, y, 'META', mcv, 560, my + 20)
     y += 40
+    y += browse_box(cv, 20, y, page_path('index'), 'open the reference in the browser, with a search')
     out = ['#N canvas 40 40 720 %d %d;' % (y + 30, FONT)]
     out += cv.render()
     return '\n'.join(out) + '\n'
 
 
+def page_path(name):
+    """The object's page of the HTML reference, relative to the help patch
+    (the reference is the doc/ folder beside the help patches)."""
+    return 'doc/%s.html' % name
+
+
+def browse_box(cv, x, y, page, text):
+    """A message box that opens the page in the system's web browser, and
+    under its right end [pd browse], where [pdcontrol] makes the page's path
+    absolute (the browser does not know the patch's folder) and opens it.
+    Added last, so that the numbers of the patch's other boxes stay as they
+    are. Returns the height taken."""
+    inner = Canvas()
+    boxes = [inner.obj(20, 20, 'inlet'), inner.obj(20, 50, 't b'),
+             inner.msg(20, 80, 'dir 0 ' + page), inner.obj(20, 110, 'pdcontrol'),
+             inner.msg(20, 140, 'browse $1'), inner.obj(20, 170, 'pdcontrol')]
+    for a, b in zip(boxes, boxes[1:]):
+        inner.connect(a, 0, b, 0)
+    inner.text(200, 110, 'the path beside this patch', 28)
+    m = cv.msg(x, y, text)
+    w = len(text) * CHAR_W + 14
+    s = cv.sub(x + w - 40, y + 30, 'browse', inner, 440, 220)
+    cv.connect(m, 0, s, 0)
+    return 60
+
+
 def help_path(o):
     return os.path.join(ROOT, 'objects', o['family'], o['name'] + '-help.pd')
+
+
+def example_path(o):
+    return os.path.join(ROOT, 'objects', o['family'], o['name'] + '-example.pd')
+
+
+def example_abstraction(o):
+    """<name>-example.pd, the abstraction an object that acts only inside one
+    is shown in: 'abstraction' holds its boxes as the example does (without
+    {box}), each wire through an inlet or outlet of its own."""
+    cv = Canvas()
+    boxes, conns = parse_example({'example': o['abstraction'], 'box': o['box']})
+    for label, kind, x, y, rest in boxes:
+        if kind == 'obj':
+            cv.obj(x, y, rest, label)
+        elif kind == 'text':
+            chars = 40
+            if rest.startswith('f='):
+                wd, rest = rest.split(None, 1)
+                chars = int(wd[2:])
+            cv.text(x, y, rest, chars)
+        else:
+            raise ValueError('%s: an example abstraction holds objects and comments' % o['name'])
+    for la, oa, lb, ib in conns:
+        cv.connect(la, oa, lb, ib)
+    out = ['#N canvas 80 60 %d %d %d;' % (cv.right() + 30, cv.bottom() + 30, FONT)]
+    out += cv.render()
+    return '\n'.join(out) + '\n'
 
 
 def main():
@@ -897,22 +1013,46 @@ def main():
             for a in o.get('aliases', []):
                 print('%s\t%s\t%s' % (a, o['family'], o['desc']))
         return
-    wanted = set(sys.argv[1:])
+    check = sys.argv[1:] == ['--check']
+    wanted = set() if check else set(sys.argv[1:])
+    out = {}
     if not wanted:
-        path = os.path.join(ROOT, 'objects', 'orvex-help.pd')
-        with open(path, 'w') as f:
-            f.write(overview(objects))
-        print(path)
+        out[os.path.join(ROOT, 'objects', 'orvex-help.pd')] = overview(objects)
     for o in objects:
         if wanted and o['name'] not in wanted:
             continue
         text, main_box = make_patch(o, objects)
         if main_box is None:
             raise ValueError(o['name'] + ': the example holds no box of the object')
-        with open(help_path(o), 'w') as f:
+        out[help_path(o)] = text
+        if 'abstraction' in o:
+            out[example_path(o)] = example_abstraction(o)
+    if check:
+        stale = [p for pattern in ('*-help.pd', '*-example.pd')
+                 for p in sorted(glob.glob(os.path.join(ROOT, 'objects', '*', pattern)))
+                 if p not in out]
+        differ = []
+        for path, text in sorted(out.items()):
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                differ.append(path)
+        for p in differ:
+            print('make-help.py: %s differs from what the help data gives'
+                  % os.path.relpath(p, ROOT))
+        for p in stale:
+            print('make-help.py: %s has no help data' % os.path.relpath(p, ROOT))
+        if differ or stale:
+            print('make-help.py: run scripts/make-help.py and commit the patches')
+            sys.exit(1)
+        return
+    for path, text in out.items():
+        with open(path, 'w') as f:
             f.write(text)
-        print(help_path(o))
-
+        print(path)
 
 if __name__ == '__main__':
     main()

@@ -108,12 +108,7 @@ struct BuildAtLoad
 // ---- random numbers -------------------------------------------------------
 inline uint32_t mix32(uint32_t h)
 {
-    h ^= h >> 16;
-    h *= 0x7feb352dU;
-    h ^= h >> 15;
-    h *= 0x846ca68bU;
-    h ^= h >> 16;
-    return h;
+    return orvex_random_mix(h);
 }
 
 std::atomic<int> next_id{1};
@@ -123,18 +118,6 @@ uint32_t process_salt()
     static const uint32_t salt =
         mix32((uint32_t)time(nullptr) ^ mix32((uint32_t)getpid() * 2654435761U));
     return salt;
-}
-
-inline uint32_t taus88(uint32_t *s1, uint32_t *s2, uint32_t *s3)
-{
-    uint32_t b;
-    b = ((*s1 << 13) ^ *s1) >> 19;
-    *s1 = ((*s1 & 0xFFFFFFFEU) << 12) ^ b;
-    b = ((*s2 << 2) ^ *s2) >> 25;
-    *s2 = ((*s2 & 0xFFFFFFF8U) << 4) ^ b;
-    b = ((*s3 << 3) ^ *s3) >> 11;
-    *s3 = ((*s3 & 0xFFFFFFF0U) << 17) ^ b;
-    return *s1 ^ *s2 ^ *s3;
 }
 
 // ---- host bindings ----------------------------------------------------------
@@ -195,26 +178,26 @@ uint32_t get_seed(t_symbol *, int ac, t_atom *av, int id)
 
 void random_init(t_random_state *rstate, uint32_t seed)
 {
-    // taus88 needs s1 > 1, s2 > 7, s3 > 15
-    uint32_t a = mix32(seed + 0x6a09e667U), b = mix32(seed + 0xbb67ae85U),
-             c = mix32(seed + 0x3c6ef372U);
-    rstate->s1 = a < 2 ? a + 2 : a;
-    rstate->s2 = b < 8 ? b + 8 : b;
-    rstate->s3 = c < 16 ? c + 16 : c;
-    for (int i = 0; i < 8; i++) taus88(&rstate->s1, &rstate->s2, &rstate->s3);
+    // any three words will do: a starting count, a count of wraps, a key
+    rstate->s1 = mix32(seed + 0x6a09e667U);
+    rstate->s2 = mix32(seed + 0xbb67ae85U);
+    rstate->s3 = mix32(seed + 0x3c6ef372U);
 }
 
 t_float random_frand(uint32_t *s1, uint32_t *s2, uint32_t *s3)
 {
-    // 24 significant bits, so the value and 0.5 * value + 0.5 are exact floats
-    // (the header's orvex_random_frand is the same draw, inlined)
-    int32_t v = (int32_t)(taus88(s1, s2, s3) & 0xFFFFFF00U);
-    return (t_float)v * (t_float)(1.0 / 2147483648.0);
+    t_random_state st = {*s1, *s2, *s3};
+    t_float v = orvex_random_frand(&st);
+    *s1 = st.s1, *s2 = st.s2, *s3 = st.s3;
+    return v;
 }
 
 uint32_t random_trand(uint32_t *s1, uint32_t *s2, uint32_t *s3)
 {
-    return taus88(s1, s2, s3);
+    t_random_state st = {*s1, *s2, *s3};
+    uint32_t v = orvex_random_next(&st);
+    *s1 = st.s1, *s2 = st.s2, *s3 = st.s3;
+    return v;
 }
 
 void init_fade_tables(void)

@@ -6,7 +6,8 @@
 // comment and lie inside their window, no wire of a help patch runs through a
 // box it does not connect, and no comment loses text to Pd's reading of
 // numbers. The real pd binary opens every help patch headless,
-// with DSP on, and prints no error.
+// with DSP on, and prints no error; and each example does what it shows,
+// without running away when its number boxes are at their limits.
 #include "orvex_host.h"
 
 #include <g_canvas.h>
@@ -18,11 +19,15 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <dirent.h>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -573,10 +578,302 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Layout);
 
 // ------------------------------------------------------------ real pd
 
-// The real pd binary opens each help patch headless, switches DSP on, and
-// prints neither "couldn't create" nor an error line that the patch does not
-// list as expected.
-TEST(HelpInRealPd, EveryHelpPatchOpensWithoutError)
+namespace {
+
+// The root canvas of a patch file: its boxes in creation order (index ->
+// statement) and its connections.
+struct RootBoxes
+{
+    std::vector<Stmt> boxes;
+    std::vector<std::array<int, 4>> connects;
+};
+
+RootBoxes root_boxes(const std::string &text)
+{
+    RootBoxes out;
+    int depth = 0;
+    for (const Stmt &s : statements(text))
+    {
+        if (s.w.size() >= 2 && s.w[0] == "#N" && s.w[1] == "canvas")
+        {
+            depth++;
+            continue;
+        }
+        if (s.w.size() >= 2 && s.w[0] == "#X" && s.w[1] == "restore") depth--;
+        if (depth != 1) continue;
+        if (counts_as_box(s)) out.boxes.push_back(s);
+        else if (s.w.size() == 6 && s.w[0] == "#X" && s.w[1] == "connect")
+            out.connects.push_back({atoi(s.w[2].c_str()), atoi(s.w[3].c_str()),
+                atoi(s.w[4].c_str()), atoi(s.w[5].c_str())});
+    }
+    return out;
+}
+
+// A box's text after "#X kind x y" (escapes kept).
+std::string stmt_text(const Stmt &s)
+{
+    std::string t;
+    for (size_t i = 4; i < s.w.size(); i++) t += (t.empty() ? "" : " ") + s.w[i];
+    return t;
+}
+
+// The META rows "CLICK <text>": message boxes of the example that the check
+// clicks (the example shows its effect only after them).
+std::vector<std::string> meta_rows(const FileCanvas &fc, const std::string &key)
+{
+    std::vector<std::string> out;
+    for (const auto &kv : fc.subs)
+    {
+        const Stmt &restore = fc.boxes[kv.first];
+        if (restore.w.size() < 6 || restore.w[5] != "META") continue;
+        for (const Stmt &s : kv.second.boxes)
+            if (s.w.size() > 5 && s.w[1] == "text" && s.w[4] == key)
+            {
+                std::string t = comment_text(s);
+                out.push_back(t.substr(key.size() + 1));
+            }
+    }
+    return out;
+}
+
+// A message's words without commas and semicolons (a comment shows a
+// message's semicolons as commas).
+std::string bare(const std::string &t)
+{
+    std::string s;
+    for (char c : t)
+        if (c != ',' && c != ';') s += c;
+    return normal_text(s);
+}
+
+// What one help example is run with and watched for.
+struct EffectRun
+{
+    std::string patch;              // the help patch with the probes added
+    bool sounds = false;            // it has a [pd output]
+    bool moves = false;             // the object's signal outlets are probed
+    std::vector<std::string> prints;    // print names whose lines count as output
+    std::string why;                // why no run is possible, if so
+    bool example = true;            // false for the overview
+    bool signal = false;            // a signal object's example
+    bool effect = false;            // META says what it shows that pd without a GUI cannot
+};
+
+// The help patch as the user opens it, with boxes appended after it (so the
+// example's own boxes keep their numbers): a [loadbang] that, once the
+// [pd init] start values are in, clicks the message box the check needs,
+// probes on what enters [pd output] and on the object's signal outlets,
+// prints on what feeds the example's number and list boxes, and a quit after
+// three seconds of logical time (the host runs in batch mode, as fast as it
+// can).
+EffectRun effect_run(const std::string &file, const std::string &text)
+{
+    EffectRun r;
+    const std::string name = file.substr(0, file.size() - 8);
+    RootBoxes rb = root_boxes(text);
+    if (file == "orvex-help.pd")
+    {
+        // the overview holds no example: it opens and quits
+        int n = (int)rb.boxes.size();
+        r.patch = text + "#X obj 0 0 loadbang;\n#X msg 0 0 \\; pd quit;\n#X connect " +
+            std::to_string(n) + " 0 " + std::to_string(n + 1) + " 0;\n";
+        r.example = false;
+        return r;
+    }
+    FileCanvas fc = parse_file(text);
+    std::vector<std::string> clicks = meta_rows(fc, "CLICK");
+    r.effect = !meta_rows(fc, "EFFECT").empty();
+    std::vector<int> outputs, mains, msgs, shown, dragged;
+    static const std::set<std::string> shows = {"bng", "tgl", "nbx", "hsl", "vsl", "hradio",
+        "vradio", "vu"};
+    for (size_t i = 0; i < rb.boxes.size(); i++)
+    {
+        const Stmt &s = rb.boxes[i];
+        if (s.w[1] == "restore" && s.w.size() > 5 && s.w[4] == "pd" && s.w[5] == "output")
+            outputs.push_back((int)i);
+        else if (s.w[1] == "obj" && s.w.size() > 4 && s.w[4] == name)
+            mains.push_back((int)i);
+        else if (s.w[1] == "msg")
+            msgs.push_back((int)i);
+        if (s.w[1] == "floatatom" && s.w.size() > 9 && s.w[9] != "-" &&
+            atof(s.w[5].c_str()) < atof(s.w[6].c_str()))
+            dragged.push_back((int)i);
+        if (s.w[1] == "floatatom" || s.w[1] == "symbolatom" || s.w[1] == "listbox" ||
+            (s.w[1] == "obj" && s.w.size() > 4 && shows.count(s.w[4])))
+            shown.push_back((int)i);
+    }
+    for (const Stmt &s : statements(text))
+        if (s.w.size() > 5 && s.w[0] == "#X" && s.w[1] == "obj" && s.w[4] == "print")
+            r.prints.push_back(unescape(s.w[5]));
+    r.prints.push_back("orvex-shown");
+    r.sounds = !outputs.empty();
+    r.signal = name.back() == '~';
+
+    // which message boxes to click: the ones META names, else for an example
+    // without sound the first one
+    std::vector<int> click;
+    for (const std::string &c : clicks)
+    {
+        bool found = false;
+        for (int m : msgs)
+            if (bare(stmt_text(rb.boxes[m])) == bare(c)) click.push_back(m), found = true;
+        if (!found) r.why = "META names the message box '" + c + "', which the example lacks";
+    }
+    if (clicks.empty() && !r.sounds)
+        for (int m : msgs)
+            if (rb.boxes[m].w.size() > 4 && rb.boxes[m].w[4] != "\\;")
+            {
+                click.push_back(m);     // the first that is not a "; pd dsp 1"
+                break;
+            }
+
+    std::ostringstream add;
+    int n = (int)rb.boxes.size();
+    auto obj = [&](const std::string &t) {
+        add << "#X obj 0 0 " << t << ";\n";
+        return n++;
+    };
+    auto connect = [&](int a, int o, int b, int i) {
+        add << "#X connect " << a << " " << o << " " << b << " " << i << ";\n";
+    };
+    // a probe: per inlet the first four channels of what comes in, each
+    // through [env~] into a threshold (with diff, through [hip~ 5] first: a
+    // constant gives nothing); after the first half second (the start values
+    // set, filters settled) every window above the threshold prints a line.
+    // Without diff a level above 120 dB (an RMS of 10), or not a number,
+    // prints at once: the example runs away.
+    auto probe = [&](int inlets, bool diff, const std::string &tag) {
+        add << "#N canvas 0 0 400 300 probe 12;\n";
+        const int chans = 4, per = 3;       // boxes per channel
+        const int stride = 2 + chans * per; // boxes per inlet
+        for (int c = 0; c < inlets; c++)
+        {
+            add << "#X obj 10 10 inlet~;\n#X obj 10 30 snake~ out " << chans << ";\n";
+            for (int j = 0; j < chans; j++)
+                add << "#X obj 10 50 " << (diff ? "hip~ 5" : "moses 120") << ";\n"
+                    << "#X obj 10 70 env~ 4096 2048;\n#X obj 10 90 moses 30;\n";
+        }
+        const int k = stride * inlets;
+        add << "#X obj 10 100 spigot;\n#X obj 10 130 print " << tag << ";\n"
+            << "#X obj 200 10 loadbang;\n#X obj 200 40 delay 500;\n#X msg 200 70 1;\n"
+            << "#X obj 200 100 print orvex-loud;\n";
+        for (int c = 0; c < inlets; c++)
+        {
+            int in = stride * c;
+            add << "#X connect " << in << " 0 " << in + 1 << " 0;\n";
+            for (int j = 0; j < chans; j++)
+            {
+                int b = in + 2 + per * j;   // hip~ or the loudness threshold
+                add << "#X connect " << in + 1 << " " << j << " " << (diff ? b : b + 1) << " 0;\n";
+                if (diff) add << "#X connect " << b << " 0 " << b + 1 << " 0;\n";
+                else add << "#X connect " << b + 1 << " 0 " << b << " 0;\n#X connect " << b
+                         << " 1 " << k + 5 << " 0;\n";
+                add << "#X connect " << b + 1 << " 0 " << b + 2 << " 0;\n";
+                add << "#X connect " << b + 2 << " 1 " << k << " 0;\n";
+            }
+        }
+        add << "#X connect " << k << " 0 " << k + 1 << " 0;\n#X connect " << k + 2 << " 0 " << k + 3
+            << " 0;\n#X connect " << k + 3 << " 0 " << k + 4 << " 0;\n#X connect " << k + 4 << " 0 "
+            << k << " 1;\n";
+        add << "#X restore 0 0 pd probe;\n";
+        return n++;
+    };
+    if (r.sounds)
+    {
+        int channels = 1;
+        for (auto &c : rb.connects)
+            if (std::count(outputs.begin(), outputs.end(), c[2])) channels = std::max(channels, c[3] + 1);
+        int p = probe(channels, false, "orvex-sound");
+        for (auto &c : rb.connects)
+            if (std::count(outputs.begin(), outputs.end(), c[2])) connect(c[0], c[1], p, c[3]);
+    }
+    // the object's outlets that feed a signal box (a name ending in ~),
+    // through [hip~ 5]: a signal that stays constant (a trigger that never
+    // comes, a held value that never changes) gives nothing
+    if (r.sounds && name.back() == '~')
+    {
+        std::vector<std::array<int, 2>> outs;
+        for (auto &c : rb.connects)
+        {
+            if (!std::count(mains.begin(), mains.end(), c[0])) continue;
+            const Stmt &to = rb.boxes[c[2]];
+            std::string cls = to.w.size() > 4 ? to.w[4] : "";
+            bool sig = (to.w[1] == "obj" && !cls.empty() && cls.back() == '~') ||
+                (to.w[1] == "restore" && std::count(outputs.begin(), outputs.end(), c[2]));
+            std::array<int, 2> o = {c[0], c[1]};
+            if (sig && !std::count(outs.begin(), outs.end(), o)) outs.push_back(o);
+        }
+        if (!outs.empty())
+        {
+            r.moves = true;
+            int p = probe((int)outs.size(), true, "orvex-moves");
+            for (size_t k = 0; k < outs.size(); k++) connect(outs[k][0], outs[k][1], p, (int)k);
+        }
+    }
+    // prints on what the example's number and list boxes are sent
+    if (!shown.empty())
+    {
+        int pr = obj("print orvex-shown");
+        for (auto &c : rb.connects)
+            if (std::count(shown.begin(), shown.end(), c[2])) connect(c[0], c[1], pr, 0);
+    }
+    // the clicks, after the start values (a marker line first: output counts
+    // from there)
+    int lb = obj("loadbang");
+    int dl = obj("delay 600");
+    connect(lb, 0, dl, 0);
+    int mark = obj("print orvex-click");
+    connect(dl, 0, mark, 0);
+    for (int m : click) connect(dl, 0, m, 0);
+    // then every number box the user drags goes to its upper limits, later
+    // to its lower ones: the example must not run away at any of them
+    // (their receive names begin with the patch's $0, which a message box
+    // gets through [f $0] as $1)
+    std::string high, low;
+    for (int a : dragged)
+    {
+        std::string recv = rb.boxes[a].w[9];
+        if (recv.rfind("\\$0", 0) == 0) recv = "\\$1" + recv.substr(3);
+        high += "\\; " + recv + " " + rb.boxes[a].w[6] + " ";
+        low += "\\; " + recv + " " + rb.boxes[a].w[5] + " ";
+    }
+    if (!dragged.empty())
+    {
+        int dh = obj("delay 1500"), dl2 = obj("delay 2200");
+        connect(lb, 0, dh, 0);
+        connect(lb, 0, dl2, 0);
+        // what comes after this line does not count as the example's effect
+        int limits = obj("print orvex-limits");
+        connect(dh, 0, limits, 0);
+        int fh = obj("f \\$0"), fl = obj("f \\$0");
+        connect(dh, 0, fh, 0);
+        connect(dl2, 0, fl, 0);
+        add << "#X msg 0 0 " << high << ";\n";
+        connect(fh, 0, n++, 0);
+        add << "#X msg 0 0 " << low << ";\n";
+        connect(fl, 0, n++, 0);
+    }
+    int quit = obj("delay 3000");
+    connect(lb, 0, quit, 0);
+    add << "#X msg 0 0 \\; pd quit;\n";
+    connect(quit, 0, n++, 0);
+    r.patch = text + add.str();
+    return r;
+}
+
+} // namespace
+
+// The real pd binary opens each help patch headless, with DSP on, and prints
+// neither "couldn't create" nor an error line that the patch does not list as
+// expected; and the example does what it shows, with nothing clicked but what
+// it needs (the first message box of a control example, the message boxes a
+// META "CLICK" row names): what enters [pd output] is not silent, the object's
+// signal outlets do not stay constant, and an example without sound prints or
+// shows a message after the click (unless a META "EFFECT" row says what only
+// the GUI shows). Then its number boxes go to their upper, later their lower
+// limits, and what enters [pd output] must not run away. The patches run side
+// by side, one pd each.
+TEST(HelpInRealPd, EveryHelpPatchOpensWithoutErrorAndItsExampleDoesSomething)
 {
     std::string dir = orvex_test::Host::module_dir();
     std::vector<std::string> helps = files_in(dir, "-help.pd");
@@ -585,27 +882,83 @@ TEST(HelpInRealPd, EveryHelpPatchOpensWithoutError)
 #ifdef ORVEX_PRELOAD
     env = "LD_PRELOAD='" ORVEX_PRELOAD "' ASAN_OPTIONS=detect_leaks=0 ";
 #endif
-    for (const std::string &file : helps)
-    {
-        std::vector<std::string> allowed = expected_console(parse_file(read_file(dir + "/" + file)));
-        std::string cmd = env + "timeout 30 pd -nogui -noaudio -nomidi -stderr -batch -path '" +
-            dir + "' -open '" + dir + "/" + file + "' -send 'pd dsp 1' -send 'pd quit' 2>&1";
-        FILE *pp = popen(cmd.c_str(), "r");
-        ASSERT_NE(pp, nullptr);
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), pp)) > 0) out.append(buf, n);
-        int status = pclose(pp);
-        EXPECT_EQ(status, 0) << file << ":\n" << out;
-        std::istringstream lines(out);
-        std::string line;
-        while (std::getline(lines, line))
+    std::string tmp = "/tmp/orvex_helprun_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0) << tmp;
+    std::vector<std::string> failures(helps.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < helps.size();)
         {
-            if (line.find("couldn't create") != std::string::npos)
-                ADD_FAILURE() << file << ": " << line;
-            else if (line.find("error") != std::string::npos && !expected(allowed, line))
-                ADD_FAILURE() << file << ": " << line;
+            const std::string &file = helps[i];
+            std::string text = read_file(dir + "/" + file);
+            std::vector<std::string> allowed = expected_console(parse_file(text));
+            EffectRun run = effect_run(file, text);
+            std::string &fail = failures[i];
+            if (!run.why.empty())
+            {
+                fail += file + ": " + run.why + "\n";
+                continue;
+            }
+            std::string path = tmp + "/" + file;
+            {
+                std::ofstream f(path);
+                f << run.patch;
+            }
+            std::string cmd = env + "timeout 60 pd -nogui -noaudio -nomidi -stderr -batch -path '" +
+                dir + "' -open '" + path + "' -send 'pd dsp 1' 2>&1";
+            FILE *pp = popen(cmd.c_str(), "r");
+            if (!pp)
+            {
+                fail += file + ": pd could not be started\n";
+                continue;
+            }
+            std::string out;
+            char buf[4096];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof(buf), pp)) > 0) out.append(buf, n);
+            int status = pclose(pp);
+            if (status != 0) fail += file + ": pd exited with " + std::to_string(status) + "\n";
+            bool sound = false, moves = false, clicked = false, printed = false, loud = false,
+                 limits = false;
+            std::istringstream lines(out);
+            std::string line;
+            while (std::getline(lines, line))
+            {
+                if (line.rfind("orvex-sound:", 0) == 0) sound = sound || !limits;
+                else if (line.rfind("orvex-moves:", 0) == 0) moves = moves || !limits;
+                else if (line.rfind("orvex-click:", 0) == 0) clicked = true;
+                else if (line.rfind("orvex-loud:", 0) == 0) loud = true;
+                else if (line.rfind("orvex-limits:", 0) == 0) limits = true;
+                else if (line.find("couldn't create") != std::string::npos)
+                    fail += file + ": " + line + "\n";
+                else if (line.find("error") != std::string::npos && !expected(allowed, line))
+                    fail += file + ": " + line + "\n";
+                else if (clicked && !limits)
+                    for (const std::string &p : run.prints)
+                        // a signal object's example shows a level; 0 is
+                        // what a silent one shows
+                        if (line.rfind(p + ":", 0) == 0 &&
+                            !(run.signal && line.substr(p.size() + 1) == " 0"))
+                            printed = true;
+            }
+            if (loud) fail += file + ": [pd output] runs away (above an RMS of 10)\n";
+            if (run.example && !clicked) fail += file + ": the run ended before the example was clicked\n";
+            else if (run.example && run.sounds && !sound)
+                fail += file + ": [pd output] stays silent\n";
+            else if (run.example && run.moves && !moves)
+                fail += file + ": the object's signal outlets stay constant\n";
+            else if (run.example && !run.sounds && !printed && !run.effect)
+                fail += file + ": the example prints and shows nothing\n";
+            // a failing run's patch stays for a look
+            if (fail.empty()) unlink(path.c_str());
+            else fail += "  (run: pd -path '" + dir + "' -open '" + path + "')\n";
         }
-    }
+    };
+    unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (unsigned k = 0; k < jobs; k++) pool.emplace_back(work);
+    for (std::thread &t : pool) t.join();
+    rmdir(tmp.c_str());     // kept when a failing run's patch is in it
+    for (const std::string &f : failures)
+        if (!f.empty()) ADD_FAILURE() << f;
 }

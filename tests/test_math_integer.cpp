@@ -103,9 +103,9 @@ TEST(MathInteger, SetupLines)
 
 TEST(MathInteger, GcdPairRuleIsExported)
 {
-    void *h = dlopen((Host::module_dir() + "/gcd.pd_linux").c_str(), RTLD_NOW);
+    void *h = dlopen(Host::module_path("gcd").c_str(), RTLD_NOW);
     ASSERT_NE(h, nullptr) << dlerror();
-    auto gcd = (float (*)(float, float))dlsym(h, "gcd_calculate");
+    auto gcd = (t_float (*)(t_float, t_float))dlsym(h, "gcd_calculate");
     ASSERT_NE(gcd, nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct

@@ -566,7 +566,7 @@ TEST(Loop, FiniteCountsRunAsAskedEndlessOnesAreHeldBack)
         const t_tally *tally = (const t_tally *)p.object(t);
         ASSERT_NE(tally, nullptr);
         EXPECT_EQ(tally->x_n, c.count) << c.box;
-        EXPECT_EQ(tally->x_last, (float)c.last) << c.box;
+        EXPECT_EQ(tally->x_last, (t_float)c.last) << c.box;
         EXPECT_EQ(errors(), Lines{}) << c.box;
     }
     // the messages to a loop that would never end (words read as floats,

@@ -3,6 +3,7 @@
 // single-precision steps of xmod~ and xmod2~ modelled where they are part of
 // the recursion).
 #include "orvex_host.h"
+#include "orvex_signals.h"
 
 #include <z_libpd.h>
 
@@ -211,7 +212,7 @@ TEST(PhaseWrap, ExportedWrapsKeepEveryPhaseInTheTable)
 {
     for (const char *module : {"fm~", "pm~"})
     {
-        std::string path = Host::module_dir() + "/" + module + ".pd_linux";
+        std::string path = Host::module_path(module);
         void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(h, nullptr) << dlerror();
         std::string fn = std::string(module[0] == 'f' ? "fm" : "pm") + "_wrap_phase";
@@ -339,6 +340,45 @@ TEST(Fm, AddedChannelsStartAtZeroAndExistingOnesKeepTheirPhase)
     }
     expect_close(p.samples(pr, 0), want0, 1e-5, "channel 0");
     expect_close(p.samples(pr, 1), want1, 1e-5, "channel 1");
+}
+
+// Many channels run side by side: each must come out exactly as it does in an
+// instance of its own, at odd and even counts, with ratio and index per
+// channel, shared or left to their scalars (pm~'s phase offset too), carriers
+// running both ways, and a NaN and an infinite frequency on the way.
+TEST(FmPm, ChannelsTogetherGiveWhatEachGivesAlone)
+{
+    const int n = 512;
+    auto chans = [&](int nch, double lo, double hi, double rate) {
+        orvex_test::InputChannels c;
+        for (int j = 0; j < nch; j++)
+            c.push_back(signal(n, [&](int k) {
+                return lo + (hi - lo) * (0.5 + 0.5 * std::sin(rate * k + 1.3 * j));
+            }));
+        return c;
+    };
+    for (int nch : {1, 3, 8, 13})
+        for (int mode = 0; mode < 3; mode++)
+            for (int bs : {4, 128})
+            {
+                SCOPED_TRACE(std::to_string(nch) + " channels, mode " + std::to_string(mode) +
+                             ", block " + std::to_string(bs));
+                const int pc = mode == 0 ? nch : 1;
+                auto ratio = mode == 2 ? orvex_test::InputChannels{} : chans(pc, 0.5, 3.5, 0.011);
+                auto index = mode == 2 ? orvex_test::InputChannels{} : chans(pc, 0, 4, 0.007);
+                // a phase with no place in the cycle (from a NaN or an
+                // infinite frequency) restarts at 0 in every lane alike
+                auto freq = chans(nch, -900, 2500, 0.003);
+                freq[nch - 1][100] = kNaN;
+                freq[nch / 2][300] = kInf;
+                orvex_test::expect_channels_as_alone("fm~ 0 1.5 2.5", {freq, ratio, index}, n,
+                    bs);
+                auto offset =
+                    mode == 2 ? orvex_test::InputChannels{} : chans(pc, -0.7, 1.9, 0.013);
+                // (no start phase: it would go to channel 0 of each instance alone)
+                orvex_test::expect_channels_as_alone("pm~ 0 1.5 0.8",
+                    {freq, ratio, index, offset}, n, bs);
+            }
 }
 
 // ---- pm~ ------------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // phase wrap, and the inlined random generator (which must give the support
 // library's sequence exactly).
 #include "orvex_host.h"
+#include "orvex_random_ref.h"
 #include "orvex_shared.h"
+#include "orvex_fastmath.h"
 #include "orvex_simd.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +117,7 @@ typedef t_float (*frand_fn)(uint32_t *, uint32_t *, uint32_t *);
 
 frand_fn library_frand()
 {
-    std::string path = orvex_test::Host::module_dir() + "/liborvex_shared.so";
+    std::string path = orvex_test::Host::shared_library();
     void *h = dlopen(path.c_str(), RTLD_NOW);
     return h ? (frand_fn)dlsym(h, "random_frand") : nullptr;
 }
@@ -126,29 +128,152 @@ TEST(InlineRandom, SameSequenceAsTheLibrary)
 {
     frand_fn frand = library_frand();
     ASSERT_NE(frand, nullptr);
-    for (uint32_t seed : {2u, 12345u, 0xdeadbeefu})
+    // the last start crosses the wrap of the count's low word (a new key)
+    for (t_random_state start : {t_random_state{2u, 7u, 13u}, t_random_state{12345u, 0u, 99u},
+             t_random_state{0xFFFFF000u, 3u, 0xdeadbeefu}})
     {
-        t_random_state lib = {seed | 2u, seed * 7u | 8u, seed * 13u | 16u};
-        t_random_state one = lib, run = lib, run3 = lib;
-        std::vector<float> want(5000), fill(5000), fill3(5000);
-        for (float &v : want) v = frand(&lib.s1, &lib.s2, &lib.s3);
-        for (int i = 0; i < 5000; i++) EXPECT_EQ(orvex_random_frand(&one), want[i]) << i;
+        t_random_state lib = start, one = start, run = start, bitrun = start;
+        const int total = 5000;
+        std::vector<t_float> want(total), fill(total);
+        std::vector<uint32_t> wantbits(total), bits(total);
+        orvex_test::Model model(start);
+        for (int i = 0; i < total; i++) wantbits[i] = model.bits();
+        for (t_float &v : want) v = frand(&lib.s1, &lib.s2, &lib.s3);
+        for (int i = 0; i < total; i++) EXPECT_EQ(orvex_random_frand(&one), want[i]) << i;
         // in runs of uneven lengths, as the perform routines draw them
-        for (int i = 0, len = 1; i < 5000; i += len, len = len % 97 + 1)
-            orvex::random_fill(&run, fill.data() + i, std::min(len, 5000 - i));
+        for (int i = 0, len = 1; i < total; i += len, len = len % 97 + 1)
+            orvex::random_fill(&run, fill.data() + i, std::min(len, total - i));
         EXPECT_EQ(fill, want);
+        for (int i = 0, len = 5; i < total; i += len, len = len % 101 + 1)
+            orvex::random_bits(&bitrun, bits.data() + i, std::min(len, total - i));
+        EXPECT_EQ(bits, wantbits);
 #if ORVEX_HAVE_V3
         if (orvex::cpu_has_v3())
         {
-            for (int i = 0, len = 3; i < 5000; i += len, len = len % 89 + 1)
-                orvex::random_fill_v3(&run3, fill3.data() + i, std::min(len, 5000 - i));
+            t_random_state run3 = start, bitrun3 = start;
+            std::vector<t_float> fill3(total);
+            std::vector<uint32_t> bits3(total);
+            for (int i = 0, len = 3; i < total; i += len, len = len % 89 + 1)
+                orvex::random_fill_v3(&run3, fill3.data() + i, std::min(len, total - i));
+            for (int i = 0, len = 9; i < total; i += len, len = len % 83 + 1)
+                orvex::random_bits_v3(&bitrun3, bits3.data() + i, std::min(len, total - i));
             EXPECT_EQ(fill3, want);
-            EXPECT_EQ(run3.s1, lib.s1);
-            EXPECT_EQ(run3.s2, lib.s2);
-            EXPECT_EQ(run3.s3, lib.s3);
+            EXPECT_EQ(bits3, wantbits);
+            EXPECT_TRUE(model.same_state(run3));
+            EXPECT_TRUE(model.same_state(bitrun3));
         }
 #endif
-        EXPECT_EQ(one.s1, lib.s1);
-        EXPECT_EQ(run.s3, lib.s3);
+        EXPECT_TRUE(model.same_state(one));
+        EXPECT_TRUE(model.same_state(run));
+        EXPECT_TRUE(model.same_state(bitrun));
     }
+}
+
+// The double-precision scalar sine and cosine of the serial recursions
+// against the C library on dense grids: in radians over the range a phase
+// reaches within a block and far beyond it, in cycles likewise, and near the
+// multiples of pi/2 where the argument reduction matters most. The error is
+// counted in units of the last place of the C library's result (at least
+// the spacing at 2^-1022, so that zeros are no trouble).
+static double ulps(double got, double want)
+{
+    double ulp = std::max(std::fabs(std::nextafter(want, INFINITY) - want), 4.9e-324);
+    return std::fabs(got - want) / ulp;
+}
+
+TEST(FastSine, WithinTwoUlpsOfTheLibrary)
+{
+    struct Range
+    {
+        double lo, hi;
+        bool cycles;
+    };
+    const Range ranges[] = {{-7.0, 7.0, false}, {-1e5, 1e5, false}, {-800000.0, 800000.0, false},
+        {-1e-6, 1e-6, false}, {-2.0, 2.0, true}, {-1e5, 1e5, true}, {-1e-7, 1e-7, true}};
+    for (const Range &rg : ranges)
+    {
+        const int n = 1000000;
+        double worst_s = 0, worst_c = 0;
+        for (int i = 0; i <= n; i++)
+        {
+            const double x = rg.lo + (rg.hi - rg.lo) * i / n;
+            double s, c, ws, wc;
+            if (rg.cycles)
+            {
+                orvex::fast_sincos2pi(x, &s, &c);
+                ws = std::sin(2 * M_PI * x), wc = std::cos(2 * M_PI * x);
+                // the C library sees 2 pi x rounded: allow for that rounding
+                // (one unit of 2 pi x times the slope of at most 1)
+                const double arg_ulp = std::fabs(std::nextafter(2 * M_PI * x, INFINITY) - 2 * M_PI * x);
+                EXPECT_LE(std::fabs(s - ws), 2 * arg_ulp + 2 * std::fabs(std::nextafter(ws, INFINITY) - ws)) << x;
+                EXPECT_LE(std::fabs(c - wc), 2 * arg_ulp + 2 * std::fabs(std::nextafter(wc, INFINITY) - wc)) << x;
+                EXPECT_EQ(orvex::fast_sin2pi(x), s);
+                continue;
+            }
+            orvex::fast_sincos(x, &s, &c);
+            ws = std::sin(x), wc = std::cos(x);
+            worst_s = std::max(worst_s, ulps(s, ws));
+            worst_c = std::max(worst_c, ulps(c, wc));
+            EXPECT_EQ(orvex::fast_sin(x), s);
+        }
+        EXPECT_LE(worst_s, 2.0) << rg.lo << " .. " << rg.hi;
+        EXPECT_LE(worst_c, 2.0) << rg.lo << " .. " << rg.hi;
+    }
+    // next to the multiples of pi/2, where the result is near 0: within 2
+    // units of it, or 1e-22 (far below what a float output can tell)
+    double worst = 0;
+    for (int k = -20000; k <= 20000; k++)
+        for (int d = -8; d <= 8; d++)
+        {
+            double x = k * M_PI_2;
+            for (int j = 0; j < std::abs(d); j++) x = std::nextafter(x, d > 0 ? INFINITY : -INFINITY);
+            double s, c;
+            orvex::fast_sincos(x, &s, &c);
+            for (double e : {ulps(s, std::sin(x)), ulps(c, std::cos(x))})
+                if (e > 2.0 && std::fabs(s - std::sin(x)) + std::fabs(c - std::cos(x)) > 1e-22)
+                    worst = std::max(worst, e);
+        }
+    EXPECT_LE(worst, 2.0);
+    // past the fast range: the C library
+    for (double x : {1e6, -3e7, 1e300, (double)INFINITY, (double)NAN})
+    {
+        double s, c;
+        orvex::fast_sincos(x, &s, &c);
+        EXPECT_TRUE((s == std::sin(x) && c == std::cos(x)) || (std::isnan(s) && std::isnan(std::sin(x)))) << x;
+    }
+}
+
+// Four sines at once: the portable path gives fast_sin's values exactly,
+// the AVX2 lanes (whose polynomials may fuse) stay within 2 units of the C
+// library's, and a lane past the fast range sends all four to fast_sin.
+TEST(FastSine, FourLanesAsOne)
+{
+    double worst = 0;
+    for (int i = 0; i < 100000; i++)
+    {
+        const double x[4] = {-20.0 + i * 4e-4, i * 1.37e-2, -i * 8.1, 1e-9 * i};
+        double got[4], got3[4];
+        orvex::fast_sin4(x, got);
+        for (int l = 0; l < 4; l++)
+            if (got[l] != orvex::fast_sin(x[l])) FAIL() << x[l];
+#if ORVEX_HAVE_V3
+        if (orvex::cpu_has_v3())
+        {
+            orvex::fast_sin4_v3(x, got3);
+            for (int l = 0; l < 4; l++) worst = std::max(worst, ulps(got3[l], std::sin(x[l])));
+        }
+#endif
+    }
+    EXPECT_LE(worst, 2.0);
+#if ORVEX_HAVE_V3
+    if (orvex::cpu_has_v3())
+    {
+        const double far[4] = {1e7, 0.5, -3e9, (double)NAN};
+        double got[4];
+        orvex::fast_sin4_v3(far, got);
+        EXPECT_EQ(got[0], std::sin(1e7));
+        EXPECT_EQ(got[2], std::sin(-3e9));
+        EXPECT_TRUE(std::isnan(got[3]));
+    }
+#endif
 }

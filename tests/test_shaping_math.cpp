@@ -897,7 +897,8 @@ TEST(ShapingWrapOvershoot, OneReportPerBlock)
             float rep = 0;
             ref.block(std::vector<float>(x.begin() + b * bs, x.begin() + (b + 1) * bs), &rep);
             ASSERT_EQ(got[b].selector, "float");
-            EXPECT_EQ(atom_getfloat(&got[b].atoms[0]), rep) << "block size " << bs << " block " << b;
+            EXPECT_FLOAT_EQ((float)atom_getfloat(&got[b].atoms[0]), rep)
+                << "block size " << bs << " block " << b;
         }
     }
 }

@@ -3,6 +3,7 @@
 // precision, over several blocks and channels, with shared and per-channel
 // parameter inputs.
 #include "orvex_host.h"
+#include "orvex_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -690,4 +691,54 @@ TEST(Smoothing, ChannelMismatchIsSilentWithOneErrorPerBuild)
         for (int j = 0; j < 3; j++) EXPECT_GT(y[j][127], 0.0f) << what << " channel " << j;
         EXPECT_EQ(Host::get().console_count(c.text), 2) << what;
     }
+}
+
+// ---- several channels at once ------------------------------------------------------------
+
+// Many channels run side by side: each must come out exactly as it does in an
+// instance of its own, at odd and even counts, with the time or limit inputs
+// shared or per channel, changing every few samples and now and then
+// letting the input through (times and limits at or below 0), and glide~
+// reset in the middle of its glides.
+TEST(Smoothing, ChannelsTogetherGiveWhatEachGivesAlone)
+{
+    const int n = 512;
+    // every channel its own noise
+    auto chans = [&](int nch, unsigned seed, float amp) {
+        Channels c;
+        for (int j = 0; j < nch; j++) c.push_back(noise(n, seed + 17 * j, amp));
+        return c;
+    };
+    // held for 37 samples at a time, from lo to hi
+    auto held = [&](int nch, unsigned seed, float lo, float hi) {
+        Channels c = chans(nch, seed, 1);
+        for (auto &v : c)
+            for (int i = 0; i < n; i++) v[i] = lo + (hi - lo) * 0.5f * (1 + v[i - i % 37]);
+        return c;
+    };
+    for (int nch : {1, 3, 8, 13})
+        for (bool own : {false, true})
+            for (int bs : {4, 128})
+            {
+                const int pc = own ? nch : 1;
+                SCOPED_TRACE(std::to_string(nch) + " channels, " + (own ? "own" : "shared") +
+                             " parameters, block " + std::to_string(bs));
+                orvex_test::expect_channels_as_alone("lag~",
+                    {chans(nch, 1, 1), held(pc, 5, -2, 12)}, n, bs);
+                orvex_test::expect_channels_as_alone("decay~",
+                    {chans(nch, 2, 0.1f), held(pc, 6, -2, 12)}, n, bs);
+                orvex_test::expect_channels_as_alone("slew~",
+                    {chans(nch, 3, 1), held(pc, 7, -500, 20000)}, n, bs);
+                orvex_test::expect_channels_as_alone("slew2~",
+                    {chans(nch, 4, 1), held(pc, 8, -500, 20000), held(pc, 9, -500, 20000)}, n,
+                    bs);
+                for (const char *box : {"glide~", "glide~ -exp -1"})
+                {
+                    orvex_test::expect_channels_as_alone(box,
+                        {held(nch, 10, -1, 1), held(pc, 11, -0.3f, 3)}, n, bs);
+                    // a reset while gliding, every channel's time above 0
+                    orvex_test::expect_channels_as_alone(box,
+                        {held(nch, 12, -1, 1), held(pc, 13, 0.5f, 3)}, n, bs, "reset", 256);
+                }
+            }
 }

@@ -25,7 +25,7 @@ std::string run(const std::string &cmd)
 
 std::string module_path(const std::string &name)
 {
-    return orvex_test::Host::module_dir() + "/" + name + ".pd_linux";
+    return orvex_test::Host::module_path(name);
 }
 
 std::string quoted(const std::string &s)

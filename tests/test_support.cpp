@@ -1,6 +1,7 @@
 // The support library: sine table, random generators, fade and pan curves,
 // spline interpolation, connection detection and lookup by class name.
 #include "orvex_host.h"
+#include "orvex_random_ref.h"
 #include "orvex_shared.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,62 @@ TEST(Random, FrandRangeAndMoments)
     // the largest value the generator can give still maps below 1
     float top = 1.0f - 1.0f / 8388608.0f;
     EXPECT_LT(0.5f * top + 0.5f, 1.0f);
+}
+
+// The library against the generator written out in the test, from seeded
+// states and from states just before the count's low word wraps (where the
+// key changes).
+TEST(Random, DrawsFollowTheDefinition)
+{
+    std::vector<t_random_state> starts;
+    for (uint32_t seed : {0u, 1u, 7u, 0xdeadbeefu})
+    {
+        t_random_state s;
+        random_init(&s, seed);
+        starts.push_back(s);
+    }
+    starts.push_back({0xFFFFFF00u, 5u, 0x12345678u});
+    starts.push_back({0xFFFFFFFFu, 0xFFFFFFFFu, 0u});
+    for (const t_random_state &start : starts)
+    {
+        t_random_state a = start, b = start;
+        orvex_test::Model ma(start), mb(start);
+        for (int i = 0; i < 1000; i++)
+        {
+            ASSERT_EQ(random_frand(&a.s1, &a.s2, &a.s3), ma.r()) << i;
+            ASSERT_EQ(random_trand(&b.s1, &b.s2, &b.s3), mb.bits()) << i;
+        }
+        EXPECT_TRUE(ma.same_state(a));
+        EXPECT_TRUE(mb.same_state(b));
+    }
+}
+
+// Neighbouring draws and neighbouring seeds are unrelated: the correlation
+// of draws one and two apart, and of two seeds' sequences side by side.
+TEST(Random, NoCorrelationAtShortLagsOrBetweenSeeds)
+{
+    t_random_state s, t;
+    random_init(&s, 1);
+    random_init(&t, 2);
+    const int n = 400000;
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; i++)
+    {
+        x[i] = random_frand(&s.s1, &s.s2, &s.s3);
+        y[i] = random_frand(&t.s1, &t.s2, &t.s3);
+    }
+    auto corr = [&](const std::vector<double> &a, const std::vector<double> &b, int lag) {
+        double sab = 0, saa = 0, sbb = 0;
+        for (int i = 0; i + lag < n; i++)
+            sab += a[i] * b[i + lag], saa += a[i] * a[i], sbb += b[i + lag] * b[i + lag];
+        return sab / std::sqrt(saa * sbb);
+    };
+    // 5 standard deviations of a correlation over n independent pairs
+    const double tol = 5.0 / std::sqrt((double)n);
+    EXPECT_LT(std::fabs(corr(x, x, 1)), tol);
+    EXPECT_LT(std::fabs(corr(x, x, 2)), tol);
+    EXPECT_LT(std::fabs(corr(x, y, 0)), tol);
+    EXPECT_LT(std::fabs(corr(x, y, 1)), tol);
 }
 
 TEST(Random, TrandLowBitsAreUniform)

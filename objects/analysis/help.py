@@ -1,5 +1,5 @@
 """Help texts of the analysis family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 
 WINDOW = ['window length in samples (default 1024; below 1 means 1024)',
@@ -10,8 +10,8 @@ WINDOW_MSG = ('set <window> <period> - new window and period (same rules; each a
 
 obj(name='rms~', family='analysis', desc='windowed RMS level of a signal, as a float in dB or linear',
     box='rms~ 1024 512',
-    example='\n'.join(['m0 msg 100 0 lin 1', 'm1 msg 170 0 lin 0', 'a atom 20 0 5',
-                       's obj 20 40 osc~ 440', 'k obj 20 75 *~ 1', 'ka atom 100 40 5',
+    example='\n'.join(['m0 msg 100 0 lin 1', 'm1 msg 170 0 lin 0', 'a atom 20 0 5 =440 Hz',
+                       's obj 20 40 osc~ 440', 'k obj 20 75 *~ 1', 'ka atom 100 40 5 =1 gain',
                        'o obj 20 110 {box}', 'n atom 20 145 8',
                        't text 110 145 f=24 a full-scale sine reads about -3 dB',
                        '> a.0>s.0 ka.0>k.1 s.0>k.0 k.0>o.0 m0.0>o.0 m1.0>o.0 o.0>n.0']),
@@ -30,8 +30,8 @@ obj(name='rms~', family='analysis', desc='windowed RMS level of a signal, as a f
 
 obj(name='vu~', family='analysis', desc='RMS and peak level of a signal in dB, once per period',
     box='vu~ 1024 512',
-    example='\n'.join(['a atom 20 0 5', 's obj 20 35 osc~ 440', 'k obj 20 70 *~ 1',
-                       'ka atom 100 35 5', 'o obj 20 105 {box}', 'n atom 20 145 8',
+    example='\n'.join(['a atom 20 0 5 =440 Hz', 's obj 20 35 osc~ 440', 'k obj 20 70 *~ 1',
+                       'ka atom 100 35 5 =1 gain', 'o obj 20 105 {box}', 'n atom 20 145 8',
                        'p atom 100 145 8', 't1 text 20 170 f=10 RMS dB', 't2 text 100 170 f=10 peak dB',
                        '> a.0>s.0 ka.0>k.1 s.0>k.0 k.0>o.0 o.0>n.0 o.1>p.0']),
     dsp=True,
@@ -94,3 +94,9 @@ obj(name='median~', family='analysis',
     args=['segment length (default 1; below 1 becomes 1; 1 passes the input)'],
     notes=['Segments start at each block\'s first sample; the last one of a block may be '
            'shorter. Single-channel object.'])
+
+clicks({'mov.rms~': ['1']})
+ranges({
+    'rms~': {'a': (0, 20000), 'ka': (0, 1)}, 'vu~': {'a': (0, 20000), 'ka': (0, 1)},
+    'mov.rms~': {'a': (1, 48000)}, 'mov.avg~': {'a1': (1, 1024)}, 'median~': {'a1': (1, 64)},
+    'sig2float~': {'a1': (0, 5000)}})

@@ -1,6 +1,6 @@
 """Help texts of the signal-to-control converters, detectors and host
 environment reporters. Read by scripts/make-help.py."""
-from help_common import obj, chain, control  # noqa: F401
+from help_common import obj, chain, control, clicks, ranges  # noqa: F401
 
 
 obj(name='sig2float~', family='analysis', aliases=['s2f~'],
@@ -8,8 +8,9 @@ obj(name='sig2float~', family='analysis', aliases=['s2f~'],
          'channels) once per interval',
     box='sig2float~ 100',
     example='\n'.join([
-        'm0 msg 20 0 start', 'm1 msg 75 0 stop', 'm2 msg 125 0 bang', 'm3 msg 170 0 set 500',
-        'm4 msg 250 0 offset 32', 's obj 20 35 osc~ 0.5', 'a1 atom 120 35 6',
+        'm0 msg 300 35 start', 'm1 msg 355 35 stop', 'm2 msg 405 35 bang',
+        'm3 msg 450 35 set 500', 'm4 msg 530 35 offset 32', 's obj 20 0 osc~ 0.5',
+        'a1 atom 120 0 6',
         'o obj 20 75 {box}', 'n atom 20 110 8',
         'o2 obj 180 75 s2f~ 500', 'n2 atom 180 110 8',
         't text 180 140 f=22 s2f~ is the same object under a short name',
@@ -63,7 +64,7 @@ obj(name='detect~', family='analysis',
     desc='the time between rising edges of a signal, in samples, ms, Hz or BPM',
     box='detect~ hz',
     example='\n'.join([
-        'a atom 20 0 6', 's obj 20 35 osc~ 5', 'o obj 20 75 {box}', 'e obj 20 110 snapshot~',
+        'a atom 20 0 6 =5 Hz', 's obj 20 35 osc~ 5', 'o obj 20 75 {box}', 'e obj 20 110 snapshot~',
         'k obj 120 75 metro 100', 'kt msg 120 40 1', 'n atom 20 145 8',
         '> a.0>s.0 s.0>o.0 o.0>e.0 kt.0>k.0 k.0>e.0 e.0>n.0']),
     dsp=True,
@@ -170,3 +171,6 @@ obj(name='nchs~', family='analysis',
     args=[],
     messages=['bang - report the channel count'],
     notes=['It also reports each time DSP starts. No signal goes out.'])
+
+clicks({'match~': ['1']})
+ranges({'detect~': {'a': (0, 100)}, 'schmitt~': {'a1': (-1, 1), 'a2': (-1, 1)}})

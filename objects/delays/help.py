@@ -1,5 +1,5 @@
 """Help texts of the delays family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 
 obj(name='ffdelay~', family='delays',
@@ -34,7 +34,7 @@ obj(name='filterdelay~', family='delays',
     example='\n'.join(['n obj 20 30 noise~', 'b msg 75 0 1, 0 80', 'v obj 75 30 vline~',
                        'e obj 20 65 *~', 'm0 msg 170 0 wet 0.5', 'm1 msg 245 0 cutoff 2000',
                        'm2 msg 345 0 reson 0.8', 'm3 msg 430 0 freeze 1', 'm4 msg 510 0 freeze 0',
-                       'm5 msg 590 0 clear', 'a1 atom 215 95 6', 'a2 atom 285 95 6',
+                       'm5 msg 590 0 clear', 'a1 atom 215 95 6', 'a2 atom 360 95 6',
                        'o obj 20 130 {box}', 'g0 obj 20 170 *~ 0.2', 'd obj 20 205 dac~',
                        '> b.0>v.0 n.0>e.0 v.0>e.1 e.0>o.0 m0.0>o.0 m1.0>o.0 m2.0>o.0 m3.0>o.0 '
                        'm4.0>o.0 m5.0>o.0 a1.0>o.1 a2.0>o.2 o.0>g0.0 g0.0>d.0 g0.0>d.1']),
@@ -101,3 +101,7 @@ obj(name='del.out~', family='delays',
     errors=['"[del~ out]: NAME: no such delay line" - no del.in~ of that name',
             '"NAME: read blocksize larger than write buffer"',
             '"[del.out~]: improper args"'])
+
+clicks({'del.in~': ['1, 0 60'], 'del.out~': ['1, 0 60'], 'filterdelay~': ['1, 0 80']})
+ranges({
+    'filterdelay~': {'a1': (0, 2000), 'a2': (-0.99, 0.99)}, 'del.out~': {'a': (0, 2000)}})

@@ -1,5 +1,5 @@
 """Help texts of the triggered delays and timed gates. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 TIME_MC = ('Multichannel: the outlets have as many channels as the left input, each '
            'channel with triggers and timing of its own. The time input may ' + MISMATCH +
@@ -57,7 +57,7 @@ obj(name='trig.delay~', family='delays',
     see_also=['gatedelay~', 'timed.gate~', 'ffdelay~'])
 
 obj(name='trig.delay2~', family='delays',
-    desc='the older form of trig.delay~ (deprecated)',
+    desc='the older form of trig.delay~ (deprecated)', deprecated=True,
     box='trig.delay2~ 250',
     example=trig_example('trig.delay2~ 250', 'each click is a trigger'),
     dsp=True,
@@ -70,8 +70,9 @@ obj(name='trig.delay2~', family='delays',
            'trig.delay~\'s, and a held non-zero input starts a new countdown as soon as '
            'one ends. ' + ROUND],
     console=['[trig.delay2]: is deprecated, use just [trig.delay~] now'],
-    errors=['"[trig.delay2]: is deprecated, use just [trig.delay~] now" - at every '
-            'creation; the object works all the same',
+    errors=['"[trig.delay2]: is deprecated, use just [trig.delay~] now" - printed by '
+            'every [trig.delay2~] box when it is created (the text names it without its '
+            'tilde); the object works all the same',
             '"[trig.delay2~]: channel sizes mismatch"'],
     see_also=['trig.delay~'])
 
@@ -79,8 +80,8 @@ obj(name='timed.gate~', family='delays',
     desc='turns each trigger into a gate of a set duration',
     box='timed.gate~ 300',
     example='\n'.join(['b msg 20 0 bang', 'f msg 65 0 0.3', 'r1 msg 105 0 retrigger 1',
-                       'r0 msg 200 0 retrigger 0', 'm msg 185 30 ms 1000',
-                       'a atom %d 30 5' % inlet_x(20, 'timed.gate~ 300', 2, 1),
+                       'r0 msg 200 0 retrigger 0', 'm msg 260 30 ms 1000',
+                       'a atom 350 30 5',
                        'o obj 20 60 {box}', 's obj 150 60 osc~ 330', 'x obj 20 95 *~',
                        'g obj 20 130 *~ 0.1', 'd obj 20 165 dac~',
                        '> b.0>o.0 f.0>o.0 r1.0>o.0 r0.0>o.0 m.0>o.0 a.0>o.1 o.0>x.0 s.0>x.1 '
@@ -103,3 +104,8 @@ obj(name='timed.gate~', family='delays',
     notes=[ROUND],
     errors=['"[timed.gate~]: channel sizes mismatch"'],
     see_also=['trig.delay~', 'gatedelay~', 'ffdelay~'])
+
+clicks({'gatedelay~': ['0.7'], 'trig.delay~': ['1'], 'trig.delay2~': ['1'], 'timed.gate~': ['bang']})
+ranges({
+    'gatedelay~': {'a': (0, 5000)}, 'trig.delay~': {'a': (0, 5000)},
+    'trig.delay2~': {'a': (0, 5000)}, 'timed.gate~': {'a': (0, 5000)}})

@@ -1,5 +1,5 @@
 """Help texts of the filters family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, ranges  # noqa: F401
 
 
 BAND_INLETS = [
@@ -93,3 +93,11 @@ obj(name='lop2~', family='filters',
     messages=['clear - sets the filter memory to 0'],
     notes=['The zero at the Nyquist frequency makes it roll off more steeply near the '
            'top of the spectrum than a plain one-pole. Single-channel object.'])
+ranges({
+    'resonant~': {'a1': (20, 20000), 'a2': (0.1, 30)},
+    'bandpass~': {'a1': (20, 20000), 'a2': (0.1, 100)},
+    'bandstop~': {'a1': (20, 20000), 'a2': (0.1, 100)},
+    'allpass.2nd~': {'a1': (20, 20000), 'a2': (0.1, 100)},
+    'lowshelf~': {'a1': (20, 20000), 'a2': (0.01, 1), 'a3': (-24, 24)},
+    'lop2~': {'a1': (0, 20000)}, 'svfilter~': {'a1': (20, 12000), 'a2': (0, 1)},
+    'crossover~': {'a1': (20, 20000)}})

@@ -1,16 +1,16 @@
 """Help texts of the state-variable, crossover, cascade and comb filters and
 the frequency shifter. Read by scripts/make-help.py."""
-from help_common import obj, chain  # noqa: F401
+from help_common import obj, chain, clicks, ranges  # noqa: F401
 
 
 obj(name='svfilter~', family='filters',
     desc='state-variable filter: low-pass, high-pass, band-pass and notch at once',
     box='svfilter~ 1000 0.8',
     example='\n'.join([
-        'm0 msg 20 0 clear', 'm1 msg 230 120 0.1 0 0 0', 'm2 msg 310 120 0 0.1 0 0',
-        'm3 msg 390 120 0 0 0.1 0', 'm4 msg 470 120 0 0 0 0.1',
+        'm0 msg 430 35 clear', 'm1 msg 230 120 0.1 0 0 0', 'm2 msg 320 120 0 0.1 0 0',
+        'm3 msg 410 120 0 0 0.1 0', 'm4 msg 500 120 0 0 0 0.1',
         'u obj 230 160 unpack f f f f', 's obj 20 35 noise~', 'a1 atom 110 35 6',
-        'a2 atom 190 35 6', 'o obj 20 75 {box}',
+        'a2 atom 280 35 6', 'o obj 20 75 {box}',
         'g0 obj 20 250 *~ 0.1', 'g1 obj 80 250 *~ 0', 'g2 obj 140 250 *~ 0',
         'g3 obj 200 250 *~ 0', 'd obj 20 290 dac~',
         't text 230 90 f=40 pick low / high / band / notch:',
@@ -98,8 +98,7 @@ obj(name='resonator2~', family='filters',
 obj(name='comb.filt~', family='filters',
     desc='comb filter tuned by frequency, its decay given in ms or as a gain',
     box='comb.filt~ 200 200',
-    example=chain('comb.filt~ 200 200', n_in=3, atoms=(1, 2),
-                  msgs=('clear', 'gain 1', 'gain 0')),
+    example=chain('comb.filt~ 200 200', n_in=3, atoms=(1, 2), msgs=('clear',)),
     dsp=True,
     inlets=['signal (signal only)',
             'frequency in Hz (signal or float): the delay is 1000/f ms, at most 1000 ms '
@@ -114,7 +113,9 @@ obj(name='comb.filt~', family='filters',
               '(or none): decay mode'],
     notes=['The feed-forward and feedback gains are equal. The lines hold one second; '
            'a change of sample rate clears them. Gains of magnitude 1 or more ring or '
-           'grow without bound. Single-channel object.'],
+           'grow without bound. Single-channel object.',
+           'The example runs in decay mode, where every decay time gives a gain below 1; '
+           'in gain mode ("gain 1") the decay box would be the gain itself.'],
     errors=['"[comb.filt~]: improper args" - a symbol other than -gain, or one after a '
             'number; the box is not created'])
 
@@ -154,3 +155,10 @@ obj(name='freq.shift~', family='filters',
     notes=['Unlike a pitch shift, a frequency shift breaks harmonic ratios: 440 Hz and '
            '880 Hz moved by 100 Hz become 540 and 980 Hz. A shift of the sample rate or '
            'more is no shift. Single-channel object.'])
+
+clicks({'resonator2~': ['0.05, 0 0 1']})
+ranges({
+    'resonator2~': {'a0': (20, 20000), 'a2': (0, 5000)},
+    'comb.filt~': {'a1': (1, 5000), 'a2': (-5000, 5000)},
+    'comb.rev~': {'a1': (0, 500), 'a2': (-1, 1), 'a3': (-1, 1), 'a4': (-0.99, 0.99)},
+    'freq.shift~': {'a1': (-5000, 5000)}})

@@ -1,12 +1,12 @@
 """Help texts of the system utilities. Read by scripts/make-help.py."""
-from help_common import obj, control  # noqa: F401
+from help_common import obj, control, clicks, OBJECTS  # noqa: F401
 
 
 CLICK = 'Click the messages and watch the console.'
 
 obj(name='datetime', family='math', desc='the current local date and time',
     box='datetime',
-    example=control('datetime', ['bang'], 2, prints=['time', 'date']),
+    example=control('datetime', ['bang'], 2, prints=['time', 'date'], width=20),
     inlets=['bang: read the clock'],
     outlets=['the time: hour, minute, second (sent second)',
              'the date: year, month (1 to 12), day, weekday name (sent first)'],
@@ -33,3 +33,8 @@ obj(name='unserialize', family='math', desc='collects floats into lists of a fix
     args=['the group size (1 to 256; 0 or less, above 256 or none gives 1; truncated)'],
     notes=['A partly filled group waits for the rest. ' + CLICK],
     see_also=['datetime', 'unsetenv'])
+
+clicks({'unserialize': ['1', '2', '3']})
+for o in OBJECTS:
+    if o['name'] == 'unsetenv':
+        o['effect'] = 'nothing in the patch: programs started from Pd afterwards lack the variable'

@@ -1,5 +1,5 @@
 """Help texts of the named buses, variables and buffers. Read by scripts/make-help.py."""
-from help_common import obj, control  # noqa: F401
+from help_common import obj, control, clicks  # noqa: F401
 
 
 CLICK = 'Click the messages and watch the console.'
@@ -13,7 +13,10 @@ obj(name='receiver', family='messages',
     box='receiver rcv-a',
     example=control('receiver rcv-a', ['symbol rcv-b', 'list rcv-a rcv-b', 'bang',
                                        'clear'], 1, prints=['received'],
-                    extra='sa msg 200 100 ; rcv-a 1 2\nsb msg 200 150 ; rcv-b hello'),
+                    extra='sa msg 200 100 ; rcv-a 1 2\nsb msg 200 150 ; rcv-b hello\n'
+                          'ka obj 330 100 r rcv-a\nkb obj 330 150 r rcv-b\n'
+                          'kt text 330 180 f=24 keep both names bound: a send to a name '
+                          'receiver left is no error'),
     inlets=['symbol: receive from this name instead; a list of one or two symbols: '
             'these names; bang: send the current names; clear: receive from no name'],
     outlets=['every message sent to the names, unchanged (after a bang at the inlet: '
@@ -94,3 +97,5 @@ obj(name='buffer', family='messages',
             '"can\'t find field y in struct <template>" - the array holds no float y',
             '"[buffer]: index out of range" (a normal console line) - "set" with an '
             'index outside the array'])
+
+clicks({'receiver': ['symbol rcv-b', '; rcv-b hello'], 'var': ['1 2', 'bang']})

@@ -10,7 +10,8 @@ RAW = ('A float at the left inlet is one raw MIDI byte (status bytes of other ki
        'reset the parser)')
 
 
-def midi(name, desc, box, bytes_msg, outs, prints, inlets, args, flags, notes=(), errors=()):
+def midi(name, desc, box, bytes_msg, outs, prints, inlets, args, flags, notes=(), errors=(),
+         bytes_note=''):
     obj(name=name, family='midi', desc=desc, box=box,
         example=control(box, [bytes_msg, 'ext 1', 'ext 0'], len(outs), n_in=len(inlets),
                         prints=prints)
@@ -18,7 +19,8 @@ def midi(name, desc, box, bytes_msg, outs, prints, inlets, args, flags, notes=()
         inlets=inlets, outlets=outs, args=args, flags=flags,
         messages=[EXT],
         notes=['Listens to the host\'s MIDI input for its whole life. ' + RAW + '. '
-               'Outlets fire right to left. The message box sends raw bytes.']
+               'Outlets fire right to left. The message box sends raw bytes' +
+               (': ' + bytes_note if bytes_note else '') + '.']
         + list(notes),
         errors=list(errors))
 
@@ -35,6 +37,8 @@ midi('note.in', 'note-on and note-off input, from the host or raw bytes', 'note.
       'note-off', '-ext: start in external mode',
       'flags come before the number'],
      notes=['Running status works: further pairs of data bytes make more notes.'],
+     bytes_note='144, 60, 100 is a note-on (144 + channel - 1) on channel 1, key 60, '
+     'velocity 100, and 128, 60, 40 its note-off (128 + channel - 1) with release 40',
      errors=['"[note.in]: improper args" - a symbol other than the flags, or a flag '
              'after the number'])
 
@@ -48,7 +52,9 @@ midi('ctl.in', 'control-change input, from the host or raw bytes', 'ctl.in',
       'channel (default 0: all)'],
      ['-ext: start in external mode (first argument)'],
      notes=['With raw bytes and a channel set, a controller number of 0 or more passes '
-            'only that controller and a negative one passes all. No running status.'])
+            'only that controller and a negative one passes all. No running status.'],
+     bytes_note='176, 7, 100 is a control change (176 + channel - 1) on channel 1, '
+     'controller 7 (volume), value 100')
 
 midi('bend.in', 'pitch-bend input, from the host or raw bytes', 'bend.in',
      '224, 0, 64', ['bend, -1 to 1 (8192 is 0), or 0 to 16383 with -raw', 'channel'],

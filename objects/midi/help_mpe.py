@@ -1,5 +1,5 @@
 """Help texts of the MPE input and note bookkeeping. Read by scripts/make-help.py."""
-from help_common import obj, control  # noqa: F401
+from help_common import obj, control, clicks  # noqa: F401
 
 CLICK = 'Click the messages and watch the console.'
 
@@ -8,7 +8,7 @@ obj(name='mpe.in', family='midi',
     box='mpe.in',
     example=control('mpe.in', ['145, 60, 100', '129, 60, 30', '210, 80', '226, 0, 64',
                                '177, 74, 20', 'ext 1', 'ext 0'], 2, n_in=2,
-                    prints=['mpe', 'port']),
+                    prints=['mpe', 'port'], width=18),
     inlets=['raw MIDI bytes (floats), lists (byte port) from the host, "ext"',
             'port filter (float): only this port, from 1; 0 or below: every port'],
     outlets=['events, as lists that begin with the member channel (MIDI channel 2 is 0, '
@@ -23,7 +23,12 @@ obj(name='mpe.in', family='midi',
     notes=['Listens to the host\'s MIDI input for its whole life. MIDI channel 1 (the MPE '
            'master channel) is ignored. Every message needs its own status byte (no '
            'running status); other status bytes, real-time ones included, reset the '
-           'parser. With a port filter raw bytes (port 0) are dropped. ' + CLICK])
+           'parser. With a port filter raw bytes (port 0) are dropped. ' + CLICK,
+           'The messages are raw MIDI bytes: 145, 60, 100 a note-on (144 + channel - 1) on '
+           'MIDI channel 2, key 60, velocity 100, and 129, 60, 30 its note-off with release '
+           '30; 210, 80 channel pressure 80 on channel 3; 226, 0, 64 a pitch bend on channel '
+           '3, low 7 bits 0 and high 7 bits 64 (the centre, 8192); 177, 74, 20 controller 74 '
+           '(slide) at 20 on channel 2.'])
 
 obj(name='noteinfo', family='midi',
     desc='voice numbers, note order and timing for note-on/note-off pairs',
@@ -60,3 +65,5 @@ obj(name='panic', family='midi',
     notes=['A note-on of velocity 0 counts as a note-off. A key struck more than 255 times '
            'without a note-off is closed by 255 note-offs (the count holds there). Bytes '
            'outside 0 .. 255 are dropped. ' + CLICK])
+
+clicks({'noteinfo': ['100', '60']})

@@ -1,5 +1,5 @@
 """Help texts of the multichannel family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, ranges  # noqa: F401
 
 
 # panners
@@ -167,8 +167,8 @@ obj(name='spread~', family='multichannel',
 obj(name='spread.mc~', family='multichannel',
     desc='spreads the channels of one multichannel signal evenly over N channels',
     box='spread.mc~ 4 1',
-    example='\n'.join(['m0 msg 20 0 n 2', 'm1 msg 60 0 n 4', 's obj 20 35 osc~ 300',
-                       's2 obj 100 35 osc~ 450', 'm obj 20 70 snake~ in 2', 'a atom 130 70 5',
+    example='\n'.join(['m0 msg 200 35 n 2', 'm1 msg 240 35 n 4', 's obj 20 0 osc~ 300',
+                       's2 obj 100 0 osc~ 450', 'm obj 20 35 snake~ in 2', 'a atom 130 70 5',
                        'o obj 20 105 {box}', 'u obj 20 140 snake~ out 4',
                        'g0 obj 20 175 *~ 0.1', 'g1 obj 90 175 *~ 0.1', 'g2 obj 160 175 *~ 0.1',
                        'g3 obj 230 175 *~ 0.1', 'd obj 20 210 dac~ 1 2 3 4',
@@ -420,3 +420,7 @@ plumb('repeat~', 'repeats the channels of a multichannel signal', 'repeat~ 2',
       outlets=['the whole input repeated: channels 1 2 1 2 ...'],
       args=['repeat count (truncated; below 1 becomes 1)'],
       notes=['Two channels repeated twice give 1 2 1 2. ' + LEVELS])
+ranges({
+    'pan2~': {'a1': (-1, 1)}, 'pan4~': {'a1': (-1, 1), 'a2': (-1, 1)},
+    'pan.stereo~': {'a2': (-1, 1)}, 'pan.mc~': {'a1': (0, 1), 'a3': (0.1, 8)},
+    'spread~': {'a': (0.1, 8)}, 'spread.mc~': {'a': (0.1, 8)}, 'width~': {'a2': (0, 2)}})

@@ -1,5 +1,5 @@
 """Help texts of the crossfading selectors and gates. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x  # noqa: F401
+from help_common import obj, chain, inlet_x, ranges, arg_note  # noqa: F401
 
 LAWS = ['Equal power (the default): A gets cos and B sin of (mix + 1) / 8 of a turn, '
         'so mix 0 gives both at the sine of 45 degrees. Linear: A x (1 - q) + B x q '
@@ -75,7 +75,8 @@ obj(name='xselect~', family='multichannel',
     outlets=['the selected input, fading', 'list k 0 when input k has faded out'],
     args=['N, number of inputs (1 to 4096, default 1)', 'fade time in ms (default 0)',
           'initial selection (default 0: none)',
-          'a symbol keeps its place: "xselect~ 2 x 1" selects input 1 with no fade time'],
+          arg_note('a symbol keeps its place: "xselect~ 2 x 1" selects input 1 with no fade '
+                   'time')],
     messages=['<float> - select input 1 to N (above N selects N); 0 or a negative number '
               'fades the current input out',
               'time <float> - fade time in ms; fades in progress keep their place'],
@@ -245,3 +246,6 @@ obj(name='xgate2.mc~', family='multichannel',
     notes=[WINDOW],
     errors=['"[xgate2.mc~]: improper args" - an unknown symbol or a flag after a number',
             '"[xgate2.mc~] input channels cannot be greater than 1"'])
+ranges({
+    'xfade~': {'m': (-1, 1)}, 'xfade.mc~': {'m': (-1, 1)}, 'xselect2~': {'sp': (0.1, 8)},
+    'xselect2.mc~': {'sp': (0.1, 8)}, 'xgate2~': {'sp': (0.1, 8)}, 'xgate2.mc~': {'sp': (0.1, 8)}})

@@ -2,6 +2,7 @@
 // iterated at a rate in Hz; the output holds x between iterations.
 #include "orvex.h"
 #include "chaos_common.h"
+#include "orvex_fastmath.h"
 
 static t_class *fbsine2_class;
 
@@ -18,7 +19,7 @@ struct t_fbsine2
 
 static inline void fbsine2_iterate(double im, double fb, double a, double c, double &x, double &y)
 {
-    double nx = sin(im * y + fb * x);
+    double nx = orvex::fast_sin(im * y + fb * x);
     double ny = fmod(a * y + c, chaos::kTwoPi);
     x = nx, y = ny;
 }

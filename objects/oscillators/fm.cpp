@@ -5,7 +5,6 @@
 // Multichannel: one carrier and one modulator phase per channel of the left
 // input.
 #include "orvex.h"
-#include "orvex_simd.h"
 #include "oscillators_common.h"
 
 static t_class *fm_class;
@@ -37,14 +36,10 @@ ORVEX_EXPORT double fm_wrap_phase(double x)
 // (serial), the carrier's sines (a vector loop). The sums are the ones of the
 // per-sample rule, in its order and in double; all inputs of a chunk are read
 // before its output, which may share its vector with an input, is written.
-ORVEX_BODY t_int *fm_body(t_int *w)
+ORVEX_BODY void fm_serial(t_fm *x, const t_sample *fin, const t_sample *rin, const t_sample *iin,
+    t_sample *out, int nch)
 {
-    t_fm *x = (t_fm *)w[1];
-    const t_sample *fin = (t_sample *)w[2];
-    const t_sample *rin = (t_sample *)w[3];
-    const t_sample *iin = (t_sample *)w[4];
-    t_sample *out = (t_sample *)w[5];
-    const int n = x->x_n, nch = x->x_ph.nchans;
+    const int n = x->x_n;
     const int rstep = x->x_ratio_ch == 1 ? 0 : n, istep = x->x_index_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
     double *carrier = x->x_ph.carrier, *modulator = x->x_ph.modulator;
@@ -77,10 +72,83 @@ ORVEX_BODY t_int *fm_body(t_int *w)
         }
         carrier[j] = cp, modulator[j] = mp;
     }
+}
+
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), in two or
+// four vectors side by side: the same four passes, the phase recursions
+// stepping all lanes at once (osc::wrap_lanes).
+template <bool V3>
+ORVEX_BODY t_int *fm_body(t_int *w)
+{
+    typedef osc::lanes<V3> vec;
+    constexpr int W = osc::kLanes, H = W / orvex::lanes_per<vec>, C = orvex::kLaneChunk;
+    t_fm *x = (t_fm *)w[1];
+    const t_sample *fin = (t_sample *)w[2];
+    const t_sample *rin = (t_sample *)w[3];
+    const t_sample *iin = (t_sample *)w[4];
+    t_sample *out = (t_sample *)w[5];
+    const int n = x->x_n, nch = x->x_ph.nchans;
+    // the portable variant keeps to one channel at a time: without the
+    // wider registers the lanes' copies cost what their recursions save
+    if (nch == 1 || !V3)
+    {
+        fm_serial(x, fin, rin, iin, out, nch);
+        return w + 6;
+    }
+    const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
+    const double T = x->x_1sr;
+    alignas(32) vec fl[C * H], rl[C * H], il[C * H], ph[C * H];
+    for (int j0 = 0; j0 < nch; j0 += W)
+    {
+        const int nl = nch - j0 < W ? nch - j0 : W;
+        vec cp[H], mp[H];
+        osc::phases_to_lanes(&x->x_ph, j0, nl, cp, mp);
+        for (int c0 = 0; c0 < n; c0 += C)
+        {
+            const int len = n - c0 < C ? n - c0 : C;
+            orvex::lanes_from<V3, W>(fin, (size_t)n, j0, nch, c0, len, (double *)fl);
+            orvex::lanes_from<V3, W>(rin, rstride, j0, nch, c0, len, (double *)rl);
+            orvex::lanes_from<V3, W>(iin, istride, j0, nch, c0, len, (double *)il);
+            for (int i = 0; i < len * H; i += H)
+                for (int h = 0; h < H; h++)
+                {
+                    ph[i + h] = mp[h];
+                    vec m = rl[i + h] * fl[i + h] * T + mp[h];
+                    osc::wrap_lanes<V3>(m);
+                    mp[h] = m;
+                }
+            // the carrier's increments, over every lane of the chunk (into rl)
+            {
+                double *f = (double *)fl, *r = (double *)rl, *idx = (double *)il;
+                const double *p = (const double *)ph;
+#pragma GCC ivdep
+                for (int i = 0; i < len * W; i++)
+                {
+                    double fr = f[i], mf = r[i] * fr, d = idx[i] * mf;
+                    r[i] = (orvex_sin2pi(p[i]) * d + fr) * T;
+                }
+            }
+            for (int i = 0; i < len * H; i += H)
+                for (int h = 0; h < H; h++)
+                {
+                    ph[i + h] = cp[h];
+                    vec c = rl[i + h] + cp[h];
+                    osc::wrap_lanes<V3>(c);
+                    cp[h] = c;
+                }
+            {
+                double *p = (double *)ph;
+#pragma GCC ivdep
+                for (int i = 0; i < len * W; i++) p[i] = orvex_sin2pi(p[i]);
+            }
+            orvex::lanes_to<V3, W>((const double *)ph, out, (size_t)n, j0, nch, c0, len, nl);
+        }
+        osc::phases_from_lanes(&x->x_ph, j0, nl, cp, mp);
+    }
     return w + 6;
 }
 
-ORVEX_PERFORM_VARIANTS(fm_perform, fm_body)
+ORVEX_PERFORM_VARIANTS_T(fm_perform, fm_body)
 
 static void fm_dsp(t_fm *x, t_signal **sp)
 {
@@ -103,7 +171,8 @@ static void fm_dsp(t_fm *x, t_signal **sp)
     }
     x->x_ratio_ch = counts[0];
     x->x_index_ch = counts[1];
-    dsp_add(ORVEX_PERFORM(fm_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
+    dsp_add(ORVEX_PERFORM(fm_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        sp[3]->s_vec);
 }
 
 // Carrier frequency, ratio and index; the first atom that is not a float ends

@@ -26,42 +26,63 @@ static inline t_sample gray_value(uint32_t reg)
     return (t_sample)(int32_t)reg * (t_sample)(1.0 / 2147483648.0);
 }
 
-// Sample by sample, and within a sample channel by channel: one draw each
-// (the support library's generator, inlined), whose low five bits choose the
-// bit to flip.
-static t_int *gray_perform(t_int *w)
+// Sample by sample, and within a sample channel by channel: one draw each,
+// whose low five bits choose the bit to flip. The draws are made in runs
+// (the support library's generator inlined, with AVX2 in the V3 variant),
+// whole rows (one index, every channel) at a time.
+constexpr int kGrayRun = 1024;
+
+template <bool V3>
+ORVEX_BODY t_int *gray_body(t_int *w)
 {
     t_gray *x = (t_gray *)w[1];
     t_sample *out = (t_sample *)w[2];
     const int n = (int)w[3], nch = (int)w[4];
     uint32_t *reg = x->x_reg;
     t_random_state st = x->x_rstate;
+    uint32_t bits[kGrayRun];
     if (nch == 1)
     {
         uint32_t r0 = reg[0];
-        for (int i = 0; i < n; i++)
+        for (int i0 = 0; i0 < n; i0 += kGrayRun)
         {
-            r0 ^= 1u << (orvex_random_next(&st) & 31);
-            out[i] = gray_value(r0);
+            const int len = n - i0 < kGrayRun ? n - i0 : kGrayRun;
+            orvex::random_bits_for<V3>(&st, bits, len);
+            // the bit masks and the conversions in vector loops, so that
+            // only the XOR waits for the sample before
+            for (int i = 0; i < len; i++) bits[i] = 1u << (bits[i] & 31);
+            for (int i = 0; i < len; i++) bits[i] = r0 ^= bits[i];
+            for (int i = 0; i < len; i++) out[i0 + i] = gray_value(bits[i]);
         }
         reg[0] = r0;
     }
     else
-        for (int i = 0; i < n; i++)
-            for (int j = 0; j < nch; j++)
-            {
-                reg[j] ^= 1u << (orvex_random_next(&st) & 31);
-                out[j * n + i] = gray_value(reg[j]);
-            }
+    {
+        // at most 1024 channels: a row always fits
+        const int rows = kGrayRun / nch;
+        for (int i0 = 0; i0 < n; i0 += rows)
+        {
+            const int rr = n - i0 < rows ? n - i0 : rows;
+            orvex::random_bits_for<V3>(&st, bits, rr * nch);
+            for (int r = 0; r < rr; r++)
+                for (int j = 0; j < nch; j++)
+                {
+                    reg[j] ^= 1u << (bits[r * nch + j] & 31);
+                    out[(size_t)j * n + i0 + r] = gray_value(reg[j]);
+                }
+        }
+    }
     x->x_rstate = st;
     return w + 5;
 }
+
+ORVEX_PERFORM_VARIANTS_T(gray_perform, gray_body)
 
 static void gray_dsp(t_gray *x, t_signal **sp)
 {
     x->x_n = sp[0]->s_n;
     signal_setmultiout(&sp[0], x->x_nchans);
-    dsp_add(gray_perform, 4, x, sp[0]->s_vec, (t_int)x->x_n, (t_int)x->x_nchans);
+    dsp_add(ORVEX_PERFORM(gray_perform), 4, x, sp[0]->s_vec, (t_int)x->x_n, (t_int)x->x_nchans);
 }
 
 // Every register to the XOR of the generator's three words.

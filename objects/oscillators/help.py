@@ -1,5 +1,5 @@
 """Help texts of the oscillators family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, ranges, arg_note  # noqa: F401
 
 
 obj(name='fm~', family='oscillators',
@@ -13,7 +13,7 @@ obj(name='fm~', family='oscillators',
             '(signal or float)'],
     outlets=['the modulated sine'],
     args=['carrier frequency in Hz (default 0)', 'ratio (default 1)', 'index (default 0)',
-          'reading stops quietly at the first argument that is not a number'],
+          arg_note('reading stops quietly at the first argument that is not a number')],
     notes=['The instantaneous frequency is f + index x ratio x f x sin(modulator). With '
            'index 0 it is a plain sine that starts at 0. Phases run on across DSP '
            'restarts; there is no reset.'],
@@ -36,7 +36,7 @@ obj(name='pm~', family='oscillators',
     args=['carrier frequency in Hz (default 0)', 'ratio (default 1)', 'index (default 0)',
           'phase in cycles (default 0; below 0 or from 1 up it becomes 0): the phase '
           'inlet\'s value and the start phase of the carrier',
-          'reading stops quietly at the first argument that is not a number'],
+          arg_note('reading stops quietly at the first argument that is not a number')],
     notes=['Index 1 swings the carrier by one cycle either way. The phase inlet moves '
            'the modulator, not the carrier.'],
     multichannel=['Multichannel: the output has as many channels as the left input, '
@@ -54,10 +54,13 @@ XMOD_INLETS = ['frequency of oscillator 1 in Hz (signal, or a float while nothin
 XMOD_ARGS = ['frequency 1 (default 0)', 'depth 2 (default 0)', 'frequency 2 (default 0)',
              'depth 1 (default 0)']
 
+XMOD_LABELS = {0: 'Hz 1', 1: 'depth 2', 2: 'Hz 2', 3: 'depth 1'}
+
 obj(name='xmod~', family='oscillators',
     desc='two sine oscillators that modulate each other, in frequency or phase mode',
     box='xmod~ 200 50 301 80',
     example=chain('xmod~ 200 50 301 80', n_in=4, n_out=2, src=None, atoms=(0, 1, 2, 3),
+                  labels=XMOD_LABELS,
                   msgs=('fm', 'pm')),
     dsp=True,
     inlets=XMOD_INLETS,
@@ -75,7 +78,8 @@ obj(name='xmod~', family='oscillators',
 obj(name='xmod2~', family='oscillators',
     desc='two rotating-vector oscillators that bend each other\'s rate, hard-limited to -1..1',
     box='xmod2~ 200 30 301 40',
-    example=chain('xmod2~ 200 30 301 40', n_in=4, n_out=2, src=None, atoms=(0, 1, 2, 3)),
+    example=chain('xmod2~ 200 30 301 40', n_in=4, n_out=2, src=None, atoms=(0, 1, 2, 3),
+                  labels=XMOD_LABELS),
     dsp=True,
     inlets=[t.replace('modulates', 'bends the rate of') for t in XMOD_INLETS],
     outlets=['oscillator 1 (cosine part)', 'oscillator 2 (cosine part)'],
@@ -88,7 +92,7 @@ obj(name='xmod2~', family='oscillators',
 
 obj(name='sin~', family='oscillators', desc='the sine of a phase given in cycles',
     box='sin~',
-    example='\n'.join(['a atom 20 0 6', 's obj 20 30 phasor~ 220', 'o obj 20 65 {box}',
+    example='\n'.join(['a atom 20 0 6 =220 Hz', 's obj 20 30 phasor~ 220', 'o obj 20 65 {box}',
                        'g0 obj 20 100 *~ 0.1', 'd obj 20 135 dac~',
                        't text 110 60 f=26 sin(2 pi x): 0.25 gives 1 and so do 1.25 and -0.75',
                        '> a.0>s.0 s.0>o.0 o.0>g0.0 g0.0>d.0 g0.0>d.1']),
@@ -97,3 +101,9 @@ obj(name='sin~', family='oscillators', desc='the sine of a phase given in cycles
     outlets=['sin(2 pi x), from the library\'s shared sine table'],
     args=[],
     multichannel=['Multichannel: the output has as many channels as the input.'])
+ranges({
+    'fm~': {'a0': (0, 5000), 'a1': (0, 16), 'a2': (0, 16)},
+    'pm~': {'a0': (0, 5000), 'a1': (0, 16), 'a2': (0, 4), 'a3': (-1, 1)},
+    'xmod~': {'a0': (0, 5000), 'a1': (0, 1000), 'a2': (0, 5000), 'a3': (0, 1000)},
+    'xmod2~': {'a0': (0, 5000), 'a1': (0, 1000), 'a2': (0, 5000), 'a3': (0, 1000)},
+    'sin~': {'a': (0, 5000)}})

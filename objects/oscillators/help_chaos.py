@@ -1,5 +1,5 @@
 """Help texts of the chaotic map generators. Read by scripts/make-help.py."""
-from help_common import obj, chain  # noqa: F401
+from help_common import obj, chain, ranges, arg_note  # noqa: F401
 
 FREQ_IN = ('frequency in Hz: how many times per second the map is iterated, at most '
            'once per sample (signal, or a float while nothing is connected); negative '
@@ -20,7 +20,7 @@ def chaos(name, desc, box, args, messages, notes, errors=(), msgs=(), n_in=1, n_
         dsp=True,
         inlets=inlets or [FREQ_IN],
         outlets=outlets or ['the map\'s output'],
-        args=list(args) + ([reading] if reading else []),
+        args=list(args) + ([arg_note(reading)] if reading else []),
         messages=list(messages),
         notes=[CLOCK] + list(notes),
         errors=list(errors))
@@ -52,7 +52,8 @@ chaos('lorenz~', 'Lorenz system, one Runge-Kutta step per iteration, output inte
        'y (default 0)', 'z (default 0)'],
       [ONE_FLOAT, 'coeffs <sigma> <rho> <beta> <h> - up to four values in this order',
        'list <x> <y> [<z>] - sets the state; z is kept when only two are given',
-       'clear - x, y and z to 0: the origin is a fixed point, so the output settles at 0'],
+       'clear - x, y and z to 0: the origin is a fixed point, so the output settles at 0; '
+       'a list (list 0.1 0 0 in the example) starts it again'],
       ['One fourth-order Runge-Kutta step of size h per iteration. The output glides '
        'linearly from the x before the step to the x after it and is scaled by 0.04.'],
       ['"lorenz~: arguments needs to only contain floats" - no object',
@@ -105,14 +106,14 @@ obj(name='logistic~', family='oscillators',
             '+ p, p held to 0 .. 1'],
     outlets=['2x - 1, held between iterations'],
     args=['frequency in Hz (default 0: one iteration, then the value holds)',
-          'parameter p (default 0.5)', FRONT],
+          'parameter p (default 0.5)', arg_note(FRONT)],
     messages=[],
     notes=[CLOCK, 'x starts at 0.5. Without arguments the output is 0.75 for ever.'])
 
 chaos('standard~', 'standard (Chirikov) map, output (x - pi) / pi', 'standard~ 3000',
       [SR2, 'k (default 1)', 'x (default 0.5)', 'y (default 0)',
-       'each argument that is a number sets its value; a symbol keeps that position\'s '
-       'default'],
+       arg_note('each argument that is a number sets its value; a symbol keeps that '
+                'position\'s default')],
       [ONE_FLOAT, 'k <float> - sets k (missing: 0)', 'list <x> [<y>] - sets the state; a '
        'non-number is skipped with an error'],
       ['y = (y + k sin x) mod 2 pi; x = (x + y) mod 2 pi, kept in 0 .. 2 pi.'],
@@ -173,3 +174,9 @@ obj(name='gray~', family='oscillators',
     errors=['"[gray~]: improper flag (NAME)" - an unknown flag; no object',
             '"[gray~]: -seed needs a seed value"', '"[gray~]: -ch needs a channel number '
             'value"'])
+ranges({
+    'fbsine2~': {'a0': (0, 48000)}, 'lorenz~': {'a0': (0, 48000)},
+    'henon~': {'a0': (0, 48000)}, 'ikeda~': {'a0': (0, 48000)},
+    'latoocarfian~': {'a0': (0, 48000)}, 'logistic~': {'a0': (0, 48000), 'a1': (0, 1)},
+    'standard~': {'a0': (0, 48000)}, 'quad~': {'a0': (0, 48000)},
+    'lincong~': {'a0': (0, 48000)}, 'crackle~': {'a0': (0, 1)}})

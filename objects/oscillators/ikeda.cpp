@@ -3,6 +3,7 @@
 // both of the same iteration, are held on the two outlets.
 #include "orvex.h"
 #include "chaos_common.h"
+#include "orvex_fastmath.h"
 
 static t_class *ikeda_class;
 
@@ -24,7 +25,7 @@ static inline void ikeda_iterate(double u, t_float &x, t_float &y)
     const double xd = x, yd = y;
     const double t = (t_float)(0.4 - 6 / (1 + xd * xd + yd * yd));
     double s, c;
-    sincos(t, &s, &c);
+    orvex::fast_sincos(t, &s, &c);
     const t_float nx = (t_float)(1 + u * (xd * c - yd * s));
     const t_float ny = (t_float)(u * ((double)nx * s + yd * c));
     x = nx, y = ny;

@@ -2,6 +2,7 @@
 // y' = sin(a x) + d sin(a y), iterated at a rate in Hz; x is held.
 #include "orvex.h"
 #include "chaos_common.h"
+#include "orvex_simd.h"
 
 static t_class *latoocarfian_class;
 
@@ -16,16 +17,23 @@ struct t_latoocarfian
     double x_x, x_y;
 };
 
-// Both from the old x and y; x' is kept rounded to single precision.
+// Both from the old x and y; x' is kept rounded to single precision. The
+// four sines are independent: one evaluation in four lanes (with AVX2 in
+// the V3 variant).
+template <bool V3>
 static inline void latoocarfian_iterate(double a, double b, double c, double d, double &x,
     double &y)
 {
-    double nx = (t_float)(sin(b * y) + c * sin(b * x));
-    double ny = sin(a * x) + d * sin(a * y);
+    const double args[4] = {b * y, b * x, a * x, a * y};
+    double s[4];
+    orvex::fast_sin4_for<V3>(args, s);
+    double nx = (t_float)(s[0] + c * s[1]);
+    double ny = s[2] + d * s[3];
     x = nx, y = ny;
 }
 
-static t_int *latoocarfian_perform(t_int *w)
+template <bool V3>
+ORVEX_BODY t_int *latoocarfian_body(t_int *w)
 {
     t_latoocarfian *x = (t_latoocarfian *)w[1];
     const t_sample *in = (t_sample *)w[2];
@@ -37,7 +45,7 @@ static t_int *latoocarfian_perform(t_int *w)
     for (int i = 0; i < n; i++)
     {
         const t_float f = in[i];
-        if (chaos::clock_due(phase, f)) latoocarfian_iterate(a, b, c, d, xv, yv);
+        if (chaos::clock_due(phase, f)) latoocarfian_iterate<V3>(a, b, c, d, xv, yv);
         out[i] = (t_sample)xv;
         phase += chaos::clock_step(f, sr);
     }
@@ -45,10 +53,12 @@ static t_int *latoocarfian_perform(t_int *w)
     return w + 5;
 }
 
+ORVEX_PERFORM_VARIANTS_T(latoocarfian_perform, latoocarfian_body)
+
 static void latoocarfian_dsp(t_latoocarfian *x, t_signal **sp)
 {
     x->x_sr = sp[0]->s_sr;
-    dsp_add(latoocarfian_perform, 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(latoocarfian_perform), 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
 }
 
 // a, b, c, d: exactly four atoms; a non-float is skipped.

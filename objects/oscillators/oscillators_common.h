@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvex.h"
+#include "orvex_lanes.h"
 
 namespace osc {
 
@@ -17,6 +18,39 @@ static inline double wrap_phase(double x)
     if (x >= 0.0 && x < 1.0) return x;
     if (!isfinite(x)) return 0.0;
     return x - floor(x);
+}
+
+// Several channels of fm~ and pm~ run kLanes at a time, one per lane
+// (orvex_lanes.h), in vectors of the variant's width side by side.
+constexpr int kLanes = 8;
+ORVEX_LANE_VECTOR(lanes, double);
+
+// wrap_phase on every lane, in place: with selects in the AVX2 variant (floor is one
+// instruction there), otherwise one test for the lanes and the rare wrap
+// (once a cycle) lane by lane.
+template <bool V3>
+ORVEX_BODY void wrap_lanes(lanes<V3> &p)
+{
+    constexpr int V = orvex::lanes_per<lanes<V3>>;
+    const auto in = (p >= 0.0) & (p < 1.0);
+    if constexpr (V3)
+    {
+        // without a branch: floor is one instruction here. x - x is 0 for a
+        // finite x and NaN otherwise, where the wrap gives 0.
+        lanes<V3> w;
+        for (int l = 0; l < V; l++) w[l] = p[l] - __builtin_floor(p[l]);
+        const lanes<V3> zero = {};
+        p = in ? p : (p - p == 0.0 ? w : zero);
+    }
+    else
+    {
+        // one test for the lanes, the rare wrap lane by lane
+        const auto out = ~in;
+        auto any = out[0];
+        for (int l = 1; l < V; l++) any |= out[l];
+        if (any)
+            for (int l = 0; l < V; l++) p[l] = wrap_phase(p[l]);
+    }
 }
 
 // fm~ and pm~ run each channel in chunks of this many samples, through
@@ -66,6 +100,22 @@ static inline void phases_free(phases *p)
     orvex::free_array(p->carrier, p->nchans);
     orvex::free_array(p->modulator, p->nchans);
     p->nchans = 0;
+}
+
+// The phases of the group of channels from j0 (nl of them) into lanes, spare
+// lanes copying the first; and back.
+template <class V>
+static inline void phases_to_lanes(const phases *p, int j0, int nl, V *cp, V *mp)
+{
+    orvex::lanes_load<kLanes>(cp, p->carrier, j0, nl);
+    orvex::lanes_load<kLanes>(mp, p->modulator, j0, nl);
+}
+
+template <class V>
+static inline void phases_from_lanes(phases *p, int j0, int nl, const V *cp, const V *mp)
+{
+    orvex::lanes_store(cp, p->carrier, j0, nl);
+    orvex::lanes_store(mp, p->modulator, j0, nl);
 }
 
 // Floats from the front of a creation list into nums; the first atom that is

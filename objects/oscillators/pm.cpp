@@ -4,7 +4,6 @@
 // carrier). Multichannel: one carrier and one modulator phase per channel of
 // the left input.
 #include "orvex.h"
-#include "orvex_simd.h"
 #include "oscillators_common.h"
 
 static t_class *pm_class;
@@ -37,15 +36,10 @@ ORVEX_EXPORT double pm_wrap_phase(double x)
 // of every sample (a vector loop). The sine's quarter split takes the sums
 // unwrapped. All inputs of a chunk are read before its output, which may
 // share its vector with an input, is written.
-ORVEX_BODY t_int *pm_body(t_int *w)
+ORVEX_BODY void pm_serial(t_pm *x, const t_sample *fin, const t_sample *rin, const t_sample *iin,
+    const t_sample *pin, t_sample *out, int nch)
 {
-    t_pm *x = (t_pm *)w[1];
-    const t_sample *fin = (t_sample *)w[2];
-    const t_sample *rin = (t_sample *)w[3];
-    const t_sample *iin = (t_sample *)w[4];
-    const t_sample *pin = (t_sample *)w[5];
-    t_sample *out = (t_sample *)w[6];
-    const int n = x->x_n, nch = x->x_ph.nchans;
+    const int n = x->x_n;
     const int rstep = x->x_ratio_ch == 1 ? 0 : n, istep = x->x_index_ch == 1 ? 0 : n;
     const int pstep = x->x_phase_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
@@ -77,10 +71,75 @@ ORVEX_BODY t_int *pm_body(t_int *w)
         }
         carrier[j] = cp, modulator[j] = mp;
     }
+}
+
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), in two or
+// four vectors side by side: the same two passes, the phase recursions
+// stepping all lanes at once (osc::wrap_lanes).
+template <bool V3>
+ORVEX_BODY t_int *pm_body(t_int *w)
+{
+    typedef osc::lanes<V3> vec;
+    constexpr int W = osc::kLanes, H = W / orvex::lanes_per<vec>, C = orvex::kLaneChunk;
+    t_pm *x = (t_pm *)w[1];
+    const t_sample *fin = (t_sample *)w[2];
+    const t_sample *rin = (t_sample *)w[3];
+    const t_sample *iin = (t_sample *)w[4];
+    const t_sample *pin = (t_sample *)w[5];
+    t_sample *out = (t_sample *)w[6];
+    const int n = x->x_n, nch = x->x_ph.nchans;
+    // the portable variant keeps to one channel at a time: without the
+    // wider registers the lanes' copies cost what their recursions save
+    if (nch == 1 || !V3)
+    {
+        pm_serial(x, fin, rin, iin, pin, out, nch);
+        return w + 7;
+    }
+    const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
+    const size_t pstride = x->x_phase_ch == 1 ? 0 : n;
+    const double T = x->x_1sr;
+    alignas(32) vec fl[C * H], rl[C * H], il[C * H], pl[C * H];
+    for (int j0 = 0; j0 < nch; j0 += W)
+    {
+        const int nl = nch - j0 < W ? nch - j0 : W;
+        vec cp[H], mp[H];
+        osc::phases_to_lanes(&x->x_ph, j0, nl, cp, mp);
+        for (int c0 = 0; c0 < n; c0 += C)
+        {
+            const int len = n - c0 < C ? n - c0 : C;
+            orvex::lanes_from<V3, W>(fin, (size_t)n, j0, nch, c0, len, (double *)fl);
+            orvex::lanes_from<V3, W>(rin, rstride, j0, nch, c0, len, (double *)rl);
+            orvex::lanes_from<V3, W>(iin, istride, j0, nch, c0, len, (double *)il);
+            orvex::lanes_from<V3, W>(pin, pstride, j0, nch, c0, len, (double *)pl);
+            // the modulator's phases go to pl, the carrier's to rl
+            for (int i = 0; i < len * H; i += H)
+                for (int h = 0; h < H; h++)
+                {
+                    const vec fr = fl[i + h], ratio = rl[i + h];
+                    pl[i + h] = mp[h] + pl[i + h];
+                    rl[i + h] = cp[h];
+                    vec c = fr * T + cp[h], m = ratio * fr * T + mp[h];
+                    osc::wrap_lanes<V3>(c);
+                    osc::wrap_lanes<V3>(m);
+                    cp[h] = c, mp[h] = m;
+                }
+            {
+                double *mph = (double *)pl, *cph = (double *)rl, *idx = (double *)il;
+#pragma GCC ivdep
+                for (int i = 0; i < len * W; i++)
+                {
+                    double m = orvex_sin2pi(mph[i]);
+                    cph[i] = orvex_sin2pi(m * idx[i] + cph[i]);
+                }
+            }
+            orvex::lanes_to<V3, W>((const double *)rl, out, (size_t)n, j0, nch, c0, len, nl);
+        }
+        osc::phases_from_lanes(&x->x_ph, j0, nl, cp, mp);
+    }
     return w + 7;
 }
 
-ORVEX_PERFORM_VARIANTS(pm_perform, pm_body)
+ORVEX_PERFORM_VARIANTS_T(pm_perform, pm_body)
 
 static void pm_dsp(t_pm *x, t_signal **sp)
 {

@@ -4,6 +4,7 @@
 // "pm") the depths push the phases, in cycles per unit; in frequency mode
 // ("fm") they push the frequencies, in Hz per unit.
 #include "orvex.h"
+#include "orvex_fastmath.h"
 
 static t_class *xmod_class;
 
@@ -40,9 +41,9 @@ static inline void xmod_run_pm(const t_sample *in1, const t_sample *in2, const t
         const t_sample push1 = d1 * y2p;
         // the argument in radians is rounded to single precision, the sine
         // taken in double
-        const t_sample o1 = (t_sample)sin((double)(t_float)(xmod_twopi * (phase1 + push1)));
+        const t_sample o1 = (t_sample)orvex::fast_sin((double)(t_float)(xmod_twopi * (phase1 + push1)));
         const t_sample push2 = d2 * o1;
-        const t_sample o2 = (t_sample)sin((double)(t_float)(xmod_twopi * (phase2 + push2)));
+        const t_sample o2 = (t_sample)orvex::fast_sin((double)(t_float)(xmod_twopi * (phase2 + push2)));
         const t_sample inc1 = f1 / sr, inc2 = f2 / sr;
         phase1 += inc1;
         phase2 += inc2;
@@ -60,8 +61,8 @@ static inline void xmod_run_fm(const t_sample *in1, const t_sample *in2, const t
     {
         const t_sample f1 = in1[i], d2 = in2[i], f2 = in3[i], d1 = in4[i];
         // both outputs from the phases before this sample's advance
-        const t_sample o1 = (t_sample)sin(xmod_twopi * phase1);
-        const t_sample o2 = (t_sample)sin(xmod_twopi * phase2);
+        const t_sample o1 = (t_sample)orvex::fast_sin(xmod_twopi * phase1);
+        const t_sample o2 = (t_sample)orvex::fast_sin(xmod_twopi * phase2);
         const t_sample num1 = f1 + d1 * y2p, num2 = f2 + d2 * o1;
         const t_sample inc1 = num1 / sr, inc2 = num2 / sr;
         phase1 += inc1;

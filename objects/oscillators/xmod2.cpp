@@ -6,6 +6,7 @@
 // depth 2 times oscillator 1's new cosine. Single precision except where the
 // tangent is taken.
 #include "orvex.h"
+#include "orvex_fastmath.h"
 
 static t_class *xmod2_class;
 
@@ -29,7 +30,9 @@ static inline t_float xmod2_clip(t_float v)
 // product k f in single precision and the tangent and quotient in double.
 static inline t_float xmod2_rate(t_float kf, t_float k)
 {
-    return (t_float)(tan((double)kf) / (double)k);
+    double sn, cs;
+    orvex::fast_sincos((double)kf, &sn, &cs);
+    return (t_float)(sn / cs / (double)k);
 }
 
 // The rate for kf, taken from the last one when kf is the same argument (equal

@@ -1,5 +1,5 @@
 """Help texts of the patch family. Read by scripts/make-help.py."""
-from help_common import obj, chain, control, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, control, inlet_x, MISMATCH, OBJECTS, clicks  # noqa: F401
 
 
 DEPTH = ('depth: how many canvases to go up through the parents (float, truncated; '
@@ -14,6 +14,20 @@ def shown(box):
     """A bang message, the object and a number box: objects that report at
     load show the value instead of printing it."""
     return 'm0 msg 20 0 bang\no obj 20 50 {box}\na atom 20 95 5\n> m0.0>o.0 o.0>a.0'
+
+
+def in_abstraction(name, how, what):
+    """The example and the example abstraction of an object that bangs only
+    inside an abstraction: the object at the top level (where it does
+    nothing) and beside it <name>-example, holding it, into a print."""
+    shown = {'click': 'clicked'}.get(name, name)
+    return dict(
+        example=control(name, [], 1, prints=[shown],
+                        extra='x obj 250 60 %s-example\nxp obj 250 110 print example-%s\n'
+                              'xt text 250 140 f=30 %s' % (name, shown, how),
+                        extra_conns='x.0>xp.0'),
+        abstraction='o obj 20 20 %s\nu obj 20 60 outlet\nt text 20 100 f=34 %s\n'
+                    '> o.0>u.0' % (name, what))
 
 
 WINDOW = ('Listens to the messages the GUI sends to the window of the canvas; the window '
@@ -125,7 +139,9 @@ obj(name='canvas.pos', family='patch',
 obj(name='properties', family='patch',
     desc="bangs instead of opening the host's Properties dialog",
     box='properties',
-    example=control('properties', [], 1, prints=['properties']),
+    **in_abstraction('properties', 'right-click the box above, Properties: it bangs and '
+                     'no dialog opens', 'bangs when Properties is chosen on this '
+                     'abstraction\'s box'),
     inlets=[],
     outlets=['bang when Properties is chosen on the box of the abstraction holding the '
              'object'],
@@ -139,7 +155,16 @@ obj(name='properties', family='patch',
 obj(name='args', family='patch',
     desc='reads and rewrites the creation arguments of an abstraction',
     box='args -',
-    example=control('args -', ['bang', '1 2 -a 3 -b'], 1, prints=['args']),
+    example=control('args -', ['bang', '1 2 -a 3 -b'], 1, prints=['args'],
+                    extra='xb msg 250 130 bang\nxl msg 300 130 4 5 -c 6\n'
+                          'x obj 250 170 args-example 1 2 -a 3 -b\n'
+                          'xp obj 250 210 print example-args\n'
+                          'xt text 250 240 f=34 the abstraction\'s own arguments: a list '
+                          'rewrites its box',
+                    extra_conns='xb.0>x.0 xl.0>x.0 x.0>xp.0'),
+    abstraction='i obj 20 20 inlet\no obj 20 60 args -\nu obj 20 100 outlet\n'
+                't text 20 140 f=34 reads and rewrites the arguments of this '
+                'abstraction\'s box\n> i.0>o.0 o.0>u.0',
     inlets=['bang: send the arguments; a list (or float or symbol): the new arguments'],
     outlets=['the arguments as one list, or with a separator cut into messages'],
     args=['separator (symbol, optional): its first character starts a new message at '
@@ -203,7 +228,8 @@ obj(name='keycode', family='patch',
 obj(name='click', family='patch',
     desc="bangs when the abstraction's box is clicked, instead of opening it",
     box='click',
-    example=control('click', [], 1, prints=['clicked']),
+    **in_abstraction('click', 'click the box above in run mode: it bangs and does not '
+                     'open', 'bangs when this abstraction\'s box is clicked in run mode'),
     inlets=[],
     outlets=['bang when the box of the abstraction holding the object is clicked in run '
              'mode'],
@@ -212,3 +238,20 @@ obj(name='click', family='patch',
     notes=['Put it in an abstraction: a click on the abstraction\'s box in run mode bangs '
            'and does not open the abstraction. Once every click object of it is deleted, '
            'a click opens it again. Other abstractions and subpatches open as usual.'])
+
+
+# what these examples show comes from the GUI (the pointer, keys, the window,
+# a click or a menu on a box), which a pd started without one does not have
+GUI_EFFECTS = {
+    'canvas.bounds': 'the window\'s rectangle, printed when the window is moved or resized',
+    'canvas.mouse': 'the pointer\'s buttons and position over this window',
+    'mouse': 'the pointer\'s buttons, position and wheels',
+    'keycode': 'the keys typed into a window',
+    'click': 'a bang when the example abstraction\'s box is clicked in run mode',
+    'properties': 'a bang when Properties is chosen on the example abstraction\'s box',
+    'canvas.setname': 'the box the lower message adds to this patch, through the name'}
+for o in OBJECTS:
+    if o['name'] in GUI_EFFECTS:
+        o['effect'] = GUI_EFFECTS[o['name']]
+
+clicks({'args': ['bang', '4 5 -c 6', 'bang']})

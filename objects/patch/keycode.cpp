@@ -1,7 +1,9 @@
 // keycode: every key press and release anywhere in the host's GUI, as the
-// USB keyboard usage of the physical key. One dispatcher per process,
-// bound to "#keycode", receives the GUI's key events (two bindings sent to
-// the GUI when the module loads) and hands them to every keycode object.
+// USB keyboard usage of the physical key. One dispatcher per host instance,
+// bound to "#keycode" in it, receives the GUI's key events (two bindings sent
+// to the instance's GUI when it makes its dispatcher: at the module's load in
+// the instance that loads it, at the first object in any other) and hands
+// them to every keycode object of that instance.
 #include "orvex.h"
 #include "patch_common.h"
 
@@ -16,10 +18,30 @@ struct t_keycode
     t_keycode *x_next;
 };
 
-// module-wide, shared by every host instance of the process: the
-// dispatcher and the objects, newest first
-static t_pd *keycode_dispatcher;
-static t_keycode *keycode_list;
+// The dispatcher of one host instance and its objects, newest first. It is
+// found through the instance's own symbol table, so instances on other
+// threads never share one.
+struct t_keycode_dispatch
+{
+    t_pd d_pd;
+    t_keycode *d_list;
+};
+
+static t_keycode_dispatch *keycode_dispatcher(void)
+{
+    t_symbol *name = gensym("#keycode");
+    t_pd *d = pd_findbyclass(name, keycode_dispatch_class);
+    if (d) return (t_keycode_dispatch *)d;
+    d = pd_new(keycode_dispatch_class);
+    pd_bind(d, name);
+    // fixed text only: nothing from a patch reaches the GUI's interpreter
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    sys_vgui("bind all <KeyPress> {+ pdsend \"#keycode 1 %%k\"}\n");
+    sys_vgui("bind all <KeyRelease> {+ pdsend \"#keycode 0 %%k\"}\n");
+#pragma GCC diagnostic pop
+    return (t_keycode_dispatch *)d;
+}
 
 // Linux input-event codes to USB HID keyboard usages, as runs of codes that
 // rise together with their usages: {first code, last code, first usage}.
@@ -58,7 +80,7 @@ static void keycode_output(t_keycode *x, t_float state, t_float code)
 
 // (1 or 0, the window system's key code): the window system counts from
 // the input-event codes plus 8.
-static void keycode_dispatch_list(t_pd *, t_symbol *, int argc, t_atom *argv)
+static void keycode_dispatch_list(t_keycode_dispatch *d, t_symbol *, int argc, t_atom *argv)
 {
     if (argc < 2)
     {
@@ -70,10 +92,10 @@ static void keycode_dispatch_list(t_pd *, t_symbol *, int argc, t_atom *argv)
     // an output may create or delete keycode objects: count first, then
     // look each one up afresh
     int n = 0;
-    for (t_keycode *x = keycode_list; x; x = x->x_next) n++;
+    for (t_keycode *x = d->d_list; x; x = x->x_next) n++;
     for (int i = 0; i < n; i++)
     {
-        t_keycode *x = keycode_list;
+        t_keycode *x = d->d_list;
         for (int k = 0; x && k < i; k++) x = x->x_next;
         if (!x) break;
         keycode_output(x, state, code);
@@ -82,7 +104,7 @@ static void keycode_dispatch_list(t_pd *, t_symbol *, int argc, t_atom *argv)
 
 static void keycode_free(t_keycode *x)
 {
-    for (t_keycode **pp = &keycode_list; *pp; pp = &(*pp)->x_next)
+    for (t_keycode **pp = &keycode_dispatcher()->d_list; *pp; pp = &(*pp)->x_next)
         if (*pp == x)
         {
             *pp = x->x_next;
@@ -95,8 +117,9 @@ static void *keycode_new(void)
     t_keycode *x = (t_keycode *)pd_new(keycode_class);
     x->x_out_state = outlet_new(&x->x_obj, &s_float);
     x->x_out_code = outlet_new(&x->x_obj, &s_float);
-    x->x_next = keycode_list;
-    keycode_list = x;
+    t_keycode_dispatch *d = keycode_dispatcher();
+    x->x_next = d->d_list;
+    d->d_list = x;
     return x;
 }
 
@@ -104,16 +127,12 @@ ORVEX_EXPORT void keycode_setup(void)
 {
     keycode_class = class_new(gensym("keycode"), (t_newmethod)keycode_new,
         (t_method)keycode_free, sizeof(t_keycode), CLASS_NOINLET, A_NULL);
-    if (keycode_dispatcher) return;
-    keycode_dispatch_class = class_new(gensym("keycode dispatcher"), 0, 0, sizeof(t_pd),
-        CLASS_PD, A_NULL);
-    class_addlist(keycode_dispatch_class, (t_method)keycode_dispatch_list);
-    keycode_dispatcher = pd_new(keycode_dispatch_class);
-    pd_bind(keycode_dispatcher, gensym("#keycode"));
-    // fixed text only: nothing from a patch reaches the GUI's interpreter
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    sys_vgui("bind all <KeyPress> {+ pdsend \"#keycode 1 %%k\"}\n");
-    sys_vgui("bind all <KeyRelease> {+ pdsend \"#keycode 0 %%k\"}\n");
-#pragma GCC diagnostic pop
+    // a second setup (the module loaded again) keeps the dispatchers made
+    if (!keycode_dispatch_class)
+    {
+        keycode_dispatch_class = class_new(gensym("keycode dispatcher"), 0, 0,
+            sizeof(t_keycode_dispatch), CLASS_PD, A_NULL);
+        class_addlist(keycode_dispatch_class, (t_method)keycode_dispatch_list);
+    }
+    keycode_dispatcher();
 }

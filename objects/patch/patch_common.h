@@ -135,7 +135,7 @@ inline t_glist *current_canvas()
 
 // Objects of click and properties registered per canvas: one entry per canvas
 // ever used, each with its objects in creation order. Each module keeps its
-// own list for the process.
+// own list in every host instance (see registry_head).
 struct t_regmember
 {
     t_object *m_obj;
@@ -149,6 +149,34 @@ struct t_regentry
     t_regmember *e_members;
     t_regentry *e_next;
 };
+
+// The list of one module in the current host instance. It hangs on a holder
+// bound to a name of the module's own in the instance's symbol table, which
+// belongs to that instance alone: instances running on other threads never
+// touch it, and no lock is needed. The holder lives as long as the instance.
+struct t_regholder
+{
+    t_pd h_pd;
+    t_regentry *h_list;
+};
+
+// The holder class for a module's setup function (a bare class of its own).
+inline t_class *registry_holder_class(const char *name)
+{
+    return class_new(gensym(name), 0, 0, sizeof(t_regholder), CLASS_PD, A_NULL);
+}
+
+inline t_regentry **registry_head(t_class *holder_class)
+{
+    t_symbol *name = gensym(class_getname(holder_class));
+    t_pd *h = pd_findbyclass(name, holder_class);
+    if (!h)
+    {
+        h = pd_new(holder_class);
+        pd_bind(h, name);
+    }
+    return &((t_regholder *)h)->h_list;
+}
 
 // The canvas an object is registered for. 0: the enclosing abstraction or
 // top-level patch; anything else (NaN included): the canvas the object's box

@@ -5,8 +5,9 @@
 //
 // The host's canvas class is shared by every canvas, so its properties
 // handler is replaced once for all of them; canvases without registered
-// objects get the host's own handler. The handler and the registry (one
-// entry per canvas ever used, each with its objects) live for the process.
+// objects get the host's own handler. The handler lives for the process, the
+// registry (one entry per canvas ever used, each with its objects) for each
+// host instance.
 #include "orvex.h"
 #include "patch_common.h"
 
@@ -15,6 +16,7 @@ extern "C" {
 }
 
 static t_class *properties_class;
+static t_class *properties_registry_class;
 
 struct t_properties
 {
@@ -22,13 +24,14 @@ struct t_properties
     t_outlet *x_out;
 };
 
-// module-wide, shared by every host instance of the process
-static patch::t_regentry *properties_registry;
+// module-wide, shared by every host instance of the process: the host's own
+// handler, written once when the first object replaces it
 static t_propertiesfn properties_saved;
 
 static void properties_handler(t_gobj *z, t_glist *owner)
 {
-    patch::t_regentry *e = patch::registry_find(properties_registry, (t_glist *)z);
+    patch::t_regentry *e =
+        patch::registry_find(*patch::registry_head(properties_registry_class), (t_glist *)z);
     int n = e ? patch::registry_count(e) : 0;
     if (!n)
     {
@@ -40,7 +43,7 @@ static void properties_handler(t_gobj *z, t_glist *owner)
 
 static void properties_free(t_properties *x)
 {
-    patch::registry_remove(properties_registry, &x->x_obj);
+    patch::registry_remove(*patch::registry_head(properties_registry_class), &x->x_obj);
 }
 
 // 0: the enclosing abstraction or top-level patch; anything else (NaN
@@ -56,7 +59,8 @@ static void *properties_new(t_floatarg f)
         properties_saved = current;
         class_setpropertiesfn(c, properties_handler);
     }
-    patch::registry_add(&properties_registry, target, &x->x_obj, &x->x_out);
+    patch::registry_add(patch::registry_head(properties_registry_class), target, &x->x_obj,
+        &x->x_out);
     x->x_out = outlet_new(&x->x_obj, &s_bang);
     return x;
 }
@@ -65,4 +69,5 @@ ORVEX_EXPORT void properties_setup(void)
 {
     properties_class = class_new(gensym("properties"), (t_newmethod)properties_new,
         (t_method)properties_free, sizeof(t_properties), CLASS_NOINLET, A_DEFFLOAT, A_NULL);
+    properties_registry_class = patch::registry_holder_class("#orvex-properties-registry");
 }

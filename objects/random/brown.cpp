@@ -27,20 +27,20 @@ static inline t_float brown_clip_step(t_float f)
 
 // One step of the walk; the step is at most 1, so one reflection at each
 // bound brings the value back into [-1, 1].
-static inline t_float brown_walk(t_float v, t_float r, t_float step)
+static inline t_float brown_walk(t_float v, t_float d)
 {
-    v = v + r * step;
+    v = v + d;
     if (__builtin_expect(v > 1, 0)) v = 2 - v;
     if (__builtin_expect(v < -1, 0)) v = -2 - v;
     return v;
 }
 
-constexpr int kBrownChunk = 16;
+constexpr int kBrownChunk = 64;
 
 // Each chunk's draws are made first in a run (with AVX2 in the V3 variant),
-// then the walk takes them in order. The chunks are short, so that the
-// processor overlaps the next run's draws with this walk (two chains that do
-// not wait for each other); measured best at 16.
+// then the walk takes them in order; a run of 64 (a usual block) measured
+// best, shorter runs paying more for their setup than they gain from
+// overlapping the draws with the walk.
 template <bool V3>
 ORVEX_BODY t_int *brown_body(t_int *w)
 {
@@ -55,9 +55,12 @@ ORVEX_BODY t_int *brown_body(t_int *w)
     {
         const int len = n - c0 < kBrownChunk ? n - c0 : kBrownChunk;
         orvex::random_fill_for<V3>(&st, r, len);
+        // the steps first (a vector loop), so that a sample waits for one
+        // addition of the one before
+        for (int i = 0; i < len; i++) r[i] = r[i] * step;
         for (int i = 0; i < len; i++)
         {
-            v = brown_walk(v, r[i], step);
+            v = brown_walk(v, r[i]);
             out[c0 + i] = v;
         }
     }
@@ -89,9 +92,10 @@ ORVEX_BODY t_int *brown_trig_body(t_int *w)
         int steps = 0;
         for (int i = 0; i < len; i++) steps += go[i] = in[c0 + i] != 0;
         orvex::random_fill_for<V3>(&st, r, steps);
+        for (int i = 0; i < steps; i++) r[i] = r[i] * step;
         for (int i = 0, k = 0; i < len; i++)
         {
-            if (go[i]) v = brown_walk(v, r[k++], step);
+            if (go[i]) v = brown_walk(v, r[k++]);
             out[c0 + i] = v;
         }
     }

@@ -1,5 +1,5 @@
 """Help texts of the random family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, ranges  # noqa: F401
 
 
 SEED = ('seed <float> - restarts the generator from that seed (the same seed gives the '
@@ -144,3 +144,6 @@ randhold('rand.f~', 'sample-and-hold of random floats in a range, drawn on trigg
          'the held random value, minimum <= value < maximum', 'rand.f~ -10 10')
 randhold('rand.i~', 'sample-and-hold of random integers in a range, both ends included',
          'the held random integer, from the minimum to the maximum', 'rand.i~ 1 6')
+ranges({
+    'lfnoise~': {'a': (-100, 100)}, 'rand.f~': {'a1': (-100, 100), 'a2': (-100, 100)},
+    'rand.i~': {'a1': (-100, 100), 'a2': (-100, 100)}, 'chance~': {'a1': (0, 100)}})

@@ -1,6 +1,6 @@
 """Help texts of the waveshapers and conversion math (shaping family). Read by
 scripts/make-help.py."""
-from help_common import obj, chain, MISMATCH  # noqa: F401
+from help_common import obj, chain, MISMATCH, clicks, ranges  # noqa: F401
 
 FAM = 'shaping'
 ONE_LOOP = ('Multichannel: the outlet has as many channels as the input; every channel '
@@ -153,7 +153,14 @@ unary('db2lin~', 'dB to linear amplitude', 'db2lin~', 'osc~ 0.5',
           '> s.0>k.0 k.0>b.0 b.0>o.0 o.0>m.0 t.0>m.1 m.0>d.0 m.0>d.1']))
 unary('lin2db~', 'linear amplitude to dB', 'lin2db~', 'osc~ 0.5',
       '20 log10(x) in double precision: 0 gives -inf, a negative input NaN',
-      see=['db2lin~', 'rmstodb~'])
+      notes=['In the example a slow sine swings an amplitude between 0.1 and 1; its level, '
+             '-20 to 0 dB, moves the pitch of a tone between 400 and 800 Hz.'],
+      see=['db2lin~', 'rmstodb~'],
+      example='\n'.join([
+          's obj 20 0 osc~ 0.25', 'k obj 20 30 *~ 0.45', 'b obj 20 60 +~ 0.55',
+          'o obj 20 90 {box}', 'f obj 20 120 *~ 20', 'p obj 20 150 +~ 800', 't obj 20 180 osc~',
+          'g0 obj 20 210 *~ 0.1', 'd obj 20 240 dac~',
+          '> s.0>k.0 k.0>b.0 b.0>o.0 o.0>f.0 f.0>p.0 p.0>t.0 t.0>g0.0 g0.0>d.0 g0.0>d.1']))
 unary('cents2ratio~', 'an interval in cents to a frequency ratio', 'cents2ratio~', 'osc~ 0.5',
       '2^(x / 1200): 1200 cents give 2, -1200 give 0.5',
       notes=['In the example a slow sine bends a 440 Hz tone by up to a fifth (700 cents) '
@@ -165,7 +172,16 @@ unary('cents2ratio~', 'an interval in cents to a frequency ratio', 'cents2ratio~
           '> s.0>k.0 k.0>o.0 o.0>f.0 f.0>t.0 t.0>g0.0 g0.0>d.0 g0.0>d.1']))
 unary('ratio2cents~', 'a frequency ratio to an interval in cents', 'ratio2cents~', 'osc~ 0.5',
       '1200 log2(x): 2 gives 1200; 0 and negative ratios give -inf',
-      see=['cents2ratio~', 'ftom~'])
+      notes=['In the example a slow sine swings a ratio between 1 and 2; its interval, 0 to '
+             '1200 cents, raises a tone from MIDI note 60 by up to an octave.'],
+      see=['cents2ratio~', 'ftom~'],
+      example='\n'.join([
+          's obj 20 0 osc~ 0.25', 'k obj 20 30 *~ 0.5', 'b obj 20 60 +~ 1.5',
+          'o obj 20 90 {box}', 'f obj 20 120 *~ 0.01', 'p obj 20 150 +~ 60',
+          'm obj 20 180 mtof~', 't obj 20 210 osc~', 'g0 obj 20 240 *~ 0.1',
+          'd obj 20 270 dac~',
+          '> s.0>k.0 k.0>b.0 b.0>o.0 o.0>f.0 f.0>p.0 p.0>m.0 m.0>t.0 t.0>g0.0 g0.0>d.0 '
+          'g0.0>d.1']))
 unary('rint~', 'rounds a signal to the nearest integer (halves to even)', 'rint~', 'osc~ 0.5',
       'the nearest integer; halves go to the even neighbour (0.5 gives 0, 1.5 gives 2)',
       see=['floor~', 'ceil~', 'quantizer~'])
@@ -263,3 +279,12 @@ obj(name='downsample~', family=FAM,
     errors=['"[downsample~]: improper args" - a symbol among the arguments; the box is not '
             'created'],
     see_also=['samphold~'])
+
+clicks({'range~': ['bang']})
+ranges({
+    'fold~': {'a1': (-1, 1), 'a2': (-1, 1)}, 'wrap2~': {'a1': (-1, 1), 'a2': (-1, 1)},
+    'quantizer~': {'a1': (0, 1)}, 'wavecutter~': {'a1': (-0.99, 0.99), 'a2': (-4, 4)},
+    'wfold~': {'a1': (0, 1)}, 'wrap_overshoot~': {'a1': (0, 1)},
+    'pol2car~': {'a1': (-7, 7)}, 'car2pol~': {'a1': (-1, 1)}, 'power~': {'a1': (0, 8)},
+    'pimpmul~': {'a1': (0, 16)}, 'downsample~': {'a1': (0, 48000)},
+    'above~': {'a1': (-1, 1)}, 'changed~': {'a1': (-1, 1)}})

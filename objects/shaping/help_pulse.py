@@ -4,7 +4,7 @@ from help_common import obj, inlet_x  # noqa: F401
 
 
 # A 0/1 square gate at 4 Hz: a sine pushed into the clip.
-GATE = ['s obj 20 0 osc~ 4', 'k obj 20 30 *~ 1e+06', 'c obj 20 60 clip~ 0 1']
+GATE = ['s obj 20 0 osc~ 4', 'k obj 20 30 *~ 1e+06', 'c obj 20 60 clip~ 0 1', '> s.0>k.0 k.0>c.0']
 SINE = ['c obj 20 0 osc~ 2']
 STEPS = ['n obj 20 0 noise~', 'ph obj 90 0 phasor~ 5', 'c obj 20 30 samphold~',
          '> n.0>c.0 ph.0>c.1']

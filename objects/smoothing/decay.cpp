@@ -4,6 +4,7 @@
 // block. Multichannel: one decaying value per channel; the time input carries
 // one channel for all or one per channel.
 #include "orvex.h"
+#include "orvex_lanes.h"
 #include "smoothing_common.h"
 
 static t_class *decay_class;
@@ -23,8 +24,17 @@ struct t_decay
     double *x_y;            // decaying value, per channel
 };
 
-static t_int *decay_perform(t_int *w)
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), in two or
+// four vectors (recursions side by side, each waiting for its own): the
+// factors of a shared time are found once for all channels, those of
+// per-channel times lane by lane (smoothing::t60_factors).
+constexpr int kDecayLanes = 8;
+ORVEX_LANE_VECTOR(decay_lanes, double);
+
+template <bool V3>
+ORVEX_BODY t_int *decay_body(t_int *w)
 {
+    constexpr int W = kDecayLanes, C = orvex::kLaneChunk;
     t_decay *x = (t_decay *)w[1];
     const int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
@@ -37,34 +47,74 @@ static t_int *decay_perform(t_int *w)
     t_float cms = x->x_coef_ms;
     double k = x->x_coef;
     double *ys = x->x_y;
-    for (int j = 0; j < nch; j++)
+    if (nch == 1)
     {
-        const t_sample *xs = in + (size_t)j * n, *ts = tin + (size_t)j * tstride;
-        t_sample *o = out + (size_t)j * n;
-        double y = ys[j];
+        double y = ys[0];
         for (int i = 0; i < n; i++)
         {
-            double v = xs[i];
-            const t_float ms = ts[i];
+            double v = in[i];
+            const t_float ms = tin[i];
             if (impulse) v = height, impulse = 0;
             // a time that is not a positive number (NaN included) passes the
             // input and leaves the value alone
             if (!(ms > 0))
-                o[i] = (t_sample)v;
+                out[i] = (t_sample)v;
             else
             {
                 if (ms != cms) k = smoothing::t60_coef(ms, spms), cms = ms;
-                y = k * y + v;
-                o[i] = (t_sample)y;
+                y = ORVEX_ROUNDED(k * y) + v;
+                out[i] = (t_sample)y;
             }
         }
-        ys[j] = y;
+        ys[0] = y;
+    }
+    else
+    {
+        typedef decay_lanes<V3> vec;
+        constexpr int H = W / orvex::lanes_per<vec>;
+        alignas(32) vec vl[C * H], kl[C * H];
+        for (int j0 = 0; j0 < nch; j0 += W)
+        {
+            const int nl = nch - j0 < W ? nch - j0 : W;
+            vec y[H];
+            orvex::lanes_load<W>(y, ys, j0, nl);
+            for (int c0 = 0; c0 < n; c0 += C)
+            {
+                const int len = n - c0 < C ? n - c0 : C;
+                orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, (double *)vl);
+                // the impulse replaces channel 0's first sample
+                if (impulse) vl[0][0] = height, impulse = 0;
+                if (tstride == 0)
+                {
+                    double kk[C];
+                    smoothing::t60_factors(tin + c0, len, 1, spms, false, cms, k, kk);
+                    for (int i = 0; i < len; i++)
+                        for (int h = 0; h < H; h++) kl[i * H + h] = vec{} + kk[i];
+                }
+                else
+                    for (int l = 0; l < W; l++)
+                        smoothing::t60_factors(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0,
+                            len, W, spms, false, cms, k, (double *)kl + l);
+                for (int i = 0; i < len; i++)
+                    for (int h = 0; h < H; h++)
+                    {
+                        const vec v = vl[i * H + h], kv = kl[i * H + h];
+                        const vec yn = ORVEX_ROUNDED(kv * y[h]) + v;
+                        vl[i * H + h] = kv < 0 ? v : yn;
+                        y[h] = kv < 0 ? y[h] : yn;
+                    }
+                orvex::lanes_to<V3, W>((const double *)vl, out, (size_t)n, j0, nch, c0, len, nl);
+            }
+            orvex::lanes_store(y, ys, j0, nl);
+        }
     }
     x->x_impulse = 0;
     x->x_coef_ms = cms;
     x->x_coef = k;
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS_T(decay_perform, decay_body)
 
 static void decay_dsp(t_decay *x, t_signal **sp)
 {
@@ -75,7 +125,8 @@ static void decay_dsp(t_decay *x, t_signal **sp)
     if (spms != x->x_spms) x->x_spms = spms, x->x_coef_ms = NAN;
     x->x_n = n;
     if (!smoothing::dsp_begin(x, "decay~", sp, 1, x->x_y, x->x_nchans, &stride)) return;
-    dsp_add(decay_perform, 7, x, (t_int)n, (t_int)x->x_nchans, in, pin, sp[2]->s_vec, stride);
+    dsp_add(ORVEX_PERFORM(decay_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin,
+        sp[2]->s_vec, stride);
 }
 
 static void decay_bang(t_decay *x)

@@ -4,6 +4,7 @@
 // landing on the target. Multichannel: one glide per channel of the left
 // input; the time input carries one channel for all or one per channel.
 #include "orvex.h"
+#include "orvex_lanes.h"
 #include "smoothing_common.h"
 
 #include <cmath>
@@ -72,14 +73,10 @@ static inline t_float glide_within(t_float y, t_float start, t_float target)
     return std::fmin(std::fmax(y, lo), hi);
 }
 
-static t_int *glide_perform(t_int *w)
+// Sample by sample and, within a sample, channel by channel.
+ORVEX_BODY void glide_serial(t_glide *x, int n, int nch, const t_sample *in, const t_sample *tin,
+    t_sample *out, t_int tstride)
 {
-    t_glide *x = (t_glide *)w[1];
-    const int n = (int)w[2], nch = (int)w[3];
-    const t_sample *in = (const t_sample *)w[4];
-    const t_sample *tin = (const t_sample *)w[5];
-    t_sample *out = (t_sample *)w[6];
-    const t_int tstride = w[7];
     t_glide_ch *ch = x->x_ch;
     const t_float spms = x->x_spms, e = x->x_exp;
     int reset = x->x_reset;
@@ -110,7 +107,8 @@ static t_int *glide_perform(t_int *w)
                 c->dist = xv - c->start;
                 c->remaining = N;
                 c->last_in = xv;
-                y = glide_within(c->start + glide_get_step(c->len, c->remaining, c->dist, e),
+                y = glide_within(
+                    c->start + ORVEX_ROUNDED(glide_get_step(c->len, c->remaining, c->dist, e)),
                     c->start, xv);
             }
             else if (c->remaining > 0)
@@ -119,7 +117,8 @@ static t_int *glide_perform(t_int *w)
                 // it to the new length, so the position
                 // (len - remaining) / len never falls to 0 or below
                 if (--c->remaining > N) c->remaining = N;
-                y = glide_within(c->start + glide_get_step(c->len, c->remaining, c->dist, e),
+                y = glide_within(
+                    c->start + ORVEX_ROUNDED(glide_get_step(c->len, c->remaining, c->dist, e)),
                     c->start, xv);
             }
             else
@@ -129,8 +128,158 @@ static t_int *glide_perform(t_int *w)
         }
     }
     x->x_reset = reset;
+}
+
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), when the
+// curve is a straight line (an exponent of 1 or -1; other exponents take a
+// power per step and keep to the loop above). The five cases of the loop
+// above become masks and selects; the glide lengths come from a pass per
+// lane (or one for a shared time) with glide_samples. Channels depend on
+// each other only through a pending reset, which every channel takes until
+// the last channel has taken it: the sample where it does so is found first.
+constexpr int kGlideLanes = 8;
+ORVEX_LANE_VECTOR(glide_lanes, t_float);
+ORVEX_LANE_INTS(glide_ilanes, t_float);
+
+// fmaxf and fminf of the C library, lane by lane: the first argument on a
+// tie (so -0 against +0 gives the first), the other one against a NaN.
+template <class V>
+ORVEX_BODY V glide_fmax(const V &a, const V &b)
+{
+    return a >= b ? a : (a < b ? b : (b != b ? a : b));
+}
+
+template <class V>
+ORVEX_BODY V glide_fmin(const V &a, const V &b)
+{
+    return a <= b ? a : (a > b ? b : (b != b ? a : b));
+}
+
+// Glide lengths N of len samples of a time input into Ns[0], Ns[stride], ...
+template <class I>
+static inline void glide_lengths(const t_sample *ts, int len, int stride, t_float spms,
+    t_float &lastms, int &N, I *Ns)
+{
+    for (int i = 0; i < len; i++)
+    {
+        const t_float ms = ts[i];
+        if (ms != lastms) N = glide_samples(ms, spms), lastms = ms;
+        Ns[i * stride] = N;
+    }
+}
+
+template <bool V3>
+ORVEX_BODY t_int *glide_body(t_int *w)
+{
+    constexpr int W = kGlideLanes, C = orvex::kLaneChunk;
+    t_glide *x = (t_glide *)w[1];
+    const int n = (int)w[2], nch = (int)w[3];
+    const t_sample *in = (const t_sample *)w[4];
+    const t_sample *tin = (const t_sample *)w[5];
+    t_sample *out = (t_sample *)w[6];
+    const t_int tstride = w[7];
+    const t_float spms = x->x_spms, e = x->x_exp;
+    if (nch == 1 || !(e == 1 || e == -1))
+    {
+        glide_serial(x, n, nch, in, tin, out, tstride);
+        return w + 8;
+    }
+    t_float lastms = 0;
+    int N = 0;
+    // a pending reset is taken at every sample up to the first where the
+    // last channel's glide length is not 0 (there it takes it too)
+    int reset_until = -1;
+    if (x->x_reset)
+    {
+        const t_sample *tl = tin + (size_t)(nch - 1) * tstride;
+        reset_until = n;
+        for (int i = 0; i < n; i++)
+        {
+            if (tl[i] != lastms) N = glide_samples(tl[i], spms), lastms = tl[i];
+            if (N != 0)
+            {
+                reset_until = i;
+                break;
+            }
+        }
+        x->x_reset = reset_until == n;
+    }
+    typedef glide_lanes<V3> vec;
+    typedef glide_ilanes<V3> ivec;
+    typedef orvex::lane_int<t_float> lint;
+    constexpr int VL = orvex::lanes_per<vec>, H = W / VL;
+    t_glide_ch *ch = x->x_ch;
+    alignas(32) vec xl[C * H];
+    alignas(32) ivec Nl[C * H];
+    for (int j0 = 0; j0 < nch; j0 += W)
+    {
+        const int nl = nch - j0 < W ? nch - j0 : W;
+        vec last_in[H], yo[H], start[H], dist[H];
+        ivec remaining[H], len[H] = {};
+        for (int l = 0; l < W; l++)
+        {
+            const t_glide_ch *c = ch + j0 + (l < nl ? l : 0);
+            const int h = l / VL, k = l % VL;
+            last_in[h][k] = c->last_in, yo[h][k] = c->out, start[h][k] = c->start;
+            dist[h][k] = c->dist, remaining[h][k] = c->remaining;
+        }
+        for (int c0 = 0; c0 < n; c0 += C)
+        {
+            const int clen = n - c0 < C ? n - c0 : C;
+            orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, clen, (t_float *)xl);
+            if (tstride == 0)
+            {
+                lint Ns[C];
+                glide_lengths(tin + c0, clen, 1, spms, lastms, N, Ns);
+                for (int i = 0; i < clen; i++)
+                    for (int h = 0; h < H; h++) Nl[i * H + h] = ivec{} + Ns[i];
+            }
+            else
+                for (int l = 0; l < W; l++)
+                    glide_lengths(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0, clen, W,
+                        spms, lastms, N, (lint *)Nl + l);
+            for (int i = 0; i < clen; i++)
+                for (int h = 0; h < H; h++)
+                {
+                    const vec xv = xl[i * H + h];
+                    const ivec Nv = Nl[i * H + h];
+                    len[h] = Nv + 1;
+                    const ivec jump = Nv == 0;
+                    const ivec reset = ~jump & (c0 + i <= reset_until ? (lint)-1 : (lint)0);
+                    const ivec rest = ~jump & ~reset;
+                    const ivec begin = rest & (xv != last_in[h]);
+                    const ivec go_on = rest & ~begin & (remaining[h] > 0);
+                    // a glide begun here, or one going on (see glide_serial)
+                    ivec rem = remaining[h] - 1;
+                    rem = rem > Nv ? Nv : rem;
+                    rem = begin ? Nv : rem;
+                    const vec st = begin ? yo[h] : start[h];
+                    const vec di = begin ? xv - yo[h] : dist[h];
+                    const vec p = __builtin_convertvector(len[h] - rem, vec) /
+                                  __builtin_convertvector(len[h], vec);
+                    const vec lo = st < xv ? st : xv, hi = st < xv ? xv : st;
+                    const vec moved = glide_fmin(glide_fmax(st + ORVEX_ROUNDED(p * di), lo), hi);
+                    const ivec moving = begin | go_on;
+                    const vec y = moving ? moved : xv;
+                    last_in[h] = (jump | reset | begin) ? xv : last_in[h];
+                    remaining[h] = moving ? rem : (reset ? 0 : remaining[h]);
+                    start[h] = st, dist[h] = di, yo[h] = y;
+                    xl[i * H + h] = y;
+                }
+            orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, clen, nl);
+        }
+        for (int l = 0; l < nl; l++)
+        {
+            t_glide_ch *c = ch + j0 + l;
+            const int h = l / VL, k = l % VL;
+            c->last_in = last_in[h][k], c->out = yo[h][k], c->start = start[h][k];
+            c->dist = dist[h][k], c->remaining = (int)remaining[h][k], c->len = (int)len[h][k];
+        }
+    }
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS_T(glide_perform, glide_body)
 
 static void glide_dsp(t_glide *x, t_signal **sp)
 {
@@ -139,7 +288,8 @@ static void glide_dsp(t_glide *x, t_signal **sp)
     t_int stride;
     x->x_spms = (t_float)(sp[0]->s_sr * 0.001);
     if (!smoothing::dsp_begin(x, "glide~", sp, 1, x->x_ch, x->x_nchans, &stride)) return;
-    dsp_add(glide_perform, 7, x, (t_int)n, (t_int)x->x_nchans, in, tin, sp[2]->s_vec, stride);
+    dsp_add(ORVEX_PERFORM(glide_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, tin,
+        sp[2]->s_vec, stride);
 }
 
 static void glide_reset(t_glide *x)

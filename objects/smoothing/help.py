@@ -1,5 +1,5 @@
 """Help texts of the smoothing family. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 
 SMOOTH_MC = ['Multichannel: the output has as many channels as the left input, each '
@@ -12,8 +12,8 @@ def smooth(name, desc, box, n_in, msgs, inlets, args, messages, notes, flags=(),
     dy = 30 * max(n_in - 2, 0)
     ex = '\n'.join(['m0 msg 20 0 0', 'm1 msg 55 0 1'] +
                    ['x%d msg %d 0 %s' % (i, 90 + 70 * i, m) for i, m in enumerate(msgs)] +
-                   ['a%d atom %d %d 6' % (k, inlet_x(20, box, n_in, k) + (40 if k == 1 else 0),
-                                          35 + 30 * (k - 1))
+                   ['a%d atom %d %d 6' % (k, inlet_x(20, box, n_in, k) + (40 if k == 1 else 0)
+                                          + (140 if len(msgs) > 2 else 0), 35 + 30 * (k - 1))
                     for k in range(1, n_in)] +
                    ['o obj 20 %d {box}' % (70 + dy), 'k obj 20 %d *~ 400' % (105 + dy),
                     'p obj 20 %d +~ 300' % (135 + dy), 'q obj 20 %d osc~' % (165 + dy),
@@ -94,3 +94,9 @@ obj(name='decay~', family='smoothing',
                   'each decaying on its own. The time input must ' + MISMATCH + '.'],
     errors=['"[decay~]: channel sizes mismatch"',
             '"[decay~]: improper args" - an argument that is not a number'])
+
+clicks({'glide~': ['1'], 'slew~': ['1'], 'slew2~': ['1'], 'lag~': ['1'], 'decay~': ['bang']})
+ranges({
+    'glide~': {'a1': (0, 5000)}, 'slew~': {'a1': (0, 100)},
+    'slew2~': {'a1': (0, 100), 'a2': (0, 100)}, 'lag~': {'a1': (0, 5000)},
+    'decay~': {'a': (0, 5000)}})

@@ -1,5 +1,5 @@
 """Help texts of the automatic fades and gain stages. Read by scripts/make-help.py."""
-from help_common import obj, chain, inlet_x, MISMATCH  # noqa: F401
+from help_common import obj, chain, inlet_x, MISMATCH, clicks, ranges  # noqa: F401
 
 CURVES = ('quartic (the default), lin, linsin, sqrt, sin, hannsin, hann (numbered 0 to '
           '6)')
@@ -45,7 +45,9 @@ obj(name='autofade.mc~', family='smoothing',
     multichannel=GATE_MC,
     notes=GATE_NOTES + ['The edge sample still has the gain of before; the fade takes the '
                         'time from there.'],
-    errors=['"[autofademc~]: gate input cannot have more than one channel"'])
+    errors=['"[autofademc~]: gate input cannot have more than one channel" - printed by '
+            '[autofade.mc~] (the text names it without its dot) at a DSP build with a gate '
+            'of more than one channel'])
 
 obj(name='autofade2.mc~', family='smoothing',
     desc='fades a (multichannel) signal in and out by a gate, with separate in and out times',
@@ -67,7 +69,7 @@ obj(name='autofade2.mc~', family='smoothing',
 obj(name='fader~', family='smoothing',
     desc='maps a signal from 0 to 1 through a fade curve',
     box='fader~ sin',
-    example='\n'.join(['a atom 20 0 5', 'tt text 70 0 f=24 drag 0 to 1 (x 0.01)',
+    example='\n'.join(['a atom 20 0 5 =50', 'tt text 70 0 f=24 drag 0 to 1 (x 0.01)',
                        'm obj 20 30 / 100', 'l obj 20 60 line~', 'c0 msg 120 30 quartic',
                        'c1 msg 190 30 lin', 'c2 msg 230 30 hann',
                        'o obj 20 95 {box}', 's obj 120 95 osc~ 330', 'x obj 20 130 *~',
@@ -96,3 +98,6 @@ obj(name='dbgain~', family='smoothing',
     multichannel=['Multichannel: the outlet has as many channels as the left input. The '
                   'gain input may ' + MISMATCH + '.'],
     errors=['"[dbgain~]: channel sizes mismatch"'])
+
+clicks({'autofade.mc~': ['1'], 'autofade2.mc~': ['1'], 'fader~': ['lin']})
+ranges({'fader~': {'a': (0, 100)}, 'dbgain~': {'a1': (-60, 12)}})

@@ -4,6 +4,7 @@
 // smoothed value per channel; the time input carries one channel for all or
 // one per channel.
 #include "orvex.h"
+#include "orvex_lanes.h"
 #include "smoothing_common.h"
 
 static t_class *lag_class;
@@ -21,8 +22,41 @@ struct t_lag
     double *x_y;            // smoothed value, per channel
 };
 
-static t_int *lag_perform(t_int *w)
+// One channel, sample by sample; the factor is found again only when the
+// time changes (cms and k carry the cache from channel to channel).
+static inline void lag_channel(const t_sample *xs, const t_sample *ts, t_sample *o, int n,
+    t_float spms, int reset, double &ystate, t_float &cmsstate, double &kstate)
 {
+    // in registers through the loop
+    double y = ystate, k = kstate;
+    t_float cms = cmsstate;
+    for (int i = 0; i < n; i++)
+    {
+        const double xv = xs[i];
+        const t_float ms = ts[i];
+        // a time that is not a positive number (NaN included) passes the
+        // input, so that the value cannot stay NaN after it
+        if ((reset && i == 0) || !(ms > 0))
+            y = xv;
+        else
+        {
+            if (ms != cms) k = smoothing::t60_coef(ms, spms), cms = ms;
+            y = ORVEX_ROUNDED((y - xv) * k) + xv;
+        }
+        o[i] = (t_sample)y;
+    }
+    ystate = y, cmsstate = cms, kstate = k;
+}
+
+// Several channels run kLagLanes at a time, one per lane (orvex_lanes.h):
+// the factors of a shared time are found once for all channels, those of
+// per-channel times lane by lane.
+constexpr int kLagLanes = 8;
+
+template <bool V3>
+ORVEX_BODY t_int *lag_body(t_int *w)
+{
+    constexpr int W = kLagLanes, C = orvex::kLaneChunk;
     t_lag *x = (t_lag *)w[1];
     const int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
@@ -31,37 +65,65 @@ static t_int *lag_perform(t_int *w)
     const t_int tstride = w[7];
     const t_float spms = x->x_spms;
     const int reset = x->x_reset;
-    // the factor is found again only when the time changes
     t_float cms = x->x_coef_ms;
     double k = x->x_coef;
     double *ys = x->x_y;
-    for (int j = 0; j < nch; j++)
+    if (nch == 1)
+        lag_channel(in, tin, out, n, spms, reset, ys[0], cms, k);
+    else
     {
-        const t_sample *xs = in + (size_t)j * n, *ts = tin + (size_t)j * tstride;
-        t_sample *o = out + (size_t)j * n;
-        double y = ys[j];
-        for (int i = 0; i < n; i++)
+        alignas(32) double xl[C * W], kl[C * W];
+        for (int j0 = 0; j0 < nch; j0 += W)
         {
-            const double xv = xs[i];
-            const t_float ms = ts[i];
-            // a time that is not a positive number (NaN included) passes the
-            // input, so that the value cannot stay NaN after it
-            if ((reset && i == 0) || !(ms > 0))
-                y = xv;
-            else
+            const int nl = nch - j0 < W ? nch - j0 : W;
+            double y[W];
+            for (int l = 0; l < W; l++) y[l] = ys[j0 + (l < nl ? l : 0)];
+            for (int c0 = 0; c0 < n; c0 += C)
             {
-                if (ms != cms) k = smoothing::t60_coef(ms, spms), cms = ms;
-                y = (y - xv) * k + xv;
+                const int len = n - c0 < C ? n - c0 : C;
+                orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, xl);
+                const bool first = reset && c0 == 0;
+                if (tstride == 0)
+                {
+                    smoothing::t60_factors(tin + c0, len, 1, spms, first, cms, k, kl);
+                    for (int i = 0; i < len; i++)
+                    {
+                        const double kv = kl[i];
+                        for (int l = 0; l < W; l++)
+                        {
+                            const double xv = xl[i * W + l];
+                            const double t = ORVEX_ROUNDED((y[l] - xv) * kv) + xv;
+                            y[l] = kv < 0 ? xv : t;
+                            xl[i * W + l] = y[l];
+                        }
+                    }
+                }
+                else
+                {
+                    for (int l = 0; l < W; l++)
+                        smoothing::t60_factors(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0,
+                            len, W, spms, first, cms, k, kl + l);
+                    for (int i = 0; i < len; i++)
+                        for (int l = 0; l < W; l++)
+                        {
+                            const double xv = xl[i * W + l], kv = kl[i * W + l];
+                            const double t = ORVEX_ROUNDED((y[l] - xv) * kv) + xv;
+                            y[l] = kv < 0 ? xv : t;
+                            xl[i * W + l] = y[l];
+                        }
+                }
+                orvex::lanes_to<V3, W>(xl, out, (size_t)n, j0, nch, c0, len, nl);
             }
-            o[i] = (t_sample)y;
+            for (int l = 0; l < nl; l++) ys[j0 + l] = y[l];
         }
-        ys[j] = y;
     }
     x->x_coef_ms = cms;
     x->x_coef = k;
     x->x_reset = 0;
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS_T(lag_perform, lag_body)
 
 static void lag_dsp(t_lag *x, t_signal **sp)
 {
@@ -71,7 +133,8 @@ static void lag_dsp(t_lag *x, t_signal **sp)
     t_float spms = (t_float)(sp[0]->s_sr * 0.001);
     if (spms != x->x_spms) x->x_spms = spms, x->x_coef_ms = NAN;
     if (!smoothing::dsp_begin(x, "lag~", sp, 1, x->x_y, x->x_nchans, &stride)) return;
-    dsp_add(lag_perform, 7, x, (t_int)n, (t_int)x->x_nchans, in, pin, sp[2]->s_vec, stride);
+    dsp_add(ORVEX_PERFORM(lag_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin,
+        sp[2]->s_vec, stride);
 }
 
 static void lag_reset(t_lag *x)

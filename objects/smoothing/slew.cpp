@@ -4,6 +4,7 @@
 // one held output per channel; the limit input carries one channel for all or
 // one per channel.
 #include "orvex.h"
+#include "orvex_lanes.h"
 #include "smoothing_common.h"
 
 static t_class *slew_class;
@@ -27,8 +28,15 @@ static inline t_float slew_step(t_float x, t_float y, t_float m)
     return x;
 }
 
-static t_int *slew_perform(t_int *w)
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), with the
+// comparisons of slew_step as selects.
+constexpr int kSlewLanes = 8;
+ORVEX_LANE_VECTOR(slew_lanes, t_float);
+
+template <bool V3>
+ORVEX_BODY t_int *slew_body(t_int *w)
 {
+    constexpr int W = kSlewLanes, C = orvex::kLaneChunk;
     t_slew *x = (t_slew *)w[1];
     const int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
@@ -37,21 +45,49 @@ static t_int *slew_perform(t_int *w)
     const t_int lstride = w[7];
     const t_float T = x->x_1sr;
     t_float *last = x->x_last;
-    for (int j = 0; j < nch; j++)
+    if (nch == 1)
     {
-        const t_sample *xs = in + (size_t)j * n, *ls = lin + (size_t)j * lstride;
-        t_sample *o = out + (size_t)j * n;
-        t_float y = last[j];
+        t_float y = last[0];
         for (int i = 0; i < n; i++)
         {
-            t_float xv = xs[i], l = ls[i];
-            y = l < 0 ? xv : slew_step(xv, y, l * T);
-            o[i] = y;
+            t_float xv = in[i], l = lin[i];
+            y = l < 0 ? xv : slew_step(xv, y, ORVEX_ROUNDED(l * T));
+            out[i] = y;
         }
-        last[j] = y;
+        last[0] = y;
+        return w + 8;
+    }
+    typedef slew_lanes<V3> vec;
+    constexpr int H = W / orvex::lanes_per<vec>;
+    alignas(32) vec xl[C * H], ll[C * H];
+    for (int j0 = 0; j0 < nch; j0 += W)
+    {
+        const int nl = nch - j0 < W ? nch - j0 : W;
+        vec y[H];
+        orvex::lanes_load<W>(y, last, j0, nl);
+        for (int c0 = 0; c0 < n; c0 += C)
+        {
+            const int len = n - c0 < C ? n - c0 : C;
+            orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, (t_float *)xl);
+            orvex::lanes_from<V3, W>(lin, (size_t)lstride, j0, nch, c0, len, (t_float *)ll);
+            for (int i = 0; i < len * H; i += H)
+                for (int h = 0; h < H; h++)
+                {
+                    const vec xv = xl[i + h], lv = ll[i + h];
+                    const vec m = ORVEX_ROUNDED(lv * T), d = xv - y[h];
+                    vec s = d > m ? y[h] + m : xv;
+                    s = d < -m ? y[h] - m : s;
+                    y[h] = lv < 0 ? xv : s;
+                    xl[i + h] = y[h];
+                }
+            orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, len, nl);
+        }
+        orvex::lanes_store(y, last, j0, nl);
     }
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS_T(slew_perform, slew_body)
 
 static void slew_dsp(t_slew *x, t_signal **sp)
 {
@@ -60,7 +96,8 @@ static void slew_dsp(t_slew *x, t_signal **sp)
     t_int stride;
     x->x_1sr = (t_float)(1.0 / sp[0]->s_sr);
     if (!smoothing::dsp_begin(x, "slew~", sp, 1, x->x_last, x->x_nchans, &stride)) return;
-    dsp_add(slew_perform, 7, x, (t_int)n, (t_int)x->x_nchans, in, pin, sp[2]->s_vec, stride);
+    dsp_add(ORVEX_PERFORM(slew_perform), 7, x, (t_int)n, (t_int)x->x_nchans, in, pin,
+        sp[2]->s_vec, stride);
 }
 
 // "set" v0 v1 ...: channel k continues from the k-th value. Atoms that are not

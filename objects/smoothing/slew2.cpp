@@ -3,6 +3,7 @@
 // Multichannel: one held output per channel; each limit input carries one
 // channel for all or one per channel.
 #include "orvex.h"
+#include "orvex_lanes.h"
 #include "smoothing_common.h"
 
 static t_class *slew2_class;
@@ -25,15 +26,22 @@ static inline t_float slew2_step(t_float x, t_float y, t_float rise, t_float fal
     t_float d = x - y;
     if (d > 0)
     {
-        t_float m = rise * T;
+        t_float m = ORVEX_ROUNDED(rise * T);
         return rise >= 0 && d > m ? y + m : x;
     }
-    t_float m = fall * T;
+    t_float m = ORVEX_ROUNDED(fall * T);
     return fall >= 0 && d < -m ? y - m : x;
 }
 
-static t_int *slew2_perform(t_int *w)
+// Several channels run 8 at a time, one per lane (orvex_lanes.h), with the
+// comparisons of slew2_step as selects.
+constexpr int kSlew2Lanes = 8;
+ORVEX_LANE_VECTOR(slew2_lanes, t_float);
+
+template <bool V3>
+ORVEX_BODY t_int *slew2_body(t_int *w)
 {
+    constexpr int W = kSlew2Lanes, C = orvex::kLaneChunk;
     t_slew2 *x = (t_slew2 *)w[1];
     const int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4];
@@ -43,22 +51,53 @@ static t_int *slew2_perform(t_int *w)
     const t_int rstride = w[8], fstride = w[9];
     const t_float T = x->x_1sr;
     t_float *last = x->x_last;
-    for (int j = 0; j < nch; j++)
+    if (nch == 1)
     {
-        const t_sample *xs = in + (size_t)j * n;
-        const t_sample *rs = rin + (size_t)j * rstride, *fs = fin + (size_t)j * fstride;
-        t_sample *o = out + (size_t)j * n;
-        t_float y = last[j];
+        t_float y = last[0];
         for (int i = 0; i < n; i++)
         {
-            t_float xv = xs[i], r = rs[i], f = fs[i];
+            t_float xv = in[i], r = rin[i], f = fin[i];
             y = slew2_step(xv, y, r, f, T);
-            o[i] = y;
+            out[i] = y;
         }
-        last[j] = y;
+        last[0] = y;
+        return w + 10;
+    }
+    typedef slew2_lanes<V3> vec;
+    constexpr int H = W / orvex::lanes_per<vec>;
+    alignas(32) vec xl[C * H], rl[C * H], fl[C * H];
+    for (int j0 = 0; j0 < nch; j0 += W)
+    {
+        const int nl = nch - j0 < W ? nch - j0 : W;
+        vec y[H];
+        orvex::lanes_load<W>(y, last, j0, nl);
+        for (int c0 = 0; c0 < n; c0 += C)
+        {
+            const int len = n - c0 < C ? n - c0 : C;
+            orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, (t_float *)xl);
+            orvex::lanes_from<V3, W>(rin, (size_t)rstride, j0, nch, c0, len, (t_float *)rl);
+            orvex::lanes_from<V3, W>(fin, (size_t)fstride, j0, nch, c0, len, (t_float *)fl);
+            for (int i = 0; i < len * H; i += H)
+                for (int h = 0; h < H; h++)
+                {
+                    const vec xv = xl[i + h], r = rl[i + h], f = fl[i + h];
+                    const vec mr = ORVEX_ROUNDED(r * T), mf = ORVEX_ROUNDED(f * T);
+                    const vec d = xv - y[h];
+                    // a limited rise has d > mr >= 0 and a limited fall
+                    // d < -mf <= 0, so the sign test of slew2_step is implied
+                    // by its limit tests
+                    const auto rise = (r >= 0) & (d > mr), fall = (f >= 0) & (d < -mf);
+                    y[h] = rise ? y[h] + mr : (fall ? y[h] - mf : xv);
+                    xl[i + h] = y[h];
+                }
+            orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, len, nl);
+        }
+        orvex::lanes_store(y, last, j0, nl);
     }
     return w + 10;
 }
+
+ORVEX_PERFORM_VARIANTS_T(slew2_perform, slew2_body)
 
 static void slew2_dsp(t_slew2 *x, t_signal **sp)
 {
@@ -67,8 +106,8 @@ static void slew2_dsp(t_slew2 *x, t_signal **sp)
     t_int strides[2];
     x->x_1sr = (t_float)(1.0 / sp[0]->s_sr);
     if (!smoothing::dsp_begin(x, "slew2~", sp, 2, x->x_last, x->x_nchans, strides)) return;
-    dsp_add(slew2_perform, 9, x, (t_int)n, (t_int)x->x_nchans, in, rin, fin, sp[3]->s_vec,
-        strides[0], strides[1]);
+    dsp_add(ORVEX_PERFORM(slew2_perform), 9, x, (t_int)n, (t_int)x->x_nchans, in, rin, fin,
+        sp[3]->s_vec, strides[0], strides[1]);
 }
 
 // "set" v0 v1 ...: channel k continues from the k-th value. Atoms that are not

@@ -17,6 +17,27 @@ static inline double t60_coef(t_float ms, t_float spms)
     return exp(kLn001 / ((double)ms * (double)spms));
 }
 
+// Factors of len samples of a time input into kk[0], kk[stride], ..., with
+// the cache (cms, k) of the one-channel loops: the factor is found again only
+// when the time changes. -1 (never a factor, which lies in [0, 1]) marks a
+// sample whose time is not a positive number (NaN included), and the first
+// sample when pass_first is set.
+static inline void t60_factors(const t_sample *ts, int len, int stride, t_float spms,
+    bool pass_first, t_float &cms, double &k, double *kk)
+{
+    for (int i = 0; i < len; i++)
+    {
+        const t_float ms = ts[i];
+        if ((pass_first && i == 0) || !(ms > 0))
+            kk[i * stride] = -1;
+        else
+        {
+            if (ms != cms) k = t60_coef(ms, spms), cms = ms;
+            kk[i * stride] = k;
+        }
+    }
+}
+
 // sp[0] is the left input, sp[1 .. nparams] the parameter inputs and
 // sp[nparams + 1] the outlet. Sets the outlet's channel count, resizes the
 // per-channel state to the left input's count and checks the parameter

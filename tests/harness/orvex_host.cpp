@@ -197,11 +197,28 @@ std::string Host::module_dir()
     return env ? env : ORVEX_MODULE_DIR;
 }
 
+std::string Host::module_path(const std::string &name)
+{
+    return module_dir() + "/" + name + ORVEX_MODULE_SUFFIX;
+}
+
+std::string Host::shared_library()
+{
+    return module_dir() + "/" ORVEX_SHARED_FILE;
+}
+
 Host::Host()
 {
+#ifdef PDINSTANCE
+    // a multi-instance libpd keeps the hooks in the instance libpd_init makes
+    libpd_init();
+    libpd_set_printhook(libpd_print_concatenator);
+    libpd_set_concatenated_printhook(print_hook);
+#else
     libpd_set_printhook(libpd_print_concatenator);
     libpd_set_concatenated_printhook(print_hook);
     libpd_init();
+#endif
     libpd_add_to_search_path(module_dir().c_str());
     register_test_classes();
     libpd_init_audio(0, 0, sr_);

@@ -45,6 +45,11 @@ public:
     void dsp(bool on);
     // Folder holding the built modules.
     static std::string module_dir();
+    // An object's module file there (.pd_linux, or a double build's
+    // .linux-<cpu>-64.so).
+    static std::string module_path(const std::string &name);
+    // The support library built beside them (its name carries the float size).
+    static std::string shared_library();
 
 private:
     Host();

@@ -6,6 +6,7 @@
 #include "orvex_shared.h"
 
 #include <dlfcn.h>
+#include <stdint.h>
 
 #include <stdexcept>
 #include <string>
@@ -28,7 +29,7 @@ struct Support
 private:
     static Support load()
     {
-        std::string path = Host::module_dir() + "/liborvex_shared.so";
+        std::string path = Host::shared_library();
         void *h = dlopen(path.c_str(), RTLD_NOW);
         if (!h) throw std::runtime_error("cannot load " + path);
         Support s;
@@ -58,6 +59,40 @@ public:
 
 private:
     t_random_state st_;
+};
+
+// The generator written out from its definition, without the library's
+// code: a 64-bit count of draws (low word s1, high word s2) and a key s3;
+// draw = mix(mix(s1) ^ s3), mix being the multiply-xorshift bijection
+// below; when the low word wraps, the high word steps and the key becomes
+// mix(key ^ (high word * 0x9e3779b9)). Integer arithmetic only, so every
+// processor gives these values.
+struct Model
+{
+    uint64_t count;   // s2:s1
+    uint32_t key;
+
+    explicit Model(const t_random_state &s) : count(((uint64_t)s.s2 << 32) | s.s1), key(s.s3) {}
+
+    static uint32_t mix(uint32_t h)
+    {
+        h = (h ^ (h >> 16)) * 0x7feb352dU;
+        h = (h ^ (h >> 15)) * 0x846ca68bU;
+        return h ^ (h >> 16);
+    }
+    uint32_t bits()
+    {
+        uint32_t v = mix(mix((uint32_t)count) ^ key);
+        count++;
+        if ((uint32_t)count == 0) key = mix(key ^ ((uint32_t)(count >> 32) * 0x9e3779b9U));
+        return v;
+    }
+    // 24 significant bits over [-1, 1)
+    float r() { return (float)((double)(int32_t)(bits() & 0xFFFFFF00U) / 2147483648.0); }
+    bool same_state(const t_random_state &s) const
+    {
+        return s.s1 == (uint32_t)count && s.s2 == (uint32_t)(count >> 32) && s.s3 == key;
+    }
 };
 
 } // namespace orvex_test
