@@ -79,6 +79,14 @@ inline void improper_args(void *x, const char *name)
     pd_error(x, "[%s]: improper args", name);
 }
 
+// A selector an inlet proxy has no method for, reported in the host's words
+// but under the name of the object the user placed (the proxy's own class
+// name means nothing to the user), and attributed to that object.
+inline void no_method(void *owner, const char *name, t_symbol *s)
+{
+    pd_error(owner, "%s: no method for '%s'", name, s->s_name);
+}
+
 // ---- inlets -----------------------------------------------------------------------
 
 // Added signal inlet whose constant value (while nothing is connected) starts as v.

@@ -6,6 +6,7 @@
 
 #include "orvex.h"
 #include "orvex_shared.h"
+#include "orvex_vmath.h"
 
 namespace orvex {
 
@@ -172,26 +173,51 @@ inline void band_set_rate(band_filter *b, t_float sr)
 }
 
 // Coefficients of a band filter over a run of samples, one set per sample,
-// into c[0..4][i]: a vector loop (sine, reciprocal and selects, no branch)
-// outside the bandwidth mode, whose sinh is a library call. The coefficients
+// into c[0..4][i]: vector loops (sine, reciprocal and selects, no branch; the
+// bandwidth mode's sinh from the vector maths). The coefficients
 // are a function of the clipped frequency and the resonance alone, so
 // computing them where neither changed gives what the cache held.
 constexpr int kBandChunk = 64;
 
+// One sample's coefficients into column i of c, from sin w, cos w and Q.
 template <band_numerator Num>
+__attribute__((always_inline)) inline void band_coefs_at(double (*c)[kBandChunk], int i,
+    double sinw, double cosw, double q)
+{
+    double alpha = sinw / (2.0 * q), inv = 1.0 / (1.0 + alpha);
+    double k[5];
+    k[3] = 2.0 * cosw * inv;
+    k[4] = (alpha - 1.0) * inv;
+    Num(k, q, alpha, cosw, inv);
+    // below a Q of 1e-6 the filter passes its input
+    bool pass = q < 1e-6;
+    c[0][i] = pass ? 1.0 : k[0];
+    c[1][i] = pass ? 0.0 : k[1];
+    c[2][i] = pass ? 0.0 : k[2];
+    c[3][i] = pass ? 0.0 : k[3];
+    c[4][i] = pass ? 0.0 : k[4];
+}
+
+template <band_numerator Num, bool V3>
 __attribute__((always_inline)) inline void band_coefs_run(const band_filter *b, int len, const t_sample *fin,
     const t_sample *rin, double lo, double hi, double (*c)[kBandChunk])
 {
     const double cph = b->cycles_per_hz;
     if (b->mode == 1)
     {
-        band_filter tmp = *b;
+        // the bandwidth's Q, 1 / (2 sinh(ln 2 / 2 bw w / sin w)), with the
+        // sinh over the whole run
+        const double pon = b->pi_over_nyq;
+        double sw[kBandChunk], cw[kBandChunk], qs[kBandChunk];
         for (int i = 0; i < len; i++)
         {
-            double k[5];
-            band_coefs<Num>(&tmp, k, clip_freq(fin[i], lo, hi), rin[i]);
-            for (int m = 0; m < 5; m++) c[m][i] = k[m];
+            const double freq = clip_freq(fin[i], lo, hi), r = rin[i];
+            orvex_sincos2pi(freq * cph, &sw[i], &cw[i]);
+            const double bw = r < 1e-6 ? 1e-6 : r;
+            qs[i] = 0.34657359027997264 * bw * (freq * pon) / sw[i];
         }
+        vmath::sinh<V3>(qs, qs, len);
+        for (int i = 0; i < len; i++) band_coefs_at<Num>(c, i, sw[i], cw[i], 1.0 / (2.0 * qs[i]));
         return;
     }
     const double t60 = b->mode == 2 ? M_PI / 6907.755278982137 : 0.0;
@@ -201,19 +227,7 @@ __attribute__((always_inline)) inline void band_coefs_run(const band_filter *b, 
         double freq = clip_freq(fin[i], lo, hi), r = rin[i];
         double sinw, cosw;
         orvex_sincos2pi(freq * cph, &sinw, &cosw);
-        double q = mode == 2 ? r * freq * t60 : r;
-        double alpha = sinw / (2.0 * q), inv = 1.0 / (1.0 + alpha);
-        double k[5];
-        k[3] = 2.0 * cosw * inv;
-        k[4] = (alpha - 1.0) * inv;
-        Num(k, q, alpha, cosw, inv);
-        // below a Q of 1e-6 the filter passes its input
-        bool pass = q < 1e-6;
-        c[0][i] = pass ? 1.0 : k[0];
-        c[1][i] = pass ? 0.0 : k[1];
-        c[2][i] = pass ? 0.0 : k[2];
-        c[3][i] = pass ? 0.0 : k[3];
-        c[4][i] = pass ? 0.0 : k[4];
+        band_coefs_at<Num>(c, i, sinw, cosw, mode == 2 ? r * freq * t60 : r);
     }
 }
 
@@ -241,7 +255,7 @@ __attribute__((always_inline)) inline void biquad_run_coefs(biquad *q, int n, co
 // One block: frequency clipped to [1e-6, Nyquist - 1e-6], resonance unclipped.
 // Parameters held at their cached values all block long run the bare
 // recursion; otherwise each chunk gets its coefficients first, then runs.
-template <band_numerator Num>
+template <band_numerator Num, bool V3>
 __attribute__((always_inline)) inline void band_block(band_filter *b, int n, const t_sample *in, const t_sample *fin,
     const t_sample *rin, t_sample *out)
 {
@@ -261,7 +275,7 @@ __attribute__((always_inline)) inline void band_block(band_filter *b, int n, con
     for (int c0 = 0; c0 < n; c0 += kBandChunk)
     {
         const int len = n - c0 < kBandChunk ? n - c0 : kBandChunk;
-        band_coefs_run<Num>(b, len, fin + c0, rin + c0, lo, hi, c);
+        band_coefs_run<Num, V3>(b, len, fin + c0, rin + c0, lo, hi, c);
         biquad_run_coefs(&b->q, len, in + c0, out + c0, c);
     }
     if (n > 0)
@@ -306,12 +320,12 @@ struct band_object
 };
 
 // The perform body, compiled into each filter's perform variants
-// (ORVEX_PERFORM_VARIANTS).
-template <band_numerator Num>
+// (ORVEX_PERFORM_VARIANTS_T through a body of each filter's own).
+template <band_numerator Num, bool V3>
 __attribute__((always_inline)) inline t_int *band_perform(t_int *w)
 {
     band_object *x = (band_object *)w[1];
-    band_block<Num>(&x->x_f, (int)w[2], (t_sample *)w[3], (t_sample *)w[4],
+    band_block<Num, V3>(&x->x_f, (int)w[2], (t_sample *)w[3], (t_sample *)w[4],
         (t_sample *)w[5], (t_sample *)w[6]);
     return w + 7;
 }

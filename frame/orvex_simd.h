@@ -20,20 +20,25 @@
 namespace orvex {
 
 // True when the processor and the system support AVX2 and FMA (the
-// registers' upper halves are saved by the system: XCR0 bits 1 and 2).
+// registers' upper halves are saved by the system: XCR0 bits 1 and 2), with
+// the SSSE3, SSE4 and BMI1/2 that every such processor has and that the vector
+// maths (orvex_vmath.h) is compiled for.
 inline bool cpu_has_v3()
 {
 #if ORVEX_HAVE_V3
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
     const unsigned fma = 1u << 12, osxsave = 1u << 27, avx = 1u << 28;
-    if ((c & (fma | osxsave | avx)) != (fma | osxsave | avx)) return false;
+    const unsigned sse4 = (1u << 0) | (1u << 9) | (1u << 19) | (1u << 20);   // SSE3 to 4.2
+    const unsigned want = fma | osxsave | avx | sse4;
+    if ((c & want) != want) return false;
     unsigned lo, hi;
     __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     if ((lo & 6u) != 6u) return false;
     if (__get_cpuid_max(0, nullptr) < 7) return false;
     __cpuid_count(7, 0, a, b, c, d);
-    return (b & (1u << 5)) != 0;   // AVX2
+    const unsigned avx2_bmi = (1u << 5) | (1u << 3) | (1u << 8);   // AVX2, BMI1, BMI2
+    return (b & avx2_bmi) == avx2_bmi;
 #else
     return false;
 #endif

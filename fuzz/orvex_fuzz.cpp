@@ -264,8 +264,24 @@ struct t_fsink
     t_float x_outlet;
 };
 
+// loop runs a count of 1e30 to its end before the message that started it
+// returns, as asked. The sinks stop such a run after kGovernedRun outputs
+// with the object's own message for it, as a patch would stop a runaway
+// loop (g_governed: the object under test, while its class is one of
+// these; g_stop: that message).
+const std::map<std::string, const char *> kRunsAsAsked = {{"loop", "pause"}};
+constexpr long kGovernedRun = 10000;
+t_object *g_governed = nullptr;
+t_symbol *g_stop = nullptr;
+long g_governed_seen = 0;
+
 void fsink_anything(t_fsink *x, t_symbol *s, int argc, t_atom *argv)
 {
+    if (g_governed && ++g_governed_seen >= kGovernedRun)
+    {
+        g_governed_seen = 0;
+        pd_typedmess(&g_governed->ob_pd, g_stop, 0, nullptr);
+    }
     if (!g_finite || !g_check || g_bad.seen) return;
     for (int i = 0; i < argc; i++)
     {
@@ -454,6 +470,9 @@ int run_child(const std::string &cls, uint64_t seed, int steps)
             if (!o) return 0;
         }
         logf("create %s", atoms_text(args).c_str());
+        auto gov = kRunsAsAsked.find(cls);
+        g_governed = gov != kRunsAsAsked.end() ? o : nullptr;
+        g_stop = g_governed ? gensym(gov->second) : nullptr;
         const int nin = obj_ninlets(o), nout = obj_noutlets(o);
         // Signal memory: every signal outlet carries block x channels samples.
         // An object with thousands of outlets fed dozens of channels at large
@@ -577,6 +596,7 @@ int run_child(const std::string &cls, uint64_t seed, int steps)
         ticks((2 * block + 63) / 64);
         if (g_bad.seen) return 3;
         // deletion while DSP runs, then a few more blocks
+        g_governed = nullptr;
         glist_delete(p.body, p.gobj(box));
         logf("delete");
         ticks((2 * block + 63) / 64);

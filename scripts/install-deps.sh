@@ -17,9 +17,9 @@ export DEBIAN_FRONTEND=noninteractive
 
 PKGS=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev
       libbenchmark-dev libx11-dev libsndfile1-dev xvfb x11-utils xclip xdotool
-      imagemagick sox binutils xfonts-base chromium)
+      imagemagick sox binutils xfonts-base chromium libhwy-dev)
 # chromium (headless) opens the HTML reference in the test of its pages and
-# search box.
+# search box; libhwy-dev is Highway's header-only vector maths.
 # puredata-gui is the host's window (scripts/demo.sh --gui, the screenshot
 # test, the end-to-end test of the input objects); it comes from the same
 # suite as puredata-core

@@ -6,8 +6,8 @@
 #   2. the modules built for a multi-instance host: every class in eight
 #      instances on eight threads (test_instances), plainly and under
 #      ThreadSanitizer, and the symbol check;
-#   3. a build under AddressSanitizer and UBSan running every object test and
-#      the brief fuzz over every class (the fuzz_brief test);
+#   3. a build under AddressSanitizer, UBSan and LeakSanitizer running every
+#      object test and the brief fuzz over every class (the fuzz_brief test);
 #   4. the ordinary build, with the HTML reference: every test (objects, tools,
 #      the real-pd smoke test, the package of both float sizes, the reference
 #      in headless Chromium, and the benchmark in its brief mode, which proves
@@ -93,11 +93,13 @@ else
   fail "ThreadSanitizer build"
 fi
 
-echo "== sanitized build (AddressSanitizer, UBSan)"
+echo "== sanitized build (AddressSanitizer, UBSan, LeakSanitizer)"
 if cmake -S . -B build-asan -DORVEX_SANITIZE=ON -DORVEX_TOOLS=OFF -DORVEX_FAMILIES=all \
      -DORVEX_DOUBLE_BUILD="$PWD/build-double" >/dev/null &&
    cmake --build build-asan -j "$jobs" >/dev/null; then
-  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j "$jobs" --output-on-failure || fail "sanitized tests"
+  # the tests carry their sanitizer options (leak checks on, the host's own
+  # leaks suppressed by tests/lsan.supp): see tests/CMakeLists.txt
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure || fail "sanitized tests"
 else
   fail "sanitized build"
 fi

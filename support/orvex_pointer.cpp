@@ -5,9 +5,14 @@
 // this library: a position request is answered to a receiver named after
 // the asking object, the event feed to one receiver per host instance bound
 // to "#orvex_pointer", which passes the events on to its subscribers.
+// Nothing is sent while no GUI is connected (pd -nogui, an embedding host):
+// the host would write the Tcl text to its standard error instead.
 #include "orvex_pointer.h"
 
 #include <g_canvas.h>
+extern "C" {
+#include <s_stuff.h>
+}
 
 #include <stdio.h>
 #include <string.h>
@@ -67,6 +72,7 @@ struct PointerFeed
     t_object **f_subs;   // subscribers; null slots while a dispatch runs
     int f_n, f_cap;
     int f_busy;          // dispatches running
+    int f_started;       // the GUI was told to start the feed
 };
 
 // Fixed Tcl text. The poll reads the pointer over the whole screen and
@@ -99,6 +105,12 @@ const char *const kFeedStart =
     "set ::orvex_pointer_last {}\n"
     "if {!$::orvex_pointer_polling} {set ::orvex_pointer_polling 1; ::orvex_pointer_poll}\n";
 const char *const kFeedStop = "set ::orvex_pointer_on 0\n";
+
+// Whether the host has a GUI process to send commands to.
+bool have_gui()
+{
+    return sys_havetkproc() != 0;
+}
 
 void gui_send(const char *tcl)
 {
@@ -192,7 +204,8 @@ void mouse_gui_getscreen(t_object *x)
     pd_bind(&r->r_pd, name);
     char cmd[128];
     snprintf(cmd, sizeof(cmd), "\"%s _getscreen [winfo pointerx .] [winfo pointery .]\"", buf);
-    pdgui_vmess("pdsend", "r", cmd);
+    // the receiver waits all the same: an embedding host may answer itself
+    if (have_gui()) pdgui_vmess("pdsend", "r", cmd);
 }
 
 void mouse_gui_cancel(t_object *x)
@@ -218,9 +231,13 @@ void orvex_pointer_subscribe(t_object *x)
             : getbytes(cap * sizeof(t_object *)));
         f->f_cap = cap;
     }
-    bool first = feed_live(f) == 0;
     f->f_subs[f->f_n++] = x;
-    if (first) gui_send(kFeedStart);
+    // started by the first subscriber, or by a later one once a GUI is there
+    if (!f->f_started && have_gui())
+    {
+        gui_send(kFeedStart);
+        f->f_started = 1;
+    }
 }
 
 void orvex_pointer_unsubscribe(t_object *x)
@@ -236,7 +253,11 @@ void orvex_pointer_unsubscribe(t_object *x)
             found = true;
         }
     if (!f->f_busy) feed_compact(f);
-    if (found && feed_live(f) == 0) gui_send(kFeedStop);
+    if (found && feed_live(f) == 0 && f->f_started)
+    {
+        if (have_gui()) gui_send(kFeedStop);
+        f->f_started = 0;
+    }
 }
 
 } // extern "C"

@@ -115,6 +115,31 @@ TEST(Sig2float, ReportsEverySixtyEightBlocksAtFortyFourOneKilohertz)
     }
 }
 
+// An interval whose length in samples is past the int range (1e8 ms is
+// 4.8e9 samples at 48 kHz): one report at the start, then none over a
+// second of running (the sanitized build also checks the conversion).
+TEST(Sig2float, IntervalPastTheIntRangeReportsOnce)
+{
+    struct { const char *box; const char *later; } cases[] = {{"sig2float~ 1e+08", nullptr},
+        {"s2f~ 1e+08 3", nullptr}, {"sig2float~ 3e+38", nullptr}, {"sig2float~ 0", "1e+08"},
+        {"sig2float~ 0 10", "set 1e+08"}};
+    for (const auto &k : cases)
+    {
+        const int n = 48000;
+        Converter c(k.box, n);
+        c.p.open();
+        if (k.later)
+        {
+            std::string t = k.later;
+            if (t.rfind("set ", 0) == 0) c.p.send(c.in, t);
+            else c.p.send(c.interval, t);
+        }
+        Host::get().messages().clear();
+        c.p.run(n);
+        EXPECT_EQ(floats("s2f").size(), 1u) << k.box << (k.later ? std::string(" then ") + k.later : "");
+    }
+}
+
 TEST(Sig2float, ZeroIntervalReportsEveryBlockAndOffsetIsHeldInTheBlock)
 {
     Converter c("sig2float~ 0 1000", 64 * 6);
@@ -267,30 +292,42 @@ TEST(Match, EqualValuesAllFireAndLargeBlocksWork)
 
 // ---- detect~ -------------------------------------------------------------------------------
 
+// Until a period is known the output is 0 in every unit (hz and bpm too,
+// not the infinity of a division by a period of 0); the first edge after
+// creation measures the samples since then.
 TEST(Detect, PeriodOfAPulseTrainInEveryUnit)
 {
     SampleRate rate(44100);
     const int n = 441 * 5;
-    std::vector<float> x(n, 0.0f);
-    for (int i = 0; i < n; i++) x[i] = (i % 441) < 20 ? 1.0f : -0.5f;
-    const double inf = std::numeric_limits<double>::infinity();
-    struct { const char *box; double first, later; } cases[] = {
-        {"detect~", 0, 441}, {"detect~ samps", 0, 441}, {"detect~ ms", 0, 10},
-        {"detect~ hz", inf, 100}, {"detect~ bpm", inf, 6000}};
-    for (const auto &c : cases)
-    {
-        Patch p;
-        int s = p.source({x});
-        int d = p.obj(c.box);
-        p.connect(s, 0, d, 0);
-        int pr = p.probe(d);
-        p.open();
-        p.run(n);
-        std::vector<float> y = p.samples(pr);
-        // the first edge (sample 0) measures the 0 samples before it
-        for (int i = 0; i < 441; i++) ASSERT_EQ(y[i], (float)c.first) << c.box << " " << i;
-        for (int i = 441; i < n; i++) ASSERT_NEAR(y[i], c.later, 1e-3) << c.box << " " << i;
-    }
+    static constexpr double sr = 44100;
+    struct { const char *box; double (*unit)(double period); } units[] = {
+        {"detect~", [](double t) { return t; }}, {"detect~ samps", [](double t) { return t; }},
+        {"detect~ ms", [](double t) { return t * 1000 / sr; }},
+        {"detect~ hz", [](double t) { return sr / t; }},
+        {"detect~ bpm", [](double t) { return sr * 60 / t; }}};
+    // the first rising edge at sample `lead` (0: at the very first sample,
+    // where the period before it is 0 samples)
+    for (int lead : {0, 100})
+        for (const auto &u : units)
+        {
+            std::vector<float> x(n, 0.0f);
+            for (int i = lead; i < n; i++) x[i] = ((i - lead) % 441) < 20 ? 1.0f : -0.5f;
+            Patch p;
+            int s = p.source({x});
+            int d = p.obj(u.box);
+            p.connect(s, 0, d, 0);
+            int pr = p.probe(d);
+            p.open();
+            p.run(n);
+            std::vector<float> y = p.samples(pr);
+            const std::string what = std::string(u.box) + ", first edge at " + std::to_string(lead);
+            for (int i = 0; i < lead + 441; i++)
+            {
+                const double want = i < lead || lead == 0 ? 0.0 : u.unit(lead);
+                ASSERT_NEAR(y[i], want, 1e-3) << what << ", sample " << i;
+            }
+            for (int i = lead + 441; i < n; i++) ASSERT_NEAR(y[i], u.unit(441), 1e-3) << what << " " << i;
+        }
 }
 
 TEST(Detect, RejectsImproperArguments)

@@ -496,7 +496,7 @@ TEST_P(Help, OpensCleanlyShowsTheObjectAndNamesItsInletsAndOutlets)
 
     std::vector<std::string> allowed = expected_console(fc);
     orvex_test::Host::get().clear_console();
-    void *patch = libpd_openfile(file.c_str(), dir.c_str());
+    void *patch = orvex_test::open_unrecorded(file, dir);
     ASSERT_NE(patch, nullptr) << name;
     orvex_test::Host::get().tick(16);
     t_glist *c = (t_glist *)patch;
@@ -560,7 +560,7 @@ TEST_P(Layout, BoxesApartInsideTheWindowAndCommentsReadBackWhole)
     const PatchFile &p = GetParam();
     FileCanvas fc = parse_file(read_file(p.dir + "/" + p.file));
     ASSERT_FALSE(fc.header.empty()) << p.file;
-    void *patch = libpd_openfile(p.file.c_str(), p.dir.c_str());
+    void *patch = orvex_test::open_unrecorded(p.file, p.dir);
     ASSERT_NE(patch, nullptr) << p.file;
     // wires are checked in the help patches, which a reader follows box by
     // box; the examples' inner workings are not

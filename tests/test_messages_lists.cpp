@@ -85,6 +85,23 @@ TEST(Pack2, EveryInletSends)
     expect_counts({{"pack2", 2, 1}, {"pack2 1 2 3", 3, 1}, {"pack2 a", 1, 1}});
 }
 
+// A message an inlet has no method for is reported under the name of the
+// object the user placed, never under the name of the class behind its
+// inlets ("pack2-inlet", "receiver proxy"), and changes nothing. The
+// receiver's inlet also says how names are given.
+TEST(ProxyInlets, UnknownMessagesNameTheObject)
+{
+    run_cases({
+        {"pack2 1 2", 1, {in(0, "foo"), in(1, "bar 3"), in(0, "bang")}, {"o0: list 1 2"},
+            {"pack2: no method for 'foo'", "pack2: no method for 'bar'"}},
+        {"lace 3", 1, {in(1, "1"), in(2, "foo 1"), in(0, "bar"), in(0, "2")}, {"o0: list 2 1"},
+            {"lace: no method for 'foo'", "lace: no method for 'bar'"}},
+        {"receiver orvex_px", 1, {in(0, "a b"), in(0, "bang")}, {"o0: symbol orvex_px"},
+            {"[receiver]: no method for 'a' (names come as 'list a b' or a symbol)"}},
+        {"buffer", 1, {in(1, "foo 1")}, {}, {"buffer: no method for 'foo'"}},
+    });
+}
+
 // The output fed back into an inlet: the later connections still get the
 // first list.
 TEST(Pack2, FeedbackWhileSending)
@@ -482,16 +499,101 @@ TEST(Loop, PauseInBangMode)
 }
 
 // Runs that would never end stop after 2^24 outputs.
-TEST(Loop, EndlessRunsEnd)
+namespace {
+
+// Counts what reaches it (in a long long: a float counter stops at 2^24)
+// and keeps the last float.
+struct t_tally
 {
-    Patch p;
-    int l = p.obj("loop");
-    std::string i = p.inlet(l, 0);
-    p.open();
-    p.send(i, "list -1e+30 1e+30");
-    p.send(i, "1e+30");
-    p.send(i, "list 0 1e+30 1e-30");
-    SUCCEED();
+    t_object x_obj;
+    long long x_n;
+    t_float x_last;
+};
+t_class *tally_class;
+
+void tally_float(t_tally *x, t_float f)
+{
+    x->x_n++;
+    x->x_last = f;
+}
+
+void tally_anything(t_tally *x, t_symbol *, int, t_atom *)
+{
+    x->x_n++;
+}
+
+void *tally_new()
+{
+    return pd_new(tally_class);
+}
+
+void register_tally()
+{
+    if (tally_class) return;
+    tally_class = class_new(gensym("orvex_tally"), (t_newmethod)tally_new, 0, sizeof(t_tally),
+        CLASS_DEFAULT, A_NULL);
+    class_addfloat(tally_class, (t_method)tally_float);
+    class_addbang(tally_class, (t_method)tally_anything);
+}
+
+} // namespace
+
+// A finite count runs as asked, past 2^24 outputs too; only a count or
+// range that is not finite is held back, with the console message, and
+// sends nothing.
+TEST(Loop, FiniteCountsRunAsAskedEndlessOnesAreHeldBack)
+{
+    register_tally();
+    const long long big = (1LL << 24) + 1000;
+    const struct
+    {
+        std::string box;
+        long long count;
+        double last;
+    } finite[] = {{"loop " + std::to_string(big), big, (double)(big - 1)},
+        {"loop -b " + std::to_string(big), big, 0},
+        {"loop 0 " + std::to_string(big), big + 1, (double)big}};
+    for (const auto &c : finite)
+    {
+        Patch p;
+        int l = p.obj(c.box);
+        int t = p.obj("orvex_tally");
+        p.connect(l, 0, t, 0);
+        std::string i = p.inlet(l, 0);
+        p.open();
+        reset();
+        p.send(i, "bang");
+        const t_tally *tally = (const t_tally *)p.object(t);
+        ASSERT_NE(tally, nullptr);
+        EXPECT_EQ(tally->x_n, c.count) << c.box;
+        EXPECT_EQ(tally->x_last, (t_float)c.last) << c.box;
+        EXPECT_EQ(errors(), Lines{}) << c.box;
+    }
+    // the messages to a loop that would never end (words read as floats,
+    // inf and nan included)
+    const struct
+    {
+        std::string box;
+        std::vector<std::string> sends;
+    } endless[] = {{"loop", {"list 0 inf"}}, {"loop", {"list -inf 0"}}, {"loop", {"list nan 3"}},
+ {"loop", {"list inf"}}, {"loop -b", {"list 1 -inf"}},
+        {"loop 3", {"step inf", "bang"}}, {"loop 0 1e+38 1e-38", {"bang"}},
+        {"loop 2", {"range -inf 1", "bang"}}, {"loop 0 4", {"set inf 0", "bang"}}};
+    for (const auto &c : endless)
+    {
+        Rig r(c.box, 1, 1);
+        std::string what = c.box;
+        for (const std::string &m : c.sends)
+        {
+            std::vector<std::string> w = orvex_test::split(m);
+            std::vector<t_atom> av;
+            for (size_t k = 1; k < w.size(); k++) av.push_back(orvex_test::token_atom(w[k]));
+            r.send(0, gensym(w[0].c_str()), av);
+            what += " | " + m;
+        }
+        EXPECT_EQ(seen(), Lines{}) << what;
+        EXPECT_EQ(errors(), Lines{"[loop]: count needs to be finite - loop not run"}) << what;
+    }
 }
 
 // ---- pipe2 --------------------------------------------------------------------------------------------------

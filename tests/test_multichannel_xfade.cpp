@@ -359,7 +359,10 @@ TEST(Xselect, TheFirstFadeTakes4411SamplesAndEndsWithTheList)
     EXPECT_GT(got[5120 + 4409], 2.0f);          // input 1 still sounded one sample before
 }
 
-TEST(Xgate, FadesRunOverTheWholeMultichannelBlock)
+// The fades step frame by frame, once per input channel of each frame (as
+// xgate.mc~ steps them): every channel of a frame gets nearly the same gain,
+// and no channel's gain jumps at a block boundary.
+TEST(Xgate, FadesStepFrameByFrameOverTheChannels)
 {
     REQUIRE_OBJECT("xgate~");
     const int n = 64 * 40, h = 2;
@@ -386,8 +389,8 @@ TEST(Xgate, FadesRunOverTheWholeMultichannelBlock)
             if (events[ev].text.rfind("time ", 0) == 0) ref.time(0.5);
             else ref.select(std::stod(events[ev].text), 3);
         }
-        for (int c = 0; c < h; c++)
-            for (int i = b; i < b + 64; i++)
+        for (int i = b; i < b + 64; i++)
+            for (int c = 0; c < h; c++)
                 for (int k = 0; k < 3; k++)
                 {
                     ref.step(k);

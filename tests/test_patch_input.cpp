@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+extern "C" {
+#include <s_stuff.h>
+}
 
 using orvex_test::Body;
 using orvex_test::gui;
@@ -33,6 +39,19 @@ t_glist *child(t_glist *c, int index)
 
 const std::vector<std::string> kMouseTags = {"b", "x", "y"};
 
+// main.pd holding the abstraction mouseabs (the box, probed under cm) at
+// 30 40, opened from d; null when it does not open.
+t_glist *open_in_abstraction(PatchDir &d, const std::string &box)
+{
+    Body abs;
+    abs.probe(box, "cm", kMouseTags);
+    d.write("mouseabs.pd", abs.text());
+    Body main;
+    main.obj("mouseabs", 30, 40);
+    d.write("main.pd", main.text());
+    return d.open("main.pd");
+}
+
 } // namespace
 
 // The window is zoomed by the GUI's own message to it (the canvas needs an
@@ -53,6 +72,32 @@ TEST(CanvasMouse, ZoomedWindowReportsUnzoomedPositions)
     gui(top, "motion 201 -3 0");
     EXPECT_EQ(take_seen(), (Lines{"y: float 50", "x: float 100", "y: float -1", "x: float 100"}));
     gui(top, "zoom 1");
+}
+
+// With a depth of 1 the pixels are those of the parent's window: they are
+// divided by that window's zoom, not by the abstraction's (which stays 1).
+TEST(CanvasMouse, ZoomedParentWindow)
+{
+    const struct
+    {
+        const char *box;
+        Lines expect;
+    } cases[] = {{"canvas.mouse 1", {"y: float 70", "x: float 65"}},
+        {"canvas.mouse 1 1", {"y: float 30", "x: float 35"}}};
+    for (const auto &c : cases)
+    {
+        PatchDir d;
+        t_glist *top = open_in_abstraction(d, c.box);
+        ASSERT_NE(top, nullptr);
+        canvas_create_editor(top);
+        gui(top, "zoom 2");
+        ASSERT_EQ(top->gl_zoom, 2);
+        ASSERT_EQ(child(top, 0)->gl_zoom, 1);
+        take_seen();
+        send_to(wsym(top), "motion 130 140 0");
+        EXPECT_EQ(take_seen(), c.expect) << c.box;
+        gui(top, "zoom 1");
+    }
 }
 
 // A case: the box (in an abstraction placed at 30 40 inside main), the GUI
@@ -98,19 +143,23 @@ TEST(CanvasMouse, RelativeZeroAndEditCases)
             {"y: float 4", "x: float 3"}},
         {"canvas.mouse 0 0 1", {{false, "editmode 1"}, {false, "motion 1 2 0"}},
             {"y: float 2", "x: float 1"}},
+        // placing a box (or selecting all) puts the window into edit mode
+        // without an "editmode" message
+        {"canvas.mouse", {{false, "obj 10 10"}, {false, "motion 1 2 0"}, {false, "mouse 1 2 1 0"},
+                             {false, "editmode 0"}, {false, "motion 3 4 0"}},
+            {"y: float 4", "x: float 3"}},
+        {"canvas.mouse", {{false, "msg 10 10"}, {false, "motion 1 2 0"}}, {}},
+        {"canvas.mouse", {{false, "selectall"}, {false, "motion 1 2 0"}}, {}},
+        {"canvas.mouse 1", {{true, "floatatom 0 0"}, {true, "motion 1 2 0"}}, {}},
+        {"canvas.mouse 0 0 1", {{false, "obj 10 10"}, {false, "motion 1 2 0"}},
+            {"y: float 2", "x: float 1"}},
         // messages without arguments are ignored
         {"canvas.mouse", {{false, "motion"}, {false, "mouse"}}, {}},
     };
     for (const Case &c : cases)
     {
         PatchDir d;
-        Body abs;
-        abs.probe(c.box, "cm", kMouseTags);
-        d.write("mouseabs.pd", abs.text());
-        Body main;
-        main.obj("mouseabs", 30, 40);
-        d.write("main.pd", main.text());
-        t_glist *top = d.open("main.pd");
+        t_glist *top = open_in_abstraction(d, c.box);
         ASSERT_NE(top, nullptr);
         t_glist *a = child(top, 0);
         ASSERT_NE(a, nullptr);
@@ -172,6 +221,41 @@ TEST(Mouse, ZeroResetAndEvents)
     EXPECT_EQ(take_seen(), (Lines{"b: float 1", "b: float 0", "b: float 1", "w: float 1", "h: float -1",
                           "w: float 3"}));
     for (const std::string &l : Host::get().console()) ADD_FAILURE() << l;
+}
+
+// Without a GUI (this in-process host has none) mouse and the library's
+// pointer feed send the GUI nothing: the host would write the commands to
+// its standard error.
+TEST(Mouse, NoGuiCommandsWithoutAGui)
+{
+    ASSERT_EQ(sys_havetkproc(), 0);
+    char path[] = "/tmp/orvex_stderr_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    fflush(stderr);
+    int saved = dup(2);
+    dup2(fd, 2);
+    {
+        PatchDir d;
+        Body main;
+        main.probe("mouse", "ms", {"b", "x", "y"});
+        main.probe("mouse", "", {"b2", "x2", "y2"});
+        d.write("main.pd", main.text());
+        t_glist *top = d.open("main.pd");
+        send_to("ms", "zero");
+        send_to("ms", "reset");
+        if (top) d.close(top);
+    }
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string written;
+    char buf[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t k; (k = read(fd, buf, sizeof(buf))) > 0;) written.append(buf, (size_t)k);
+    close(fd);
+    unlink(path);
+    EXPECT_EQ(written, "");
 }
 
 // The pointer events reach every mouse object through the library's feed.

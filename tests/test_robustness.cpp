@@ -270,6 +270,59 @@ void register_guard()
     class_addmethod(guard_class, (t_method)guard_dsp, gensym("dsp"), A_CANT, A_NULL);
 }
 
+// ---- a governor for objects that run as long as asked ----------------------------------
+
+// loop runs a count of 1e30 (or a range from -1e30 to 1e30) to its end
+// before the message that started it returns: that is what it was asked
+// for. The sweep stops such a run from downstream after kGovernedRun
+// outputs, as a patch would stop a runaway loop, with the object's own
+// message for it.
+const std::map<std::string, const char *> kRunsAsAsked = {{"loop", "pause"}};
+constexpr long kGovernedRun = 10000;
+
+struct t_governor
+{
+    t_object x_obj;
+    t_object *x_target;
+    t_symbol *x_stop;
+    long x_seen;
+};
+
+t_class *governor_class;
+
+void governor_anything(t_governor *x, t_symbol *, int, t_atom *)
+{
+    if (++x->x_seen < kGovernedRun || !x->x_target) return;
+    x->x_seen = 0;
+    pd_typedmess(&x->x_target->ob_pd, x->x_stop, 0, nullptr);
+}
+
+void *governor_new()
+{
+    return pd_new(governor_class);
+}
+
+// A governor on the first outlet of box `box` of the open patch, when its
+// class runs as long as asked.
+void govern(Patch &p, int box, const std::string &name)
+{
+    auto it = kRunsAsAsked.find(name);
+    t_object *o = p.object(box);
+    if (it == kRunsAsAsked.end() || !o || obj_noutlets(o) < 1) return;
+    if (!governor_class)
+    {
+        governor_class = class_new(gensym("rb.governor"), (t_newmethod)governor_new, 0,
+            sizeof(t_governor), CLASS_DEFAULT, A_NULL);
+        class_addanything(governor_class, (t_method)governor_anything);
+    }
+    int g = p.add_live("rb.governor", {});
+    t_governor *x = (t_governor *)p.object(g);
+    if (!x) return;
+    x->x_target = o;
+    x->x_stop = gensym(it->second);
+    p.connect_live(box, 0, g, 0);
+}
+
 struct Shape
 {
     int ninlets = 0, noutlets = 0;
@@ -358,6 +411,7 @@ void run_dsp(const std::string &name, const std::vector<t_atom> &args, int nchan
         int box = p.add_live(name, args);
         t_object *o = p.object(box);
         if (!o) return;
+        govern(p, box, name);
         Shape sh = shape_of(o);
         for (int k = 0; k < sh.noutlets; k++)
         {
@@ -411,6 +465,7 @@ TEST_P(Robustness, SurvivesHostileUse)
         p.open();
         t_object *o = p.object(box);
         ASSERT_NE(o, nullptr) << name << " does not create without arguments";
+        govern(p, box, name);
         Shape sh = shape_of(o);
         p.run(128);
         orvex_test::Host::get().clear_console();
@@ -430,6 +485,7 @@ TEST_P(Robustness, SurvivesHostileUse)
         Patch p;
         p.open();
         int box = p.add_live(name, args);
+        govern(p, box, name);
         p.run(128);
         if (t_object *o = p.object(box)) pelt_inlets(p, box, shape_of(o));
         p.run(64);
@@ -450,6 +506,7 @@ TEST_P(Robustness, MethodsTakeOddAtomsAtEveryPosition)
     int box = p.obj(name);
     p.open();
     ASSERT_NE(p.object(box), nullptr) << name;
+    govern(p, box, name);
     p.run(128);
     pelt_methods(p, box, positional_args());
     p.run(128);
@@ -469,6 +526,7 @@ TEST_P(Robustness, CountsAtTheirCapsAndAbove)
         Patch p;
         p.open();
         int box = p.add_live(name, args);
+        govern(p, box, name);
         p.run(128);
         if (t_object *o = p.object(box))
         {

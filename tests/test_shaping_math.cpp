@@ -851,9 +851,6 @@ TEST(ShapingWrapOvershoot, SweepAgainstTheRule)
         p.set_source(src, one(blk));
         p.clear_probe(pr);
         Host::get().messages().clear();
-        // the report of the block before comes from a clock at the start of
-        // this one
-        const float rep_before = rep;
         p.run(64);
         std::vector<float> want = ref.block(blk, &rep);
         std::vector<float> got = p.samples(pr);
@@ -865,13 +862,43 @@ TEST(ShapingWrapOvershoot, SweepAgainstTheRule)
                               << show(want[i]);
                 bad++;
             }
-        ASSERT_FALSE(Host::get().messages().empty()) << b;
+        // the block's report goes out as the block ends
+        ASSERT_EQ(Host::get().messages().size(), 1u) << b;
         float f = atom_getfloat(&Host::get().messages().back().atoms[0]);
-        if (!same(f, rep_before))
+        if (!same(f, rep))
         {
-            ADD_FAILURE() << "block " << b - 1 << " report " << show(f) << ", want "
-                          << show(rep_before);
+            ADD_FAILURE() << "block " << b << " report " << show(f) << ", want " << show(rep);
             bad++;
+        }
+    }
+}
+
+// One float per block, also where block~ runs several blocks per tick:
+// each block's last wrapped value, in block order.
+TEST(ShapingWrapOvershoot, OneReportPerBlock)
+{
+    for (int bs : {16, 64, 256})
+    {
+        const int n = 1024;
+        std::vector<float> x(n);
+        for (int i = 0; i < n; i++) x[i] = -3.0f + 7.0f * i / n;
+        Patch p(bs);
+        int w = p.obj("wrap_overshoot~");
+        p.connect(p.source(one(x)), 0, w, 0);
+        p.sink(w, 1);
+        p.open();
+        Host::get().messages().clear();
+        p.run(n);
+        const std::vector<orvex_test::Message> &got = Host::get().messages();
+        ASSERT_EQ(got.size(), (size_t)(n / bs)) << "block size " << bs;
+        OvershootRef ref;
+        for (int b = 0; b < n / bs; b++)
+        {
+            float rep = 0;
+            ref.block(std::vector<float>(x.begin() + b * bs, x.begin() + (b + 1) * bs), &rep);
+            ASSERT_EQ(got[b].selector, "float");
+            EXPECT_FLOAT_EQ((float)atom_getfloat(&got[b].atoms[0]), rep)
+                << "block size " << bs << " block " << b;
         }
     }
 }

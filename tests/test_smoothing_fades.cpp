@@ -428,6 +428,35 @@ TEST(Fader, EveryCurveAgainstItsShape)
     EXPECT_NEAR(p.samples(pr)[74], 0.5, 1e-7);
 }
 
+// No argument is refused: a number or any other name gives quartic, and
+// atoms after the name are ignored.
+TEST(Fader, AnyArgumentCreates)
+{
+    REQUIRE_OBJECT("fader~");
+    const struct
+    {
+        const char *box;
+        int type;
+    } cases[] = {{"fader~ 1", 0}, {"fader~ 4", 0}, {"fader~ -1e+30", 0}, {"fader~ 2 lin", 0},
+        {"fader~ lin 7", 1}, {"fader~ hann sqrt", 6}, {"fader~ foo bar 3", 0}};
+    const int n = 64;
+    std::vector<float> x(n);
+    for (int i = 0; i < n; i++) x[i] = (float)i / (n - 1);
+    for (const auto &c : cases)
+    {
+        Patch p;
+        int o = p.obj(c.box);
+        p.connect(p.source({x}), 0, o, 0);
+        int pr = p.probe(o);
+        p.open();
+        ASSERT_NE(p.object(o), nullptr) << c.box << " is refused";
+        p.run(n);
+        std::vector<float> got = p.samples(pr);
+        for (int i = 0; i < n; i++)
+            ASSERT_NEAR(got[i], curve(x[i], c.type), curve_tol(x[i], c.type)) << c.box << " at " << x[i];
+    }
+}
+
 // ---- dbgain~ ---------------------------------------------------------------------------
 
 TEST(Dbgain, GainsAndSilence)

@@ -1,6 +1,9 @@
 // detect~: the time between rising edges of a signal (from <= 0 to > 0), as
 // a signal in samples, milliseconds, hertz or beats per minute. The value
-// holds between edges.
+// holds between edges. Until a period is known (before the first rising
+// edge, or an edge at the very first sample) the output is 0 in every unit:
+// hz and bpm would otherwise divide by a period of 0 and send infinity on,
+// where a filter downstream would turn it to NaN for good.
 #include "orvex.h"
 
 static t_class *detect_class;
@@ -20,6 +23,7 @@ struct t_detect
 
 static inline t_float detect_value(t_float period, t_float sr, int unit)
 {
+    if (!(period > 0)) return 0;
     switch (unit)
     {
     case DETECT_MS: return period * 1000 / sr;

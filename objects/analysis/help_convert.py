@@ -71,9 +71,10 @@ obj(name='detect~', family='analysis',
     inlets=['signal (signal only); a rising edge is a step from 0 or below to above 0'],
     outlets=['the last measured period in the unit, held between edges'],
     args=['unit: samps (default), ms, hz or bpm'],
-    notes=['Before the first edge the period is 0 (infinity in hz and bpm); the first '
-           'edge measures the samples since creation, so the value is right from the '
-           'second edge on. Single-channel object.'],
+    notes=['Until a period is known (before the first edge) the output is 0 in every '
+           'unit; hz and bpm no longer send infinity there. The first edge measures the '
+           'samples since creation, so the value is right from the second edge on. '
+           'Single-channel object.'],
     errors=['"[detect~]: improper args" - another symbol, a number or more than one '
             'argument; the box is not created'])
 

@@ -17,7 +17,13 @@ static void allpass2nd_numerator(double *c, double q, double alpha, double cosw,
     c[2] = 1.0;
 }
 
-ORVEX_PERFORM_VARIANTS(allpass2nd_perform, orvex::band_perform<allpass2nd_numerator>)
+template <bool V3>
+ORVEX_BODY t_int *allpass2nd_body(t_int *w)
+{
+    return orvex::band_perform<allpass2nd_numerator, V3>(w);
+}
+
+ORVEX_PERFORM_VARIANTS_T(allpass2nd_perform, allpass2nd_body)
 
 static void allpass2nd_dsp(t_allpass2nd *x, t_signal **sp)
 {

@@ -16,7 +16,13 @@ static void bandpass_numerator(double *c, double q, double alpha, double cosw, d
     c[2] = -c[0];
 }
 
-ORVEX_PERFORM_VARIANTS(bandpass_perform, orvex::band_perform<bandpass_numerator>)
+template <bool V3>
+ORVEX_BODY t_int *bandpass_body(t_int *w)
+{
+    return orvex::band_perform<bandpass_numerator, V3>(w);
+}
+
+ORVEX_PERFORM_VARIANTS_T(bandpass_perform, bandpass_body)
 
 static void bandpass_dsp(t_bandpass *x, t_signal **sp)
 {

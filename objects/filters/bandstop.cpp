@@ -15,7 +15,13 @@ static void bandstop_numerator(double *c, double q, double alpha, double cosw, d
     c[2] = c[0];
 }
 
-ORVEX_PERFORM_VARIANTS(bandstop_perform, orvex::band_perform<bandstop_numerator>)
+template <bool V3>
+ORVEX_BODY t_int *bandstop_body(t_int *w)
+{
+    return orvex::band_perform<bandstop_numerator, V3>(w);
+}
+
+ORVEX_PERFORM_VARIANTS_T(bandstop_perform, bandstop_body)
 
 static void bandstop_dsp(t_bandstop *x, t_signal **sp)
 {

@@ -21,10 +21,12 @@ struct t_lowshelf
     int x_const[3];         // no signal at the frequency, slope, gain inlet (set at dsp)
 };
 
-// Shelf amplitude A from the gain in dB.
+// Shelf amplitude A from the gain in dB: 10^(gain / 40) as e^(gain ln 10 / 40),
+// as the vector maths computes it over a block.
+constexpr double kGainToLn = 0.057564627324851142100449786367;   // ln 10 / 40
 static inline double lowshelf_amp(double gain)
 {
-    return pow(10.0, gain / 40.0);
+    return exp(gain * kGainToLn);
 }
 
 // sin w and cos w from one evaluation of the frame's sine (w in cycles is
@@ -45,9 +47,8 @@ static inline void lowshelf_coefs(double *c, double freq, double slope, double a
 // The slope is raised to 1e-6 and lowered to 1.
 static inline double lowshelf_slope(double s)
 {
-    if (s < 1e-6) s = 1e-6;
-    else if (s > 1.0) s = 1.0;
-    return s;
+    s = s < 1e-6 ? 1e-6 : s;   // selects, so that a loop over them vectorises
+    return s > 1.0 ? 1.0 : s;
 }
 
 static void lowshelf_update(t_lowshelf *x)
@@ -58,6 +59,7 @@ static void lowshelf_update(t_lowshelf *x)
     x->x_q.b0 = c[0], x->x_q.b1 = c[1], x->x_q.b2 = c[2], x->x_q.a1 = c[3], x->x_q.a2 = c[4];
 }
 
+template <bool V3>
 ORVEX_BODY t_int *lowshelf_body(t_int *w)
 {
     t_lowshelf *x = (t_lowshelf *)w[1];
@@ -82,23 +84,41 @@ ORVEX_BODY t_int *lowshelf_body(t_int *w)
         orvex::biquad_run_fixed(&x->x_q, n, in, out);
         return w + 8;
     }
-    orvex::biquad_run(&x->x_q, n, in, out, [&](int i, double *c) {
-        double f = orvex::clip_freq(fin[i], lo, hi);
-        double s = lowshelf_slope(sin_[i]);
-        double g = gin[i];
-        if (f != freq || s != slope || g != gain)
+    // chunk by chunk: every sample's coefficients in vector loops (A from the
+    // vector maths), then the recursion over them; they are a function of the
+    // clipped parameters alone, so a sample whose parameters held still gets
+    // what the cache held
+    double c[5][orvex::kBandChunk], amp[orvex::kBandChunk];
+    for (int c0 = 0; c0 < n; c0 += orvex::kBandChunk)
+    {
+        const int len = n - c0 < orvex::kBandChunk ? n - c0 : orvex::kBandChunk;
+        // A from the vector maths where the gain moved; a sweep of frequency
+        // or slope alone keeps the cached one
+        int held = 1;
+        for (int i = 0; i < len; i++) held &= (double)gin[c0 + i] == gain;
+        if (held)
+            for (int i = 0; i < len; i++) amp[i] = a;
+        else
         {
-            // A costs a pow(); a sweep of frequency or slope alone keeps it
-            if (g != gain) a = lowshelf_amp(g);
-            freq = f, slope = s, gain = g;
-            lowshelf_coefs(c, f, s, a, nyq);
+            for (int i = 0; i < len; i++) amp[i] = (double)gin[c0 + i] * kGainToLn;
+            orvex::vmath::exp<V3>(amp, amp, len);
+            gain = gin[c0 + len - 1], a = amp[len - 1];
         }
-    });
+        for (int i = 0; i < len; i++)
+        {
+            double k[5];
+            lowshelf_coefs(k, orvex::clip_freq(fin[c0 + i], lo, hi), lowshelf_slope(sin_[c0 + i]),
+                amp[i], nyq);
+            for (int m = 0; m < 5; m++) c[m][i] = k[m];
+        }
+        orvex::biquad_run_coefs(&x->x_q, len, in + c0, out + c0, c);
+    }
+    if (n > 0) freq = orvex::clip_freq(fin[n - 1], lo, hi), slope = lowshelf_slope(sin_[n - 1]);
     x->x_freq = freq, x->x_slope = slope, x->x_gain = gain, x->x_a = a;
     return w + 8;
 }
 
-ORVEX_PERFORM_VARIANTS(lowshelf_perform, lowshelf_body)
+ORVEX_PERFORM_VARIANTS_T(lowshelf_perform, lowshelf_body)
 
 static void lowshelf_dsp(t_lowshelf *x, t_signal **sp)
 {

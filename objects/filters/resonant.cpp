@@ -17,7 +17,13 @@ static void resonant_numerator(double *c, double q, double alpha, double cosw, d
     c[2] = -c[0];
 }
 
-ORVEX_PERFORM_VARIANTS(resonant_perform, orvex::band_perform<resonant_numerator>)
+template <bool V3>
+ORVEX_BODY t_int *resonant_body(t_int *w)
+{
+    return orvex::band_perform<resonant_numerator, V3>(w);
+}
+
+ORVEX_PERFORM_VARIANTS_T(resonant_perform, resonant_body)
 
 static void resonant_dsp(t_resonant *x, t_signal **sp)
 {

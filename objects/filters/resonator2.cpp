@@ -1,7 +1,7 @@
 // resonator2~: complex one-pole resonator. The excitation drives a state
 // turning by the frequency each sample and shrinking by 60 dB over the decay
 // time; the real and imaginary parts go out.
-#include "orvex.h"
+#include "orvex_vmath.h"
 
 static t_class *resonator2_class;
 
@@ -19,14 +19,25 @@ struct t_resonator2
     int x_valid;
 };
 
-// r shrinks the state by 60 dB (ln 1000) in t milliseconds; t = 0 gives 0.
-static inline double resonator2_radius(double t, double msfactor)
+// One sample: the state turned by (c, s), shrunk by r, plus the excitation.
+__attribute__((always_inline)) static inline void resonator2_step(double c, double s, double r,
+    double xi, double &re, double &im)
 {
-    return exp(-6.907755278982137 / (t * msfactor));
+    const double nre = r * (c * re - s * im) + xi;
+    const double nim = r * (c * im + s * re);
+    re = nre, im = nim;
 }
 
-static t_int *resonator2_perform(t_int *w)
+// A block whose frequency and decay hold the cached values runs the
+// recursion alone. Otherwise chunk by chunk: where the frequency (the decay)
+// moved within a chunk, its turn (radius, which shrinks the state by 60 dB,
+// ln 1000, in t milliseconds: e^(-ln 1000 / (t samples per ms)), 0 for t = 0)
+// for every sample from the vector maths, otherwise the cached one. Each is a
+// function of its own input alone.
+template <bool V3>
+ORVEX_BODY t_int *resonator2_body(t_int *w)
 {
+    constexpr int kChunk = orvex::vmath::kChunk;
     t_resonator2 *x = (t_resonator2 *)w[1];
     const int n = (int)w[2];
     const t_sample *fin = (t_sample *)w[3], *xin = (t_sample *)w[4], *tin = (t_sample *)w[5];
@@ -35,33 +46,57 @@ static t_int *resonator2_perform(t_int *w)
     double re = x->x_re, im = x->x_im;
     double cf = x->x_cf, ct = x->x_ct, c = x->x_c, s = x->x_s, r = x->x_r;
     int valid = x->x_valid;
-    for (int i = 0; i < n; i++)
-    {
-        const double f = fin[i], t = tin[i], xi = xin[i];
-        // the turn and the radius each only when their own input moved
-        if (!valid || f != cf)
+    // (compared as samples, many to a vector: the cached values came from
+    // samples, and one that did not is never taken as held)
+    const t_sample cfs = (t_sample)cf, cts = (t_sample)ct;
+    int held = valid && (double)cfs == cf && (double)cts == ct;
+    for (int i = 0; i < n; i++) held &= (fin[i] == cfs) & (tin[i] == cts);
+    if (held)
+        for (int i = 0; i < n; i++)
         {
-            cf = f;
-            c = cos(f * wfactor);
-            s = sin(f * wfactor);
+            resonator2_step(c, s, r, xin[i], re, im);
+            reout[i] = (t_sample)re;
+            imout[i] = (t_sample)im;
         }
-        if (!valid || t != ct)
+    double cs[kChunk], ss[kChunk], rs[kChunk];
+    for (int c0 = 0; c0 < n && !held; c0 += kChunk)
+    {
+        const int len = n - c0 < kChunk ? n - c0 : kChunk;
+        const t_sample *f = fin + c0, *t = tin + c0;
+        int fheld = valid, theld = valid;
+        for (int i = 0; i < len; i++) fheld &= (double)f[i] == cf;
+        for (int i = 0; i < len; i++) theld &= (double)t[i] == ct;
+        if (fheld)
+            for (int i = 0; i < len; i++) cs[i] = c, ss[i] = s;
+        else
         {
-            ct = t;
-            r = resonator2_radius(t, msfactor);
+            for (int i = 0; i < len; i++) rs[i] = (double)f[i] * wfactor;
+            orvex::vmath::sincos<V3>(rs, ss, cs, len);
+            cf = f[len - 1], c = cs[len - 1], s = ss[len - 1];
+        }
+        if (theld)
+            for (int i = 0; i < len; i++) rs[i] = r;
+        else
+        {
+            for (int i = 0; i < len; i++) rs[i] = -6.907755278982137 / ((double)t[i] * msfactor);
+            orvex::vmath::exp<V3>(rs, rs, len);
+            ct = t[len - 1], r = rs[len - 1];
         }
         valid = 1;
-        const double nre = r * (c * re - s * im) + xi;
-        const double nim = r * (c * im + s * re);
-        re = nre, im = nim;
-        reout[i] = (t_sample)re;
-        imout[i] = (t_sample)im;
+        for (int i = 0; i < len; i++)
+        {
+            resonator2_step(cs[i], ss[i], rs[i], xin[c0 + i], re, im);
+            reout[c0 + i] = (t_sample)re;
+            imout[c0 + i] = (t_sample)im;
+        }
     }
     x->x_re = re, x->x_im = im;
     x->x_cf = cf, x->x_ct = ct, x->x_c = c, x->x_s = s, x->x_r = r;
-    x->x_valid = valid;
+    x->x_valid = n > 0 ? 1 : valid;
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS_T(resonator2_perform, resonator2_body)
 
 static void resonator2_dsp(t_resonator2 *x, t_signal **sp)
 {
@@ -69,7 +104,7 @@ static void resonator2_dsp(t_resonator2 *x, t_signal **sp)
     x->x_wfactor = 2.0 * M_PI / sp[0]->s_sr;
     x->x_msfactor = sp[0]->s_sr * 0.001;
     x->x_valid = 0;
-    dsp_add(resonator2_perform, 7, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
+    dsp_add(ORVEX_PERFORM(resonator2_perform), 7, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec,
         sp[2]->s_vec, sp[3]->s_vec, sp[4]->s_vec);
 }
 

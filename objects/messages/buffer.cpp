@@ -103,6 +103,11 @@ static void buffer_proxy_list(t_buffer_proxy *p, t_symbol *, int argc, t_atom *a
     buffer_store(p->p_owner, argc, argv);
 }
 
+static void buffer_proxy_anything(t_buffer_proxy *p, t_symbol *s, int, t_atom *)
+{
+    orvex::no_method(p->p_owner, "buffer", s);
+}
+
 // set i x1 x2 ...: writes from element i on, up to the end of the array.
 static void buffer_set(t_buffer *x, t_symbol *, int argc, t_atom *argv)
 {
@@ -154,4 +159,5 @@ ORVEX_EXPORT void buffer_setup(void)
     buffer_proxy_class = class_new(gensym("buffer proxy"), 0, 0, sizeof(t_buffer_proxy),
         CLASS_DEFAULT, A_NULL);
     class_addlist(buffer_proxy_class, (t_method)buffer_proxy_list);
+    class_addanything(buffer_proxy_class, (t_method)buffer_proxy_anything);
 }

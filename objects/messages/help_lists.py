@@ -147,11 +147,14 @@ obj(name='loop', family='messages',
            'after the current value; "continue" goes on from there. A step sent back '
            'applies at once; a list sent back changes the settings without starting a '
            'second run. A range goes up or down by the step as the start is below or '
-           'above the end. One run sends at most 2^24 values. ' + CLICK],
+           'above the end. A finite count runs to its end, however long that takes (Pd '
+           'waits for it); a count or range that is not finite is not run. ' + CLICK],
     errors=['"[loop]: improper args" - an unknown flag, a flag after a number, or a flag '
             'without its number',
             '"[loop]: step needs to be > 0 - set to default (1)" - a bad step at creation',
-            '"[loop]: step needs to be > 0" - a bad step in a message (the old step stays)'])
+            '"[loop]: step needs to be > 0" - a bad step in a message (the old step stays)',
+            '"[loop]: count needs to be finite - loop not run" - an infinite or NaN count '
+            'or range (or one with more steps than a float holds)'])
 
 obj(name='pipe2', family='messages',
     desc='delays every message, of any kind, by a settable time',

@@ -55,6 +55,11 @@ static void lace_inlet_list(t_lace_inlet *in, t_symbol *, int argc, t_atom *argv
     if (in->i_trigger) lace_output(in->i_owner);
 }
 
+static void lace_inlet_anything(t_lace_inlet *in, t_symbol *s, int, t_atom *)
+{
+    orvex::no_method(in->i_owner, "lace", s);
+}
+
 static void lace_free(t_lace *x)
 {
     lists_inlets_free(x->x_inlets, x->x_n);
@@ -100,4 +105,5 @@ ORVEX_EXPORT void lace_setup(void)
     lace_inlet_class = class_new(gensym("lace-inlet"), 0, 0, sizeof(t_lace_inlet), CLASS_PD,
         A_NULL);
     class_addlist(lace_inlet_class, (t_method)lace_inlet_list);
+    class_addanything(lace_inlet_class, (t_method)lace_inlet_anything);
 }

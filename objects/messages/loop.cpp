@@ -2,12 +2,19 @@
 // each value (or a bang); it can be paused and continued from downstream.
 #include "orvex.h"
 
+#include <cmath>
+
 static t_class *loop_class;
 
-// One run stops after this many outputs: beyond 2^24 consecutive counts are
-// no longer distinct 32-bit floats, and a range such as -1e30 to 1e30 in
-// steps of 1 would otherwise never end.
-constexpr long long kLoopMaxRun = 1LL << 24;
+// A finite count runs as asked, all of it within the message that started
+// it, however long that takes: that is what the patch asked for. Only a run
+// without an end is held back, with a console message: a count or range
+// that is not finite (an infinite or NaN bound, a step of infinity, or a
+// range whose number of steps overflows a float).
+//
+// Range mode counts its outputs in a long long; a count beyond its range
+// (about 9.2e18 outputs, centuries of running) is held there.
+constexpr long long kLoopMaxCount = 0x7fffffffffffffffLL;
 
 enum
 {
@@ -20,7 +27,7 @@ struct t_loop
 {
     t_object x_obj;
     t_float x_start;
-    t_float x_end;
+    double x_end;   // a count's last value n - 1 is exact above 2^24 too
     t_float x_offset;
     double x_counter;
     t_float x_step; // above 0
@@ -32,14 +39,19 @@ struct t_loop
     long long x_left;     // range mode: outputs left when paused
 };
 
+static void loop_endless(t_loop *x)
+{
+    pd_error(x, "[loop]: count needs to be finite - loop not run");
+}
+
 // Range mode: trunc(|(end - counter) / step|) + 1 outputs, the quotient
-// rounded to a 32-bit float first; NaN gives none.
+// rounded to a 32-bit float first; -1 when that is not finite.
 static long long loop_range_count(const t_loop *x)
 {
-    t_float q = (t_float)(((double)x->x_end - x->x_counter) / (double)x->x_step);
+    t_float q = (t_float)((x->x_end - x->x_counter) / (double)x->x_step);
     q = fabsf(q);
-    if (!(q >= 0)) return 0;
-    if (q >= (t_float)kLoopMaxRun) return kLoopMaxRun;
+    if (!std::isfinite(q)) return -1;
+    if (q >= 9.2e18f) return kLoopMaxCount;
     return (long long)q + 1;
 }
 
@@ -60,9 +72,18 @@ static void loop_run(t_loop *x, long long rangecount)
     x->x_active = 1;
     if (x->x_count)
     {
-        for (long long i = 0; i < kLoopMaxRun; i++)
+        for (;;)
         {
-            if (!(x->x_counter <= (double)x->x_end * (double)x->x_step)) break;
+            // the end is read again at every step: a range sent back from
+            // downstream may move it, to infinity too (or the start, from
+            // which a counter at infinity would never move)
+            const double last = x->x_end * (double)x->x_step;
+            if (!std::isfinite(last) || !std::isfinite(x->x_counter))
+            {
+                loop_endless(x);
+                break;
+            }
+            if (!(x->x_counter <= last)) break;
             loop_output(x);
             x->x_counter += x->x_step;
             if (x->x_state == LOOP_PAUSED)
@@ -72,6 +93,8 @@ static void loop_run(t_loop *x, long long rangecount)
             }
         }
     }
+    else if (rangecount < 0)
+        loop_endless(x);
     else
     {
         for (long long i = 0; i < rangecount; i++)
@@ -115,7 +138,7 @@ static bool loop_settings(t_loop *x, int argc, t_atom *argv)
         if (!(n >= 1)) return false;
         x->x_count = 1;
         x->x_start = 0;
-        x->x_end = (t_float)(truncf(n) - 1);
+        x->x_end = (double)truncf(n) - 1;
         x->x_up = 1;
     }
     else
@@ -239,7 +262,7 @@ static void *loop_new(t_symbol *, int argc, t_atom *argv)
     {
         t_float count = n == 1 && nums[0] >= 1 ? truncf(nums[0]) : 1;
         x->x_count = 1;
-        x->x_end = count - 1;
+        x->x_end = (double)count - 1;
         x->x_up = 1;
     }
     x->x_counter = x->x_start;

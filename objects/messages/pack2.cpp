@@ -101,6 +101,11 @@ static void pack2_inlet_set(t_pack2_inlet *in, t_symbol *, int argc, t_atom *arg
     if (argc > 0) pack2_store(in->i_slot, argv);
 }
 
+static void pack2_inlet_anything(t_pack2_inlet *in, t_symbol *s, int, t_atom *)
+{
+    orvex::no_method(in->i_owner, "pack2", s);
+}
+
 static void pack2_free(t_pack2 *x)
 {
     size_t n = (size_t)x->x_n;
@@ -158,4 +163,5 @@ ORVEX_EXPORT void pack2_setup(void)
     class_addlist(pack2_inlet_class, (t_method)pack2_inlet_list);
     class_addmethod(pack2_inlet_class, (t_method)pack2_inlet_set, gensym("set"), A_GIMME,
         A_NULL);
+    class_addanything(pack2_inlet_class, (t_method)pack2_inlet_anything);
 }

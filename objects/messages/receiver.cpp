@@ -148,6 +148,14 @@ static void receiver_proxy_clear(t_receiver_proxy *p)
     receiver_unbind(p->p_owner);
 }
 
+// Names come as a symbol or a list; "a b" typed in a message box is a
+// message "a" with an argument, which the inlet does not take.
+static void receiver_proxy_anything(t_receiver_proxy *p, t_symbol *s, int, t_atom *)
+{
+    pd_error(p->p_owner, "[receiver]: no method for '%s' (names come as 'list a b' or a symbol)",
+        s->s_name);
+}
+
 // ---- construction ---------------------------------------------------------------------
 
 // Arguments: an optional depth, then up to two names. A non-symbol or an
@@ -198,4 +206,5 @@ ORVEX_EXPORT void receiver_setup(void)
     class_addbang(receiver_proxy_class, (t_method)receiver_proxy_bang);
     class_addmethod(receiver_proxy_class, (t_method)receiver_proxy_clear, gensym("clear"),
         A_NULL);
+    class_addanything(receiver_proxy_class, (t_method)receiver_proxy_anything);
 }

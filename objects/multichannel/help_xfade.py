@@ -132,7 +132,9 @@ obj(name='xgate~', family='multichannel',
     multichannel=['Multichannel: every outlet has the input\'s channel count. The fades '
                   'move once per sample of every channel, so with H channels a fade takes '
                   '1 / H of the time.'],
-    notes=[TIMED])
+    notes=[TIMED + ' With several input channels the fades step once per channel of '
+           'each sample frame (as in xgate.mc~), so a fade takes the time divided by the '
+           'channel count.'])
 
 obj(name='xgate.mc~', family='multichannel',
     desc='send a multichannel signal to one of several channel groups, with timed crossfades',

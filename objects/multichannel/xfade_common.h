@@ -218,6 +218,34 @@ __attribute__((always_inline)) static inline int fade_run(fades *f, int k, int s
     return done;
 }
 
+// One gate's share of a block of h channels of n samples: frame by frame,
+// and within a frame channel by channel, the gate steps once and writes
+// gain x input to the same place of its output (which may be the input
+// itself). So every channel of a frame gets nearly the same gain, and the
+// fade runs on across block boundaries: h steps per sample frame. Returns
+// the step (from 0) at which a fade-out reached 0 in this block, or -1.
+__attribute__((always_inline)) static inline int gate_frames(fades *f, int k,
+    const t_sample *in, t_sample *o, int n, int h)
+{
+    double g[kRun];
+    const int steps = n * h;
+    int done = -1;
+    for (int s0 = 0; s0 < steps; s0 += kRun)
+    {
+        const int l = steps - s0 < kRun ? steps - s0 : kRun;
+        const int d0 = fade_run(f, k, l, g);
+        if (d0 >= 0) done = s0 + d0;
+        int i = s0 / h, d = s0 % h;
+        for (int t = 0; t < l; t++)
+        {
+            const size_t at = (size_t)d * n + i;
+            o[at] = (t_sample)(in[at] * g[t]);
+            if (++d == h) d = 0, i++;
+        }
+    }
+    return done;
+}
+
 // Fade-outs that ended within a block, sent once the block is done in the
 // order they ended (ties by candidate): pos[] and who[] hold room for every
 // candidate (each ends at most once per block).

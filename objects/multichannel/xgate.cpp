@@ -3,9 +3,12 @@
 // new one in over a set time, on a quarter sine. When an outlet has faded
 // out, the list [k, 0] leaves the last outlet.
 //
-// The input runs as one stretch of block size x channels samples, and the
-// fades move once per sample of that stretch: with H channels a fade ends
-// after L / H sample frames.
+// The fades move frame by frame, once per input channel of each sample
+// frame, as in xgate.mc~: every channel of a frame gets nearly the same
+// gain and a fade runs on smoothly across blocks; with H channels a fade
+// ends after L / H sample frames. (A fade used to step through channel 0's
+// whole block before channel 1's, so that each channel's gain jumped at
+// every block boundary.)
 #include "orvex.h"
 #include "orvex_simd.h"
 #include "xfade_common.h"
@@ -25,15 +28,15 @@ typedef struct _xgate
     t_sample **x_out;       // outlet vectors, refreshed at dsp (N)
 } t_xgate;
 
-// Outlet by outlet over stretches of the run: each live outlet's gains for
-// the stretch times the input. An outlet sharing the input's memory comes
-// last, once the others have read the input; the silent outlets are cleared
-// after that.
+// Outlet by outlet: each live outlet's gains times the input, frame by
+// frame. An outlet sharing the input's memory comes last, once the others
+// have read the input; the silent outlets are cleared after that.
 ORVEX_BODY t_int *xgate_body(t_int *w)
 {
     t_xgate *x = (t_xgate *)w[1];
-    const int len = (int)w[2];
-    const t_sample *in = (const t_sample *)w[3];
+    const int n = (int)w[2], h = (int)w[3];
+    const int len = n * h;
+    const t_sample *in = (const t_sample *)w[4];
     xfade::fades *f = &x->x_fd;
     int *live = x->x_live;
     t_sample *const *out = x->x_out;
@@ -46,7 +49,6 @@ ORVEX_BODY t_int *xgate_body(t_int *w)
     }
     else if (nlive > 0)
     {
-        double g[xfade::kRun];
         int shared = -1;
         for (int m = 0; m <= nlive; m++)
         {
@@ -62,14 +64,8 @@ ORVEX_BODY t_int *xgate_body(t_int *w)
             }
             else if ((k = shared) < 0)
                 break;
-            t_sample *o = out[k];
-            for (int c0 = 0; c0 < len; c0 += xfade::kRun)
-            {
-                const int l = len - c0 < xfade::kRun ? len - c0 : xfade::kRun;
-                const int d = xfade::fade_run(f, k, l, g);
-                if (d >= 0) xfade::endings_add(&x->x_end, c0 + d, k);
-                for (int i = 0; i < l; i++) o[c0 + i] = (t_sample)(in[c0 + i] * g[i]);
-            }
+            const int d = xfade::gate_frames(f, k, in, out[k], n, h);
+            if (d >= 0) xfade::endings_add(&x->x_end, d, k);
         }
     }
     // the live outlets come in rising order: clear the ones between them
@@ -79,7 +75,7 @@ ORVEX_BODY t_int *xgate_body(t_int *w)
         else memset(out[k], 0, (size_t)len * sizeof(t_sample));
     }
     xfade::endings_send(&x->x_end, x->x_list);
-    return w + 4;
+    return w + 5;
 }
 
 ORVEX_PERFORM_VARIANTS(xgate_perform, xgate_body)
@@ -94,7 +90,7 @@ static void xgate_dsp(t_xgate *x, t_signal **sp)
         signal_setmultiout(&sp[1 + k], nch);
         x->x_out[k] = sp[1 + k]->s_vec;
     }
-    dsp_add(ORVEX_PERFORM(xgate_perform), 3, x, (t_int)((size_t)n * nch), in);
+    dsp_add(ORVEX_PERFORM(xgate_perform), 4, x, (t_int)n, (t_int)nch, in);
 }
 
 static void xgate_float(t_xgate *x, t_floatarg f)

@@ -46,26 +46,11 @@ ORVEX_BODY t_int *xgatemc_body(t_int *w)
     }
     memcpy(buf, in, block * sizeof(t_sample));
     memset(out, 0, block * ngates * sizeof(t_sample));
-    // gate by gate over stretches of the steps (step s is frame s / h,
-    // input channel s % h)
-    double g[xfade::kRun];
-    const int steps = n * h;
+    // gate by gate (step s is frame s / h, input channel s % h)
     for (int m = 0; m < nlive; m++)
     {
         const int k = live[m];
-        t_sample *o = out + block * k;
-        for (int s0 = 0; s0 < steps; s0 += xfade::kRun)
-        {
-            const int l = steps - s0 < xfade::kRun ? steps - s0 : xfade::kRun;
-            xfade::fade_run(f, k, l, g);
-            int i = s0 / h, d = s0 % h;
-            for (int t = 0; t < l; t++)
-            {
-                const size_t at = (size_t)d * n + i;
-                o[at] = (t_sample)(buf[at] * g[t]);
-                if (++d == h) d = 0, i++;
-            }
-        }
+        xfade::gate_frames(f, k, buf, out + block * k, n, h);
     }
     return w + 7;
 }

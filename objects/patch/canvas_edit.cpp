@@ -22,18 +22,6 @@ static void canvasedit_report(t_canvasedit *x, int edit)
     outlet_float(x->x_out, edit);
 }
 
-// The GUI's requests that place something in the canvas, all of which put
-// it into edit mode.
-static bool canvasedit_places(t_symbol *s)
-{
-    static const char *const names[] = {"obj", "msg", "floatatom", "symbolatom", "text", "bng",
-        "toggle", "numbox", "vslider", "hslider", "vradio", "hradio", "vumeter", "mycnv",
-        "selectall"};
-    for (const char *n : names)
-        if (s == gensym(n)) return true;
-    return false;
-}
-
 static void canvasedit_proxy_anything(patch::t_listener *p, t_symbol *s, int argc, t_atom *argv)
 {
     t_canvasedit *x = (t_canvasedit *)p->l_owner;
@@ -44,7 +32,7 @@ static void canvasedit_proxy_anything(patch::t_listener *p, t_symbol *s, int arg
         int edit = patch::to_int(argv[0].a_w.w_float);
         if (edit != x->x_edit) canvasedit_report(x, edit);
     }
-    else if (canvasedit_places(s) && !x->x_edit)
+    else if (patch::places_box(s) && !x->x_edit)
         canvasedit_report(x, 1);
 }
 

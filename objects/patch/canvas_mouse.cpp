@@ -1,6 +1,8 @@
 // canvas.mouse: the pointer inside a patch window (the object's canvas or an
 // ancestor's): button presses and releases, and the position, optionally
 // relative to the box of the canvas below the window and to a zero point.
+// Window pixels are divided by the zoom of the window's own canvas (a zoomed
+// parent window does not zoom the abstraction inside it).
 #include "orvex.h"
 #include "patch_common.h"
 
@@ -15,6 +17,7 @@ struct t_canvasmouse
     t_outlet *x_out_y;
     patch::t_listener *x_proxy;
     t_glist *x_poscanvas;   // the canvas just below the window on the way up
+    t_glist *x_window;      // the canvas whose window is listened to
     int x_relative;
     int x_edit;             // report in edit mode too
     int x_editstate;        // the window's edit mode as last reported
@@ -27,7 +30,7 @@ struct t_canvasmouse
 static void canvasmouse_position(t_canvasmouse *x, int argc, t_atom *argv)
 {
     t_glist *c = x->x_poscanvas;
-    double zoom = c->gl_zoom > 0 ? c->gl_zoom : 1;
+    double zoom = x->x_window->gl_zoom > 0 ? x->x_window->gl_zoom : 1;
     int px = patch::to_int((t_float)(atom_getfloatarg(0, argc, argv) / zoom));
     int py = patch::to_int((t_float)(atom_getfloatarg(1, argc, argv) / zoom));
     if (x->x_relative)
@@ -51,7 +54,14 @@ static void canvasmouse_send_xy(t_canvasmouse *x)
 static void canvasmouse_proxy_anything(patch::t_listener *p, t_symbol *s, int argc, t_atom *argv)
 {
     t_canvasmouse *x = (t_canvasmouse *)p->l_owner;
-    if (!x || argc < 1) return;
+    if (!x) return;
+    // placing a box switches the window to edit mode without an "editmode"
+    if (patch::places_box(s))
+    {
+        x->x_editstate = 1;
+        return;
+    }
+    if (argc < 1) return;
     if (s == gensym("editmode"))
     {
         x->x_editstate = patch::to_int(atom_getfloat(argv));
@@ -101,6 +111,7 @@ static void *canvasmouse_new(t_floatarg depth, t_floatarg relative, t_floatarg e
         c = c->gl_owner;
     }
     x->x_poscanvas = below;
+    x->x_window = c;
     x->x_relative = patch::flag_of(relative);
     x->x_edit = patch::flag_of(edit);
     x->x_editstate = below->gl_edit ? 1 : 0;

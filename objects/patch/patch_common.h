@@ -58,6 +58,19 @@ inline t_symbol *window_symbol(t_glist *c)
     return gensym(buf);
 }
 
+// The GUI's requests that place something in a canvas (or select all of
+// it), each of which puts the canvas into edit mode without an "editmode"
+// message of its own.
+inline bool places_box(t_symbol *s)
+{
+    static const char *const names[] = {"obj", "msg", "floatatom", "symbolatom", "text", "bng",
+        "toggle", "numbox", "vslider", "hslider", "vradio", "hradio", "vumeter", "mycnv",
+        "selectall"};
+    for (const char *n : names)
+        if (s == gensym(n)) return true;
+    return false;
+}
+
 // ---- listener proxy ------------------------------------------------------------
 // A nameless receiver bound to a window symbol on behalf of its owner. The
 // owner never frees it: it clears the owner pointer and lets a 0 ms clock

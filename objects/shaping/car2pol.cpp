@@ -11,22 +11,30 @@ struct t_car2pol
     t_object x_obj;
 };
 
+template <bool V3>
 ORVEX_BODY t_int *car2pol_body(t_int *w)
 {
     const t_sample *re = (const t_sample *)w[1], *im = (const t_sample *)w[2];
     t_sample *mag = (t_sample *)w[3], *ph = (t_sample *)w[4];
     const int n = (int)w[5];
-    // both inputs of an index are read before either output of it is written
-    for (int i = 0; i < n; i++)
+    double a[orvex::vmath::kChunk], b[orvex::vmath::kChunk];
+    // both inputs of a chunk are read before either output of it is written
+    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
     {
-        t_float a = re[i], b = im[i];
-        mag[i] = sqrtf(a * a + b * b);
-        ph[i] = (t_sample)atan2((double)b, (double)a);
+        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
+        for (int i = 0; i < len; i++) a[i] = (t_float)re[c0 + i], b[i] = (t_float)im[c0 + i];
+        for (int i = 0; i < len; i++)
+        {
+            const t_float fa = (t_float)a[i], fb = (t_float)b[i];
+            mag[c0 + i] = sqrtf(fa * fa + fb * fb);
+        }
+        orvex::vmath::atan2<V3>(b, a, a, len);
+        for (int i = 0; i < len; i++) ph[c0 + i] = (t_sample)a[i];
     }
     return w + 6;
 }
 
-ORVEX_PERFORM_VARIANTS(car2pol_perform, car2pol_body)
+ORVEX_PERFORM_VARIANTS_T(car2pol_perform, car2pol_body)
 
 static void car2pol_dsp(t_car2pol *x, t_signal **sp)
 {

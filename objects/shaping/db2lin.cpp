@@ -11,11 +11,11 @@ struct t_db2lin
     t_float x_min;          // minimum level in dB, fixed at creation
 };
 
-static inline t_sample db2lin_of(t_sample x, t_float min)
-{
-    return x <= min ? 0.0f : (t_sample)pow(10.0, (double)x * 0.05);
-}
+// 10^(x / 20) as e^(x ln 10 / 20): a third of the cost of pow, the same float
+// results
+constexpr double kDbToLn = 0.115129254649702284200899572734;   // ln 10 / 20
 
+template <bool V3>
 ORVEX_BODY t_int *db2lin_body(t_int *w)
 {
     const t_db2lin *x = (const t_db2lin *)w[1];
@@ -23,12 +23,18 @@ ORVEX_BODY t_int *db2lin_body(t_int *w)
     t_sample *out = (t_sample *)w[3];
     const int n = (int)w[4];
     const t_float min = x->x_min;
-#pragma GCC ivdep
-    for (int i = 0; i < n; i++) out[i] = db2lin_of(in[i], min);
+    double buf[orvex::vmath::kChunk];
+    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
+    {
+        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
+        for (int i = 0; i < len; i++) buf[i] = (double)in[c0 + i] * kDbToLn;
+        orvex::vmath::exp<V3>(buf, buf, len);
+        for (int i = 0; i < len; i++) out[c0 + i] = in[c0 + i] <= min ? 0.0f : (t_sample)buf[i];
+    }
     return w + 5;
 }
 
-ORVEX_PERFORM_VARIANTS(db2lin_perform, db2lin_body)
+ORVEX_PERFORM_VARIANTS_T(db2lin_perform, db2lin_body)
 
 static void db2lin_dsp(t_db2lin *x, t_signal **sp)
 {

@@ -2,9 +2,15 @@
 // -inf and a negative amplitude NaN. Multichannel.
 #include "shaping_math.h"
 
-static inline t_sample lin2db_of(t_sample x)
+static inline double lin2db_arg(t_sample x)
 {
-    return (t_sample)(20.0 * log10((double)x));
+    return (double)x;
 }
 
-SHP_UNARY_OBJECT(lin2db, lin2db_tilde_class, "lin2db~", lin2db_of, lin2db_tilde_setup)
+static inline t_sample lin2db_out(t_sample, double lg)
+{
+    return (t_sample)(20.0 * lg);
+}
+
+SHP_UNARY_VMATH_OBJECT(lin2db, lin2db_tilde_class, "lin2db~", lin2db_arg, log10, lin2db_out,
+    lin2db_tilde_setup)

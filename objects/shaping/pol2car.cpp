@@ -11,23 +11,32 @@ struct t_pol2car
     t_object x_obj;
 };
 
+// The sine and cosine in double, rounded to single precision before the
+// products: what sincosf gives, at vector speed.
+template <bool V3>
 ORVEX_BODY t_int *pol2car_body(t_int *w)
 {
     const t_sample *mag = (const t_sample *)w[1], *ph = (const t_sample *)w[2];
     t_sample *re = (t_sample *)w[3], *im = (t_sample *)w[4];
     const int n = (int)w[5];
-    // both inputs of an index are read before either output of it is written
-    for (int i = 0; i < n; i++)
+    double p[orvex::vmath::kChunk], s[orvex::vmath::kChunk], c[orvex::vmath::kChunk];
+    float m[orvex::vmath::kChunk];
+    // both inputs of a chunk are read before either output of it is written
+    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
     {
-        float m = (float)mag[i], s, c;
-        sincosf((float)ph[i], &s, &c);
-        re[i] = m * c;
-        im[i] = m * s;
+        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
+        for (int i = 0; i < len; i++) m[i] = (float)mag[c0 + i], p[i] = (float)ph[c0 + i];
+        orvex::vmath::sincos<V3>(p, s, c, len);
+        for (int i = 0; i < len; i++)
+        {
+            re[c0 + i] = m[i] * (float)c[i];
+            im[c0 + i] = m[i] * (float)s[i];
+        }
     }
     return w + 6;
 }
 
-ORVEX_PERFORM_VARIANTS(pol2car_perform, pol2car_body)
+ORVEX_PERFORM_VARIANTS_T(pol2car_perform, pol2car_body)
 
 static void pol2car_dsp(t_pol2car *x, t_signal **sp)
 {

@@ -11,22 +11,32 @@ struct t_power
     t_inlet *x_exp_in;
 };
 
-static inline t_sample power_of(t_sample x, t_sample e)
-{
-    double b = x, p = e;
-    return (t_sample)(x >= 0 ? pow(b, p) : -pow(-b, p));
-}
-
+// Chunk by chunk: the powers of |x| (a zero keeps its sign, as pow takes it),
+// then the sign of a negative base.
+template <bool V3>
 ORVEX_BODY t_int *power_body(t_int *w)
 {
     const int n = (int)w[2];
     const t_sample *in = (const t_sample *)w[3], *ex = (const t_sample *)w[4];
     t_sample *out = (t_sample *)w[5];
-    for (int i = 0; i < n; i++) out[i] = power_of(in[i], ex[i]);
+    double b[orvex::vmath::kChunk], p[orvex::vmath::kChunk];
+    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
+    {
+        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
+        for (int i = 0; i < len; i++)
+        {
+            const double v = in[c0 + i];
+            b[i] = in[c0 + i] >= 0 ? v : -v;
+            p[i] = ex[c0 + i];
+        }
+        orvex::vmath::pow<V3>(b, p, p, len);
+        for (int i = 0; i < len; i++)
+            out[c0 + i] = (t_sample)(in[c0 + i] >= 0 ? p[i] : -p[i]);
+    }
     return w + 6;
 }
 
-ORVEX_PERFORM_VARIANTS(power_perform, power_body)
+ORVEX_PERFORM_VARIANTS_T(power_perform, power_body)
 
 static void power_dsp(t_power *x, t_signal **sp)
 {

@@ -2,11 +2,19 @@
 // a negative ratio counts as 0, so it and 0 give -inf. Multichannel.
 #include "shaping_math.h"
 
-static inline t_sample ratio2cents_of(t_sample x)
+static inline double ratio2cents_arg(t_sample x)
 {
     t_float r = x < 0 ? 0.0f : x;
-    return (t_sample)(1200.0 * log2((double)r));
+    return (double)r;
 }
 
-SHP_UNARY_OBJECT(ratio2cents, ratio2cents_class, "ratio2cents~", ratio2cents_of,
-    ratio2cents_tilde_setup)
+// 1200 log2 r as (1200 / ln 2) ln r: the natural logarithm is the cheaper
+// vector function, the product's rounding far below a float's last place
+// (whole octaves stay exact)
+static inline t_sample ratio2cents_out(t_sample, double ln)
+{
+    return (t_sample)(1731.23404906675624 * ln);
+}
+
+SHP_UNARY_VMATH_OBJECT(ratio2cents, ratio2cents_class, "ratio2cents~", ratio2cents_arg, log,
+    ratio2cents_out, ratio2cents_tilde_setup)

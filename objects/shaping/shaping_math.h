@@ -7,6 +7,7 @@
 
 #include "orvex.h"
 #include "orvex_simd.h"
+#include "orvex_vmath.h"
 
 #include <cmath>
 #include <math.h>
@@ -76,6 +77,10 @@ inline int int_part(t_float x)
     static t_class *classptr;                                                        \
     ORVEX_BODY t_int *stem##_body(t_int *w) { return shp::unary_perform<F>(w); }     \
     ORVEX_PERFORM_VARIANTS(stem##_perform, stem##_body)                              \
+    SHP_UNARY_SETUP(stem, classptr, name, setupname)
+
+// dsp, new and setup of such an object, over its stem##_perform variants.
+#define SHP_UNARY_SETUP(stem, classptr, name, setupname)                             \
     static void stem##_dsp(shp::unary *, t_signal **sp)                              \
     {                                                                                \
         shp::unary_dsp(sp, ORVEX_PERFORM(stem##_perform));                           \
@@ -85,6 +90,44 @@ inline int int_part(t_float x)
     {                                                                                \
         classptr = shp::unary_class(name, (t_newmethod)stem##_new, (t_method)stem##_dsp); \
     }
+
+namespace shp {
+
+// ---- pointwise rules through the vector maths -----------------------------------
+
+// One input, one output, chunk by chunk: G(sample) gives the argument in
+// double, F (a chunk function of orvex_vmath.h) turns the chunk, H(sample,
+// value) the output sample. Input and output may share their vector: a chunk
+// is read before it is written.
+template <double (*G)(t_sample), void (*F)(const double *, double *, int),
+    t_sample (*H)(t_sample, double)>
+__attribute__((always_inline)) inline void unary_chunks(const t_sample *in, t_sample *out, int n)
+{
+    double buf[orvex::vmath::kChunk];
+    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
+    {
+        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
+        for (int i = 0; i < len; i++) buf[i] = G(in[c0 + i]);
+        F(buf, buf, len);
+        for (int i = 0; i < len; i++) out[c0 + i] = H(in[c0 + i], buf[i]);
+    }
+}
+
+} // namespace shp
+
+// A pointwise multichannel object as SHP_UNARY_OBJECT, its rule G, then the
+// chunk function vmath::FN, then H (see unary_chunks).
+#define SHP_UNARY_VMATH_OBJECT(stem, classptr, name, G, FN, H, setupname)           \
+    static t_class *classptr;                                                        \
+    template <bool V3>                                                               \
+    ORVEX_BODY t_int *stem##_body(t_int *w)                                          \
+    {                                                                                \
+        shp::unary_chunks<G, orvex::vmath::FN<V3, double>, H>((const t_sample *)w[1], \
+            (t_sample *)w[2], (int)w[3]);                                            \
+        return w + 4;                                                                \
+    }                                                                                \
+    ORVEX_PERFORM_VARIANTS_T(stem##_perform, stem##_body)                            \
+    SHP_UNARY_SETUP(stem, classptr, name, setupname)
 
 namespace shp {
 

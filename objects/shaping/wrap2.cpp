@@ -66,8 +66,38 @@ static inline t_sample wrap2_slow(t_sample x, t_sample lo, t_sample hi)
 
 constexpr int kWrap2Chunk = 64;
 
-// Channel by channel, chunk by chunk: the fast rule into a buffer, the marked
+// One channel, chunk by chunk: the fast rule into a buffer, the marked
 // samples again with fmod (their inputs still unwritten), then the chunk out.
+// lo_at(i), hi_at(i) give the bounds: a bound held all block long is passed
+// as a constant, so that the range, its reciprocal and the ordering of the
+// bounds are computed once, outside the loop.
+template <class Lo, class Hi>
+__attribute__((always_inline)) inline void wrap2_channel(const t_sample *a, t_sample *o, int n,
+    Lo lo_at, Hi hi_at)
+{
+    t_sample buf[kWrap2Chunk];
+    for (int c0 = 0; c0 < n; c0 += kWrap2Chunk)
+    {
+        const int len = n - c0 < kWrap2Chunk ? n - c0 : kWrap2Chunk;
+        int all = 1;
+        for (int i = 0; i < len; i++) all &= wrap2_exact(a[c0 + i], lo_at(c0 + i), hi_at(c0 + i));
+        for (int i = 0; i < len; i++) buf[i] = wrap2_fast(a[c0 + i], lo_at(c0 + i), hi_at(c0 + i));
+        if (!all)
+            for (int i = 0; i < len; i++)
+                if (!wrap2_exact(a[c0 + i], lo_at(c0 + i), hi_at(c0 + i)))
+                    buf[i] = wrap2_slow(a[c0 + i], lo_at(c0 + i), hi_at(c0 + i));
+        memcpy(o + c0, buf, (size_t)len * sizeof(t_sample));
+    }
+}
+
+// True when every sample of v equals the first (a NaN never does).
+static inline bool wrap2_held(const t_sample *v, int n)
+{
+    int same = 1;
+    for (int i = 1; i < n; i++) same &= v[i] == v[0];
+    return n > 0 && same && v[0] == v[0];
+}
+
 ORVEX_BODY t_int *wrap2_body(t_int *w)
 {
     const shp::bounded *x = (const shp::bounded *)w[1];
@@ -76,24 +106,18 @@ ORVEX_BODY t_int *wrap2_body(t_int *w)
     t_sample *out = (t_sample *)w[5];
     const int n = x->x_n, nch = x->x_nchans;
     const int lstep = x->x_lochans == 1 ? 0 : n, hstep = x->x_hichans == 1 ? 0 : n;
-    t_sample buf[kWrap2Chunk];
     for (int j = 0; j < nch; j++)
     {
         const t_sample *a = in + (size_t)j * n, *l = lo + (size_t)j * lstep;
         const t_sample *h = hi + (size_t)j * hstep;
         t_sample *o = out + (size_t)j * n;
-        for (int c0 = 0; c0 < n; c0 += kWrap2Chunk)
+        if (wrap2_held(l, n) && wrap2_held(h, n))
         {
-            const int len = n - c0 < kWrap2Chunk ? n - c0 : kWrap2Chunk;
-            int all = 1;
-            for (int i = 0; i < len; i++) all &= wrap2_exact(a[c0 + i], l[c0 + i], h[c0 + i]);
-            for (int i = 0; i < len; i++) buf[i] = wrap2_fast(a[c0 + i], l[c0 + i], h[c0 + i]);
-            if (!all)
-                for (int i = 0; i < len; i++)
-                    if (!wrap2_exact(a[c0 + i], l[c0 + i], h[c0 + i]))
-                        buf[i] = wrap2_slow(a[c0 + i], l[c0 + i], h[c0 + i]);
-            memcpy(o + c0, buf, (size_t)len * sizeof(t_sample));
+            const t_sample l0 = l[0], h0 = h[0];
+            wrap2_channel(a, o, n, [l0](int) { return l0; }, [h0](int) { return h0; });
         }
+        else
+            wrap2_channel(a, o, n, [l](int i) { return l[i]; }, [h](int i) { return h[i]; });
     }
     return w + 6;
 }

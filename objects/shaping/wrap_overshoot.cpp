@@ -2,7 +2,8 @@
 // while the overshoot switch is on, a sample whose integer part rose above
 // the previous block's goes on above 1 instead of wrapping (by 1 until the
 // overshoot is marked done). The last wrapped value of each block goes out of
-// the right outlet as a float, sent from a clock after the block.
+// the right outlet as a float, sent at the end of the block's processing (so
+// one float per block also when a block~ subdivides the scheduler's tick).
 #include "shaping_math.h"
 
 static t_class *wrap_overshoot_class;
@@ -17,9 +18,7 @@ struct t_wrap_overshoot
     int x_limit;
     int x_lastint;          // integer part of the previous block's last sample
     t_float x_last;         // the last input sample
-    t_float x_report;       // what the clock sends
     t_outlet *x_fout;
-    t_clock *x_clock;
 };
 
 ORVEX_BODY t_int *wrap_overshoot_body(t_int *w)
@@ -59,17 +58,11 @@ ORVEX_BODY t_int *wrap_overshoot_body(t_int *w)
     x->x_donecopy = x->x_done;
     x->x_lastint = kl;
     x->x_last = last;
-    x->x_report = last + off - (t_float)kl;
-    clock_delay(x->x_clock, 0);
+    outlet_float(x->x_fout, last + off - (t_float)kl);
     return w + 5;
 }
 
 ORVEX_PERFORM_VARIANTS(wrap_overshoot_perform, wrap_overshoot_body)
-
-static void wrap_overshoot_tick(t_wrap_overshoot *x)
-{
-    outlet_float(x->x_fout, x->x_report);
-}
 
 static void wrap_overshoot_dsp(t_wrap_overshoot *x, t_signal **sp)
 {
@@ -96,19 +89,13 @@ static void *wrap_overshoot_new(t_symbol *, int, t_atom *)
     floatinlet_new(&x->x_obj, &x->x_switch);
     outlet_new(&x->x_obj, &s_signal);
     x->x_fout = outlet_new(&x->x_obj, &s_float);
-    x->x_clock = clock_new(x, (t_method)wrap_overshoot_tick);
     return x;
-}
-
-static void wrap_overshoot_free(t_wrap_overshoot *x)
-{
-    if (x->x_clock) clock_free(x->x_clock);
 }
 
 ORVEX_EXPORT void wrap_overshoot_tilde_setup(void)
 {
     wrap_overshoot_class = class_new(gensym("wrap_overshoot~"), (t_newmethod)wrap_overshoot_new,
-        (t_method)wrap_overshoot_free, sizeof(t_wrap_overshoot), CLASS_DEFAULT, A_GIMME, A_NULL);
+        0, sizeof(t_wrap_overshoot), CLASS_DEFAULT, A_GIMME, A_NULL);
     CLASS_MAINSIGNALIN(wrap_overshoot_class, t_wrap_overshoot, x_f);
     orvex::add_dsp(wrap_overshoot_class, (t_method)wrap_overshoot_dsp);
     class_addmethod(wrap_overshoot_class, (t_method)wrap_overshoot_offset, gensym("offset"),

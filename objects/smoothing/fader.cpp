@@ -32,11 +32,14 @@ static void fader_dsp(t_fader *x, t_signal **sp)
     dsp_add(fader_perform, 4, x, (t_int)((size_t)n * nch), in, sp[1]->s_vec);
 }
 
-static void *fader_new(t_symbol *s)
+// An optional curve name; no argument is refused: a number, any other name,
+// or more atoms leave "quartic" (or the name given first).
+static void *fader_new(t_symbol *, int argc, t_atom *argv)
 {
     init_fade_tables();
     t_fader *x = (t_fader *)pd_new(fader_class);
-    x->x_type = fades::curve_of(s);
+    x->x_type = argc > 0 && argv[0].a_type == A_SYMBOL ? fades::curve_of(argv[0].a_w.w_symbol)
+                                                       : (int)ORVEX_FADE_QUARTIC;
     outlet_new(&x->x_obj, &s_signal);
     return x;
 }
@@ -44,7 +47,7 @@ static void *fader_new(t_symbol *s)
 ORVEX_EXPORT void fader_tilde_setup(void)
 {
     fader_class = class_new(gensym("fader~"), (t_newmethod)fader_new, 0, sizeof(t_fader),
-        CLASS_MULTICHANNEL, A_DEFSYM, A_NULL);
+        CLASS_MULTICHANNEL, A_GIMME, A_NULL);
     CLASS_MAINSIGNALIN(fader_class, t_fader, x_f);
     orvex::add_dsp(fader_class, (t_method)fader_dsp);
     fades::add_curve_methods<t_fader>(fader_class);

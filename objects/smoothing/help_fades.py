@@ -80,7 +80,7 @@ obj(name='fader~', family='smoothing',
     inlets=['position 0 to 1 (signal, or a float while nothing is connected; multichannel; '
             'values beyond are held at the ends); curve names'],
     outlets=['the curve\'s gain at each position'],
-    args=['optional curve name (any other or none gives quartic)'],
+    args=['optional curve name (any other name, a number or none gives quartic)'],
     messages=CURVE_MSGS,
     multichannel=['Multichannel: the outlet has the input\'s channel count, every sample '
                   'mapped on its own.'],

@@ -397,16 +397,7 @@ Stereo play_demo(const std::string &name, int samples)
     Patch p;
     int d = p.obj(name);
     int left = p.probe(d, 0), right = p.probe(d, 1);
-#ifdef __SANITIZE_ADDRESS__
-    // the host's inlet~ and outlet~ keep a small block each when they live in
-    // an abstraction; that is the host's, so the leak check skips what
-    // opening the abstraction allocates
-    __lsan_disable();
-    p.open();
-    __lsan_enable();
-#else
-    p.open();
-#endif
+    p.open_unrecorded();
     st.created = p.object(d) != nullptr;
     if (!st.created) return st;
     st.noutlets = obj_noutlets(p.object(d));
@@ -548,6 +539,29 @@ void Patch::open()
     canvas_ = libpd_openfile(name_.c_str(), dir.c_str());
     unlink(path.c_str());
     if (!canvas_) throw std::runtime_error("libpd could not open " + path);
+}
+
+void *open_unrecorded(const std::string &file, const std::string &dir)
+{
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_disable();
+    void *p = libpd_openfile(file.c_str(), dir.c_str());
+    __lsan_enable();
+    return p;
+#else
+    return libpd_openfile(file.c_str(), dir.c_str());
+#endif
+}
+
+void Patch::open_unrecorded()
+{
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_disable();
+    open();
+    __lsan_enable();
+#else
+    open();
+#endif
 }
 
 void Patch::close()

@@ -168,6 +168,9 @@ public:
     // Opens the patch (DSP is on); objects that fail to create are reported
     // on the console by the host and return null from object().
     void open();
+    // The same, with the sanitized build's leak check not recording what the
+    // opening allocates (see open_unrecorded below).
+    void open_unrecorded();
     bool is_open() const { return canvas_ != nullptr; }
     void close();
 
@@ -229,6 +232,16 @@ private:
     std::vector<std::string> files_;
     std::vector<void *> open_;
 };
+
+// Opens a patch file (libpd_openfile) without the sanitized build's leak
+// check recording what the opening allocates. For whole patches of the
+// host's own boxes, the help patches and the examples: the host never gives
+// back a block of each inlet~ and outlet~ (vinlet_free and voutlet_free,
+// g_io.c, free the buffers but not their array) and of each IEM GUI
+// (iemgui_free, g_all_guis.c, leaves the private block), in functions it
+// does not export, so that no suppression can name them. The modules'
+// constructors are checked where the tests build patches box by box.
+void *open_unrecorded(const std::string &file, const std::string &dir);
 
 // Sends Pd message text ("bang", "list 1 2", "zoom 2") to whatever is bound
 // to a name; false when nothing is.
