@@ -1,12 +1,9 @@
-// Bench cases: waveshapers and conversion math, each against the host's
-// object doing the same maths on the same input (dbtorms~, rmstodb~, exp~,
-// log~, pow~, wrap~), and where the host has none against *~ (one multiply
-// per sample): what the object's rule costs over the cheapest pointwise
-// object there is.
+// Bench cases: the rounding objects and waveshapers, each against the host's
+// object doing the same maths on the same input (wrap~), and where the host
+// has none against *~ (one multiply per sample): what the object's rule costs
+// over the cheapest pointwise object there is. The conversion maths and the
+// bounded shapers (fold~, wrap2~) are in cases_vmath.cpp.
 #include "bench_cases.h"
-
-#include <algorithm>
-#include <cstring>
 
 using namespace orvex_bench;
 
@@ -14,129 +11,23 @@ ORVEX_BENCH_CASES(shaping_math)
 {
     auto add = [&](Case c) { cases.push_back(std::move(c)); };
 
-    // the multichannel pointwise objects at 1, 8 and 64 channels; the input
-    // kind keeps each rule within its finite domain (positive for the
-    // logarithms)
-    // reference: the host's chain of objects (a space between two boxes
-    // chains them), and the goal
+    // the multichannel pointwise objects at 1, 8 and 64 channels, with the
+    // host object they are measured against and the goal
     struct Unary
     {
-        const char *box, *name;
-        Kind kind;
-        const char *ref;
+        const char *box, *name, *ref;
         double goal;
     };
-    // the rounding objects against wrap~ (a floor per sample); dbtorms~ takes
-    // dB with 100 as unity and gives 0 at and below 0, so it is given the
-    // input raised by 100 (one addition more than db2lin~ does)
-    const Unary unary[] = {{"rint~", "rint~", AUDIO, "wrap~", 1.0},
-        {"floor~", "floor~", AUDIO, "wrap~", 1.0}, {"ceil~", "ceil~", AUDIO, "wrap~", 1.0},
-        {"bitnormal~", "bitnormal~", AUDIO, "*~ 0.5", 1.0},
-        {"fold~ -0.3 0.3", "fold~", AUDIO, "wrap~", 1.0},
-        {"wrap2~ -0.3 0.3", "wrap2~", AUDIO, "wrap~", 1.0},
-        {"quantizer~ 0.1", "quantizer~", AUDIO, "wrap~", 1.0},
-        {"db2lin~", "db2lin~", AUDIO, "+~ 100|dbtorms~", 0.5},
-        {"lin2db~", "lin2db~", FREQ, "rmstodb~", 0.5},
-        {"cents2ratio~", "cents2ratio~", AUDIO, "exp~", 0.5},
-        {"ratio2cents~", "ratio2cents~", FREQ, "log~ 2", 0.5}};
+    // the rounding objects against wrap~ (a floor per sample)
+    const Unary unary[] = {{"rint~", "rint~", "wrap~", 1.0}, {"floor~", "floor~", "wrap~", 1.0},
+        {"ceil~", "ceil~", "wrap~", 1.0}, {"bitnormal~", "bitnormal~", "*~ 0.5", 1.0},
+        {"quantizer~ 0.1", "quantizer~", "wrap~", 1.0}};
     for (const Unary &u : unary)
         for (int n : {1, 8, 64})
         {
-            std::string ch = channels_label(n), ref = u.ref;
-            std::vector<std::string> boxes;
-            for (size_t at = 0;;)
-            {
-                size_t bar = ref.find('|', at);
-                boxes.push_back(ref.substr(at, bar == std::string::npos ? bar : bar - at));
-                if (bar == std::string::npos) break;
-                at = bar + 1;
-            }
-            std::string label;
-            for (const std::string &b : boxes) label += (label.empty() ? "" : " ") + b;
-            add({std::string(u.box) + ch, label + ch, u.name, u.name, n, {{n, u.kind}},
-                one_in(u.box, n),
-                [boxes, n](Graph &g, const std::vector<int> &s) {
-                    int from = s[0];
-                    for (const std::string &b : boxes)
-                    {
-                        int o = g.obj(b);
-                        g.connect(from, 0, o, 0);
-                        from = o;
-                    }
-                    g.sink(from, 0, n);
-                },
-                u.goal});
-        }
-    // two inputs, two outputs, equal channel counts. pol2car~ against cos~
-    // of the phase in turns (and a quarter turn back for the sine) times the
-    // magnitude; car2pol~ against sqrt~ of the sum of squares and expr~'s
-    // atan2 (the host has no atan2 object of its own; expr~ is one channel,
-    // so one per channel between snake~ out and snake~ in)
-    for (const char *name : {"pol2car~", "car2pol~"})
-        for (int n : {1, 8, 64})
-        {
             std::string ch = channels_label(n);
-            const bool polar = std::string(name) == "pol2car~";
-            add({std::string(name) + ch,
-                (polar ? "*~ 1/2pi cos~ *~, -~ 0.25 cos~ *~" : "*~ *~ +~ sqrt~, expr~ atan2") + ch,
-                name, name, n, {{n, AUDIO}, {n, PAN}},
-                [n, name](Graph &g, const std::vector<int> &s) {
-                    int o = g.obj(name);
-                    g.connect(s[0], 0, o, 0);
-                    g.connect(s[1], 0, o, 1);
-                    g.sink(o, 0, n);
-                    g.sink(o, 1, n);
-                },
-                [n, polar](Graph &g, const std::vector<int> &s) {
-                    if (polar)
-                    {
-                        int turns = g.obj("*~ 0.159154943"), c = g.obj("cos~"), re = g.obj("*~");
-                        int back = g.obj("-~ 0.25"), c2 = g.obj("cos~"), im = g.obj("*~");
-                        g.connect(s[1], 0, turns, 0);
-                        g.connect(turns, 0, c, 0);
-                        g.connect(turns, 0, back, 0);
-                        g.connect(back, 0, c2, 0);
-                        g.connect(s[0], 0, re, 0);
-                        g.connect(c, 0, re, 1);
-                        g.connect(s[0], 0, im, 0);
-                        g.connect(c2, 0, im, 1);
-                        g.sink(re, 0, n);
-                        g.sink(im, 0, n);
-                        return;
-                    }
-                    int xx = g.obj("*~"), yy = g.obj("*~"), sum = g.obj("+~"), root = g.obj("sqrt~");
-                    g.connect(s[0], 0, xx, 0);
-                    g.connect(s[0], 0, xx, 1);
-                    g.connect(s[1], 0, yy, 0);
-                    g.connect(s[1], 0, yy, 1);
-                    g.connect(xx, 0, sum, 0);
-                    g.connect(yy, 0, sum, 1);
-                    g.connect(sum, 0, root, 0);
-                    g.sink(root, 0, n);
-                    const std::string atan = "expr~ atan2($v2, $v1)";
-                    if (n == 1)
-                    {
-                        int e = g.obj(atan);
-                        g.connect(s[0], 0, e, 0);
-                        g.connect(s[1], 0, e, 1);
-                        g.sink(e, 0, 1);
-                        return;
-                    }
-                    const std::string N = std::to_string(n);
-                    int re = g.obj("snake~ out " + N), im = g.obj("snake~ out " + N);
-                    int join = g.obj("snake~ in " + N);
-                    g.connect(s[0], 0, re, 0);
-                    g.connect(s[1], 0, im, 0);
-                    for (int c = 0; c < n; c++)
-                    {
-                        int e = g.obj(atan);
-                        g.connect(re, c, e, 0);
-                        g.connect(im, c, e, 1);
-                        g.connect(e, 0, join, c);
-                    }
-                    g.sink(join, 0, n);
-                },
-                0.5});
+            add({std::string(u.box) + ch, u.ref + ch, u.name, u.name, n, {{n, AUDIO}},
+                one_in(u.box, n), one_in(u.ref, n), u.goal});
         }
     // the single-channel ones
     add({"wavecutter~, threshold and gain moving", "*~ (two inputs)", "wavecutter~", "", 1,
@@ -149,8 +40,6 @@ ORVEX_BENCH_CASES(shaping_math)
         two_in("*~"), 1.0});
     add({"wfold~ 0.3, a ramp", "*~ 0.5", "wfold~", "", 1, {{1, PHASE}}, one_in("wfold~ 0.3"),
         one_in("*~ 0.5"), 1.0});
-    add({"power~ 2", "pow~ (two inputs)", "power~", "", 1, {{1, AUDIO}, {1, PAN}},
-        two_in("power~ 2"), two_in("pow~"), 0.5});
     add({"wrap_overshoot~, a ramp", "wrap~", "wrap_overshoot~", "", 1, {{1, TURN}},
         one_in("wrap_overshoot~"), one_in("wrap~"), 1.0});
     add({"range~", "*~ 0.5", "range~", "", 1, {{1, AUDIO}},

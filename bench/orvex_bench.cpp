@@ -693,10 +693,12 @@ int print_table(const std::vector<Case> &cases, const std::vector<std::string> &
         if (ref) printf(" (reference x%s)", fmt(rl.reference_ns / rf.reference_ns).c_str());
         printf("\n");
     }
-    // Objects that run several channels at once, one per vector lane: at 8
-    // channels the cost per channel should be at most half that at 1.
+    // The multichannel oscillators and recursions: at 8 channels the cost per
+    // channel should be at most half that at 1 (several channels at once, one
+    // per vector lane).
     static const std::map<std::string, double> kLaneGoals = {{"fm~", 0.5}, {"pm~", 0.5},
-        {"lag~", 0.5}, {"slew~", 0.5}, {"slew2~", 0.5}, {"decay~", 0.5}, {"glide~", 0.5}};
+        {"sin~", 0.5}, {"gray~", 0.5}, {"lag~", 0.5}, {"slew~", 0.5}, {"slew2~", 0.5},
+        {"decay~", 0.5}, {"glide~", 0.5}};
     bool lanes_head = false;
     for (auto &[name, list] : groups)
     {
