@@ -13,8 +13,13 @@
 #include "orvex_shared.h"
 
 // The setup function (and the few functions a module exports on purpose)
-// keep C linkage and default visibility; everything else stays hidden.
+// keep C linkage and default visibility (a DLL's export table on Windows);
+// everything else stays hidden.
+#ifdef _WIN32
+#define ORVEX_EXPORT extern "C" __declspec(dllexport)
+#else
 #define ORVEX_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace orvex {
 

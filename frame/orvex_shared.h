@@ -10,7 +10,25 @@
 extern "C" {
 #endif
 
+// Exported by the support library, imported by the modules (on Windows
+// through orvex_shared.dll's import library).
+#if defined(_WIN32) && defined(ORVEX_SHARED_BUILD)
+#define ORVEX_SHARED_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define ORVEX_SHARED_API __declspec(dllimport)
+#else
 #define ORVEX_SHARED_API __attribute__((visibility("default")))
+#endif
+
+// The number under which the host's GUI names the window of a canvas at p
+// (".x%lx"): Pd formats the pointer with %lx, which reads an unsigned long,
+// the whole address where long has 64 bits (Linux) and its low 32 bits where
+// it has 32 (Windows). Printed with %lx, this gives the same name as the
+// host on each platform.
+static inline unsigned long orvex_window_id(const void *p)
+{
+    return (unsigned long)(uintptr_t)p;
+}
 
 // ---- sine table ------------------------------------------------------------
 // Builds the table once (it is also built when the library loads); safe to

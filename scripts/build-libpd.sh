@@ -7,6 +7,10 @@
 #   scripts/build-libpd.sh                    the variants the tests use:
 #       double  single instance, PD_FLOATSIZE=64 (a double-precision Pd)
 #       multi   multi-instance with threads (PDINSTANCE, PDTHREADS)
+#   scripts/build-libpd.sh arm64|windows     the hosts of the other platforms,
+#       single instance and precision, with Debian's cross compilers:
+#       libpd.so for Linux arm64; pd.dll and its import library libpd.lib
+#       for Windows x86-64 (the C runtime and threads linked in, -static)
 #   scripts/build-libpd.sh <variant> [VAR=value ...]
 #       one variant under build-hosts/libpd-<variant>, the make variables given
 #       to the makefile as they are (CC=..., MORECFLAGS=..., CPPFLAGS=...)
@@ -60,7 +64,12 @@ build_libpd() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -uo pipefail
-  if [ $# -gt 0 ]; then
+  if [ "${1:-}" = arm64 ] && [ $# -eq 1 ]; then
+    build_libpd arm64 CC=aarch64-linux-gnu-gcc "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" || exit 1
+  elif [ "${1:-}" = windows ] && [ $# -eq 1 ]; then
+    build_libpd windows OS=Windows_NT CC=x86_64-w64-mingw32-gcc-posix MORELDFLAGS=-static \
+      "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" || exit 1
+  elif [ $# -gt 0 ]; then
     build_libpd "$@" || exit 1
   else
     build_libpd double "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" "MORECFLAGS=-DPD_FLOATSIZE=64" || exit 1

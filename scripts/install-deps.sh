@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what orvex needs to build, test and play its demo on a Debian machine.
 # Idempotent: packages already present are left alone. Needs root (or sudo).
+#   install-deps.sh [--platforms]
+# --platforms also installs what the builds and tests for the other platforms
+# need: the cross compilers for Linux arm64 and for Windows (mingw-w64),
+# qemu-user and wine64 to run their tests, and dpkg-dev to unpack Pd's source.
 #
 # Pd 0.54 or later is required (multichannel signals). Where the release's own
 # archive is too old (Debian 12 ships 0.53.1) the release's backports suite is
@@ -20,6 +24,14 @@ PKGS=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev
 # test, the end-to-end test of the input objects); it comes from the same
 # suite as puredata-core
 PD_PKGS=(puredata-core puredata-gui puredata-dev libpd-dev)
+PLATFORM_PKGS=(g++-aarch64-linux-gnu gcc-aarch64-linux-gnu g++-mingw-w64-x86-64-posix
+               gcc-mingw-w64-x86-64-posix qemu-user wine64 dpkg-dev)
+for arg in "$@"; do
+  case "$arg" in
+    --platforms) PKGS+=("${PLATFORM_PKGS[@]}") ;;
+    *) echo "install-deps: unknown argument $arg" >&2; exit 2 ;;
+  esac
+done
 
 have_all() {
   local p

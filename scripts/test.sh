@@ -13,15 +13,50 @@
 #      in headless Chromium, and the benchmark in its brief mode, which proves
 #      it runs);
 #   5. the double-precision build on the double libpd: the object tests and
-#      every class's output against the ordinary build's.
+#      every class's output against the ordinary build's;
+#   6. the other platforms (scripts/test-platforms.sh), each against a libpd
+#      built for it from Pd's own source: Linux arm64 under qemu-aarch64 and,
+#      when wine64 is installed here, Windows x86-64 under wine64; every class
+#      created there and its output compared with the ordinary build's.
+#   test.sh [--platforms]
+# --platforms runs the other platforms alone, with all their in-process tests.
 # Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 status=0
 fail() { echo "test.sh: FAILED: $*"; status=1; }
+only_platforms=0
+for arg in "$@"; do
+  case "$arg" in
+    --platforms) only_platforms=1 ;;
+    *) echo "test.sh: unknown argument $arg" >&2; exit 2 ;;
+  esac
+done
 
-bash scripts/install-deps.sh || exit 1
+bash scripts/install-deps.sh --platforms || exit 1
+
+platforms() {
+  echo "== other platforms"
+  local plats=(arm64)
+  if command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ]; then
+    plats+=(windows)
+  else
+    echo "test.sh: windows: not tested: wine64 is not installed here"
+  fi
+  # CI: every class created and compared with the ordinary build's output;
+  # --platforms: all the in-process tests
+  local mode=(--compare-only)
+  [ $only_platforms -eq 1 ] && mode=()
+  bash scripts/test-platforms.sh "${mode[@]}" "${plats[@]}" || fail "other platforms"
+  platform_builds=""
+  local p
+  for p in "${plats[@]}"; do platform_builds+="${platform_builds:+;}$PWD/build-$p"; done
+}
+if [ $only_platforms -eq 1 ]; then
+  platforms
+  exit "$status"
+fi
 
 echo "== hosts from Pd's own source (libpd: double precision; instances on threads)"
 libpd_double="$PWD/build-hosts/libpd-double/libpd/libpd.so"
@@ -74,13 +109,20 @@ if cmake -S . -B build -DORVEX_FAMILIES=all -DORVEX_TOOLS=ON -DORVEX_BENCH=ON \
      -DORVEX_DOUBLE_BUILD="$PWD/build-double" >/dev/null &&
    cmake --build build -j "$jobs" >/dev/null; then
   bash scripts/check-multi-instance.sh build/orvex build-multi/orvex || fail "multi-instance symbol check"
+  # the other platforms before the tests: their outputs are compared with
+  # this build's, and the package test takes their modules too
+  platforms
+  cmake -S . -B build -DORVEX_DEKEN_PLATFORM_BUILDS="$platform_builds" >/dev/null ||
+    fail "configuring the package of every platform"
   ctest --test-dir build -j "$jobs" --output-on-failure || fail "tests"
 else
   fail "ordinary build"
+  echo "test.sh: arm64, windows: not tested: their outputs are compared with the ordinary build's"
 fi
 
 echo "== double-precision tests on the double libpd"
 if [ "$double_built" -eq 1 ]; then
   ctest --test-dir build-double -j "$jobs" --output-on-failure || fail "double-precision tests"
 fi
+
 exit "$status"

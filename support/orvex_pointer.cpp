@@ -60,7 +60,7 @@ t_class *screen_reply_class()
 
 t_symbol *screen_reply_name(t_object *x, char *buf, size_t size)
 {
-    snprintf(buf, size, "orvex_screen_%lx", (unsigned long)x);
+    snprintf(buf, size, "orvex_screen_%lx", orvex_window_id(x));
     return gensym(buf);
 }
 

@@ -1,9 +1,14 @@
 // Every class's output in a fixed patch, to compare a double-precision build
-// with the single-precision one. The two run on different hosts (libpd built
-// for either float size), so each build has this program:
+// with the single-precision one, or a build for another platform (Linux
+// arm64 under qemu, Windows under wine) with the x86-64 one. Each runs on a
+// host of its own (libpd built for that float size or platform), so each
+// build has this program:
 //   orvex_outputs --dump          prints every built class's outputs
 //   orvex_outputs                 (a double build) compares its own outputs
-//                                 with the dump of the single build's program
+//                                 with the dump of the single build's program,
+//                                 (a cross build) with two dumps of the x86-64
+//                                 build's program in files,
+//                                 ORVEX_REFERENCE_DUMP.0.txt and .1.txt
 // The patch: the object without arguments, a distinct slow signal on every
 // signal inlet, bang, a float and a list on every control inlet, every outlet
 // recorded over 512 samples (signals) or as messages.
@@ -125,12 +130,21 @@ std::vector<ObjectInfo> cases()
     return v;
 }
 
-#ifdef ORVEX_REFERENCE_PROGRAM
+#if defined(ORVEX_REFERENCE_PROGRAM) || defined(ORVEX_REFERENCE_DUMP)
+#define ORVEX_COMPARE 1
+#endif
+
+#ifdef ORVEX_COMPARE
 // One dump of the reference program: class name -> its outputs.
-std::map<std::string, std::string> run_reference()
+std::map<std::string, std::string> run_reference(int run)
 {
     std::map<std::string, std::string> m;
+#ifdef ORVEX_REFERENCE_PROGRAM
+    (void)run;
     FILE *f = popen(ORVEX_REFERENCE_PROGRAM " --dump 2>/dev/null", "r");
+#else
+    FILE *f = fopen((std::string(ORVEX_REFERENCE_DUMP ".") + std::to_string(run) + ".txt").c_str(), "r");
+#endif
     if (!f) return m;
     std::string cur, text;
     char line[1 << 16];
@@ -150,7 +164,11 @@ std::map<std::string, std::string> run_reference()
         pending.clear();
     }
     if (!cur.empty()) m[cur] = text;
+#ifdef ORVEX_REFERENCE_PROGRAM
     pclose(f);
+#else
+    fclose(f);
+#endif
     return m;
 }
 
@@ -158,7 +176,7 @@ const std::map<std::string, std::string> &reference(int run)
 {
     // two runs: a class whose outputs differ between them depends on more than
     // its input (unseeded randomness, the clock)
-    static const std::map<std::string, std::string> r0 = run_reference(), r1 = run_reference();
+    static const std::map<std::string, std::string> r0 = run_reference(0), r1 = run_reference(1);
     return run == 0 ? r0 : r1;
 }
 
@@ -167,6 +185,9 @@ const std::map<std::string, std::string> &reference(int run)
 const char *const kChaotic[] = {"lorenz~", "henon~", "ikeda~", "latoocarfian~", "logistic~",
     "standard~", "quad~", "gray~", "crackle~", "lincong~", "fbsine2~"};
 
+// Against another float size only (between platforms of one float size
+// these hold as for every class):
+#if PD_FLOATSIZE == 64
 // Objects that show the bits of a float: a 64-bit float has other bits.
 const char *const kFloatBits[] = {"float2bits", "b2f", "f2b", "floatcup", "bitnormal~"};
 
@@ -175,6 +196,10 @@ const char *const kFloatBits[] = {"float2bits", "b2f", "f2b", "floatcup", "bitno
 // its poles lie so near the unit circle that the 32-bit roundings move the
 // single host's output by about 1e-4.
 const char *const kFloatCoefficients[] = {"crossover~"};
+#else
+const char *const kFloatBits[] = {""};
+const char *const kFloatCoefficients[] = {""};
+#endif
 
 // Outputs that follow the clock.
 const char *const kClock[] = {"datetime"};
@@ -190,8 +215,8 @@ bool listed(const char *const *list, size_t n, const std::string &name)
 
 } // namespace
 
-#ifdef ORVEX_REFERENCE_PROGRAM
-class FloatSizes : public ::testing::TestWithParam<ObjectInfo>
+#ifdef ORVEX_COMPARE
+class Outputs : public ::testing::TestWithParam<ObjectInfo>
 {
 };
 
@@ -201,14 +226,14 @@ class FloatSizes : public ::testing::TestWithParam<ObjectInfo>
 // input lies on it: up to two numbers of an outlet may differ more. Unseeded
 // random objects draw other numbers in every process, and chaotic maps
 // diverge: of those, only which numbers are finite is compared.
-TEST_P(FloatSizes, DoubleHostAgreesWithSingle)
+TEST_P(Outputs, AgreeWithTheReferenceBuild)
 {
     const std::string name = GetParam().name;
     const bool random = GetParam().family == "random" && name.find(' ') == std::string::npos;
     auto it = reference(0).find(name);
-    ASSERT_NE(it, reference(0).end()) << "the single-precision program gave nothing for " << name;
+    ASSERT_NE(it, reference(0).end()) << "the reference build gave nothing for " << name;
     const std::string got = outputs_of(name);
-    ASSERT_NE(got, "not created\n") << name << " does not create in the double host";
+    ASSERT_NE(got, "not created\n") << name << " does not create in this host";
     bool chaotic = listed(kChaotic, sizeof kChaotic / sizeof *kChaotic, name);
     bool bits = listed(kFloatBits, sizeof kFloatBits / sizeof *kFloatBits, name);
     bool coarse = listed(kFloatCoefficients, 1, name);
@@ -241,7 +266,7 @@ TEST_P(FloatSizes, DoubleHostAgreesWithSingle)
             if (std::isnan(a) && std::isnan(b)) continue;
             double tol = (coarse ? 1e-3 : 1e-4) * std::max(1.0, std::fabs(a));
             if (!(std::fabs(a - b) <= tol) && a != b && off++ == 0)
-                first = "item " + std::to_string(i) + ": single " + w[i] + ", double " + h[i];
+                first = "item " + std::to_string(i) + ": reference " + w[i] + ", here " + h[i];
         }
         EXPECT_LE(off, 2) << name << ": " << off << " numbers differ on line " << l << " ("
                           << w[0] << "), the first at " << first;
@@ -256,9 +281,9 @@ static std::string param_name(const ::testing::TestParamInfo<ObjectInfo> &info)
     return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllObjects, FloatSizes, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(AllObjects, Outputs, ::testing::ValuesIn(cases()),
     param_name);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FloatSizes);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Outputs);
 #endif
 
 int main(int argc, char **argv)

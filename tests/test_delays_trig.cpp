@@ -367,7 +367,7 @@ TEST(TrigChannels, TheRateComesFromTheSignalAtEveryBuild)
     for (const Case &c : {Case{"trig.delay~ 10", 0, 0}, Case{"trig.delay2~ 10", 0, 1},
              Case{"timed.gate~ 10", 1, 0}, Case{"gatedelay~ 10", 2, 0}})
     {
-        std::string name(c.box, strchr(c.box, ' '));
+        std::string name(c.box, strcspn(c.box, " "));
         if (!built(name)) continue;
         Host::get().set_sample_rate(48000);
         std::vector<float> in = c.kind == 2 ? gate(n, t0, t0 + 1000, 0.5f) : pulses(n, {t0}, {0.5f});

@@ -12,7 +12,6 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <dlfcn.h>
 #include <limits>
 #include <string.h>
 #include <string>
@@ -103,9 +102,9 @@ TEST(MathInteger, SetupLines)
 
 TEST(MathInteger, GcdPairRuleIsExported)
 {
-    void *h = dlopen(Host::module_path("gcd").c_str(), RTLD_NOW);
-    ASSERT_NE(h, nullptr) << dlerror();
-    auto gcd = (t_float (*)(t_float, t_float))dlsym(h, "gcd_calculate");
+    void *h = orvex_test::load_library(Host::module_path("gcd"));
+    ASSERT_NE(h, nullptr) << orvex_test::library_error();
+    auto gcd = (t_float (*)(t_float, t_float))orvex_test::library_symbol(h, "gcd_calculate");
     ASSERT_NE(gcd, nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct
@@ -117,7 +116,7 @@ TEST(MathInteger, GcdPairRuleIsExported)
         {-9.2233720e18f, -1, 1}, {nan, 4, 1}, {1071, 462, 21}, {0.5f, 7, 1},
     };
     for (const auto &c : cases) EXPECT_EQ(gcd(c.a, c.b), c.want) << c.a << ", " << c.b;
-    dlclose(h);
+    orvex_test::close_library(h);
 }
 
 TEST(MathInteger, GcdAndLcmgcd)

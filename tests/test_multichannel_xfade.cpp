@@ -587,7 +587,7 @@ TEST(TimedFades, TheSampleRateAtCreationAndAtDsp)
     };
     for (const Case &c : cases)
     {
-        std::string name(c.box, strchr(c.box, ' '));
+        std::string name(c.box, strcspn(c.box, " "));
         if (!built(name)) continue;
         const bool gate = name == "xgate.mc~";
         Host::get().set_sample_rate(48000);
@@ -933,7 +933,7 @@ TEST(Xselect2, FlagsByMessageAndImproperArgs)
     for (const char *bad : {"xselect2~ -foo 3", "xselect2~ 3 -index", "xselect2.mc~ -lin",
                             "xgate2~ -circular 3", "xgate2.mc~ 4 -index"})
     {
-        std::string name(bad, strchr(bad, ' '));
+        std::string name(bad, strcspn(bad, " "));
         if (!built(name)) continue;
         Host::get().clear_console();
         Patch q;

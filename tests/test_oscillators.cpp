@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <cmath>
 #include <functional>
@@ -212,11 +211,10 @@ TEST(PhaseWrap, ExportedWrapsKeepEveryPhaseInTheTable)
 {
     for (const char *module : {"fm~", "pm~"})
     {
-        std::string path = Host::module_path(module);
-        void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(h, nullptr) << dlerror();
+        void *h = orvex_test::load_library(Host::module_path(module));
+        ASSERT_NE(h, nullptr) << orvex_test::library_error();
         std::string fn = std::string(module[0] == 'f' ? "fm" : "pm") + "_wrap_phase";
-        auto wrapfn = (double (*)(double))dlsym(h, fn.c_str());
+        auto wrapfn = (double (*)(double))orvex_test::library_symbol(h, fn.c_str());
         ASSERT_NE(wrapfn, nullptr) << fn;
         // in range: unchanged; finite: x - floor(x)
         for (double x : {0.0, 0.5, 0.999999, 1.0, 1.25, 7.75, 123456.125, -0.75, -3.5, -1e-3,
@@ -231,7 +229,7 @@ TEST(PhaseWrap, ExportedWrapsKeepEveryPhaseInTheTable)
             double v = wrapfn(x);
             EXPECT_TRUE(v >= 0.0 && v <= 1.0) << fn << " " << x << " -> " << v;
         }
-        dlclose(h);
+        orvex_test::close_library(h);
     }
 }
 

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <cmath>
 #include <limits>
@@ -117,9 +116,8 @@ typedef t_float (*frand_fn)(uint32_t *, uint32_t *, uint32_t *);
 
 frand_fn library_frand()
 {
-    std::string path = orvex_test::Host::shared_library();
-    void *h = dlopen(path.c_str(), RTLD_NOW);
-    return h ? (frand_fn)dlsym(h, "random_frand") : nullptr;
+    void *h = orvex_test::load_library(orvex_test::Host::shared_library());
+    return (frand_fn)orvex_test::library_symbol(h, "random_frand");
 }
 
 } // namespace

@@ -10,10 +10,17 @@
 #   - the unpacked package is a folder from which `pd -path` loads every
 #     object without an error, and so does the double-precision host (the
 #     double build's tests/orvex_outputs on the double libpd).
-#   test_package.sh <build folder> <double build folder>
+#   - with the other platforms' cross builds (ORVEX_DEKEN_PLATFORM_BUILDS),
+#     the name lists each of them too, every object has each platform's
+#     module beside its support library, and each platform's host (its
+#     orvex_outputs under qemu-aarch64 or wine64) loads every class from the
+#     unpacked folder: on Windows, with orvex_shared.dll found beside them.
+#   test_package.sh <build folder> <double build folder> [<cross build folder>...]
 set -uo pipefail
 build=$1
 double=${2:-}
+shift 2 2>/dev/null || shift $#
+platform_builds=("$@")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
@@ -66,8 +73,10 @@ deks=("$build"/orvex\[v*\]\(*-*-*\)*.dek)
 [ "${#deks[@]}" -eq 1 ] || { fail "expected one package, found ${#deks[@]}"; exit 1; }
 dek=${deks[0]}
 version=$(sed -n 's/^project(orvex VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
+archs=""
+for b in "${platform_builds[@]}"; do archs+="($(cut -d' ' -f1 "$b/orvex_platform.txt"))"; done
 case "$(basename "$dek")" in
-  "orvex[v$version](Linux-"*"-32)(Linux-"*"-64).dek") ;;
+  "orvex[v$version](Linux-"*"-32)(Linux-"*"-64)$archs.dek") ;;
   *) fail "package name $(basename "$dek") does not carry version $version and both float sizes" ;;
 esac
 [ "$(cat "$dek.sha256")" = "$(sha256sum "$dek" | cut -d' ' -f1)" ] || fail "checksum does not match"
@@ -154,6 +163,38 @@ else
     fail "classes the double host did not create from the package"
   fi
 fi
+
+# and on each other platform: its modules and support library in the
+# package, every class created and run from the unpacked folder by that
+# platform's host
+root=$(cd "$(dirname "$0")/.." && pwd)
+for b in "${platform_builds[@]}"; do
+  read -r arch suffix shared < "$b/orvex_platform.txt"
+  [ -f "$u/$shared" ] || fail "$arch: no $shared in the package"
+  while read -r name setup family; do
+    [ -f "$u/$name$suffix" ] || fail "$arch: $name$suffix not in the package"
+  done < "$build/orvex_objects.txt"
+  case "$arch" in
+    Windows-*) host=("$b/tests/orvex_outputs.exe")
+               run=(env WINEPREFIX="$root/build-hosts/wine" WINEDEBUG=-all /usr/lib/wine/wine64) ;;
+    Linux-arm64-*) host=("$b/tests/orvex_outputs")
+                   run=(qemu-aarch64 -L /usr/aarch64-linux-gnu) ;;
+    *) fail "$arch: no host known to run it"; continue ;;
+  esac
+  if [ ! -f "${host[0]}" ]; then
+    fail "$arch: no host at ${host[0]} (scripts/test-platforms.sh builds it)"
+    continue
+  fi
+  ORVEX_MODULE_DIR="$u" timeout 300 "${run[@]}" "${host[@]}" --dump > "$tmp/$arch.raw" 2>/dev/null ||
+    fail "$arch: the host stopped (status $?)"
+  # (Windows' C runtime ends its lines with CR LF)
+  tr -d '\r' < "$tmp/$arch.raw" > "$tmp/$arch.txt"
+  sed -n 's/^== \([^ ]*\)$/\1/p' "$tmp/$arch.txt" | sort > "$tmp/ran"
+  diff "$tmp/built" "$tmp/ran" >"$tmp/diff" || { head "$tmp/diff"; fail "$arch: the host did not run every class"; }
+  if grep -a -B1 -x 'not created' "$tmp/$arch.txt" | grep -a '^== '; then
+    fail "$arch: classes its host did not create from the package"
+  fi
+done
 
 [ $status -eq 0 ] && echo "package: $(basename "$dek"), $(wc -l < "$dek.txt") objects listed"
 exit $status

@@ -191,7 +191,7 @@ TEST(Mouse, ZeroResetAndEvents)
     t_object *o = pd_checkobject(&nth(top, m)->g_pd);
     ASSERT_NE(o, nullptr);
     char name[64];
-    snprintf(name, sizeof(name), "orvex_screen_%lx", (unsigned long)o);
+    snprintf(name, sizeof(name), "orvex_screen_%lx", orvex_window_id(o));
     take_seen();
     // the position answer of a zero request: the zero point, 0 0 out
     send_to("ms", "zero");
@@ -296,7 +296,7 @@ TEST(Mouse, DeletedBeforeTheAnswer)
     t_object *o = pd_checkobject(&nth(top, m)->g_pd);
     ASSERT_NE(o, nullptr);
     char name[64];
-    snprintf(name, sizeof(name), "orvex_screen_%lx", (unsigned long)o);
+    snprintf(name, sizeof(name), "orvex_screen_%lx", orvex_window_id(o));
     send_to("ms", "zero");
     glist_delete(top, nth(top, m));
     take_seen();

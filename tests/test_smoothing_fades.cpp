@@ -229,7 +229,7 @@ TEST(Autofade, LengthsFollowTheRateAtTheNextBuild)
     const int n = 64 * 250;
     for (const char *box : {"autofade.mc~ lin 100", "autofade2.mc~ lin 100 50"})
     {
-        std::string name(box, strchr(box, ' '));
+        std::string name(box, strcspn(box, " "));
         if (!built(name)) continue;
         bool late = name == "autofade.mc~";
         Host::get().set_sample_rate(48000);
@@ -331,7 +331,7 @@ TEST(Autofade, GainStaysContinuousAndInRange)
     }
     for (const char *box : {"autofade.mc~ lin 5", "autofade2.mc~ lin 5 3", "autofade.mc~ sin 2"})
     {
-        std::string name(box, strchr(box, ' '));
+        std::string name(box, strcspn(box, " "));
         if (!built(name)) continue;
         Patch p;
         int o = p.obj(box);
@@ -359,7 +359,7 @@ TEST(Autofade, AnInfiniteGateLeavesTheStateFinite)
 {
     for (const char *box : {"autofade.mc~ lin 1", "autofade2.mc~ lin 1 1"})
     {
-        std::string name(box, strchr(box, ' '));
+        std::string name(box, strcspn(box, " "));
         if (!built(name)) continue;
         const int n = 64 * 12;
         std::vector<float> gate = steps(n, {64, 192, 320, 448}, {INFINITY, 0, 1, 0});

@@ -278,7 +278,7 @@ TEST(Pointer, ScreenPositionAnswerReachesTheAskingObject)
     mouse_gui_getscreen(o);
     mouse_gui_getscreen(o);   // a second request while one is pending shares it
     char name[64];
-    snprintf(name, sizeof(name), "orvex_screen_%lx", (unsigned long)o);
+    snprintf(name, sizeof(name), "orvex_screen_%lx", orvex_window_id(o));
     t_symbol *sym = gensym(name);
     ASSERT_NE(sym->s_thing, nullptr);
     t_atom xy[2];

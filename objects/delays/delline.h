@@ -133,6 +133,6 @@ static inline t_symbol *delline_name(t_symbol *given)
     if (!cv) return gensym("$0-delay-.x0.c");
     t_canvas *root = canvas_getrootfor(cv);
     char buf[64];
-    snprintf(buf, sizeof(buf), "$0-delay-.x%lx.c", (unsigned long)root);
+    snprintf(buf, sizeof(buf), "$0-delay-.x%lx.c", orvex_window_id(root));
     return canvas_realizedollar(root, gensym(buf));
 }

@@ -25,7 +25,11 @@ static void datetime_bang(t_datetime *x)
     // Unlike localtime it need not look at TZ again (glibc reads it once), so
     // tzset first: a zone set or removed since then (by unsetenv, say) counts.
     tzset();
+#ifdef _WIN32
+    if (localtime_s(&t, &secs) != 0) return;   // Windows' reentrant form
+#else
     if (!localtime_r(&secs, &t)) return;
+#endif
     t_atom v[4];
     SETFLOAT(v, (t_float)(t.tm_year + 1900));
     SETFLOAT(v + 1, (t_float)(t.tm_mon + 1));

@@ -14,7 +14,13 @@ struct t_unsetenv
 
 static void unsetenv_bang(t_unsetenv *x)
 {
-    if (x->x_name && x->x_name != &s_) unsetenv(x->x_name->s_name);
+    if (!x->x_name || x->x_name == &s_) return;
+#ifdef _WIN32
+    // the C runtime's environment: an empty value removes the variable
+    _putenv_s(x->x_name->s_name, "");
+#else
+    unsetenv(x->x_name->s_name);
+#endif
 }
 
 static void unsetenv_symbol(t_unsetenv *x, t_symbol *s)

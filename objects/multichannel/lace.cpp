@@ -30,11 +30,11 @@ static void lace_dsp(t_lace *x, t_signal **sp)
         x->x_first[i + 1] = x->x_first[i] + c;
         if (c > longest) longest = c;
     }
-    long total = x->x_zero ? (long)longest * m : (long)x->x_first[m];
+    long long total = x->x_zero ? (long long)longest * m : (long long)x->x_first[m];
     if (total > orvex::kMaxChannels)
     {
         // no host can give an outlet this many channels
-        pd_error(x, "[lace~]: cannot make %ld channels (at most %d)", total, orvex::kMaxChannels);
+        pd_error(x, "[lace~]: cannot make %lld channels (at most %d)", total, orvex::kMaxChannels);
         signal_setmultiout(&sp[m], 1);
         dsp_add_zero(sp[m]->s_vec, n);
         return;

@@ -18,7 +18,7 @@ static void repeat_dsp(t_repeat *x, t_signal **sp)
     int n = sp[0]->s_n, h = sp[0]->s_nchans, k = x->x_count;
     const t_sample *in = sp[0]->s_vec;
     // no host can give an outlet more channels than this
-    if ((long)k * h > orvex::kMaxChannels)
+    if ((long long)k * h > orvex::kMaxChannels)
     {
         int fit = orvex::kMaxChannels / h;
         pd_error(x, "[repeat~]: %d x %d channels is too many; repeating %d times", k, h, fit);

@@ -54,7 +54,7 @@ inline t_glist *up_roots(t_glist *c, int depth)
 inline t_symbol *window_symbol(t_glist *c)
 {
     char buf[1000];
-    snprintf(buf, sizeof(buf), ".x%lx", (unsigned long)c);
+    snprintf(buf, sizeof(buf), ".x%lx", orvex_window_id(c));
     return gensym(buf);
 }
 

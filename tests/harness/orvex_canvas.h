@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvex_host.h"
+#include "orvex_shared.h"
 
 #include <g_canvas.h>
 
@@ -75,7 +76,7 @@ inline t_gobj *nth(t_glist *c, int index)
 inline std::string wsym(t_glist *c)
 {
     char buf[64];
-    snprintf(buf, sizeof(buf), ".x%lx", (unsigned long)c);
+    snprintf(buf, sizeof(buf), ".x%lx", orvex_window_id(c));
     return buf;
 }
 

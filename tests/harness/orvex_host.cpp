@@ -12,6 +12,7 @@ extern "C" {
 #include <m_imp.h>
 }
 
+#include <ctype.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +20,12 @@ extern "C" {
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace orvex_test {
 
@@ -154,6 +161,17 @@ void print_hook(const char *s)
 {
     std::string line(s);
     while (!line.empty() && line.back() == '\n') line.pop_back();
+#ifdef _WIN32
+    // Windows' C runtime, which formats the host's messages, writes an
+    // exponent with three digits (1e+009); the expectations read them as the
+    // C standard writes them (1e+09)
+    for (size_t i = 0; i + 4 < line.size(); i++)
+        if (line[i] == 'e' && (line[i + 1] == '+' || line[i + 1] == '-') && line[i + 2] == '0' &&
+            isdigit((unsigned char)line[i + 3]) && isdigit((unsigned char)line[i + 4]) &&
+            (i + 5 == line.size() || !isdigit((unsigned char)line[i + 5])) && i > 0 &&
+            isdigit((unsigned char)line[i - 1]))
+            line.erase(i + 2, 1);
+#endif
     g_console.push_back(line);
 }
 
@@ -280,6 +298,81 @@ void Host::set_sample_rate(int sr)
     libpd_init_audio(0, 0, sr);
     dsp(false);
     dsp(true);
+}
+
+#ifdef _WIN32
+void *load_library(const std::string &path)
+{
+    // the module's own folder first for the libraries it imports, as the
+    // host loads it; that search needs a full Windows path
+    std::string p = path;
+    for (char &c : p)
+        if (c == '/') c = '\\';
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(p.c_str(), sizeof(full), full, nullptr);
+    if (n == 0 || n >= sizeof(full)) return nullptr;
+    return (void *)LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+void *library_symbol(void *lib, const char *name)
+{
+    return lib ? (void *)GetProcAddress((HMODULE)lib, name) : nullptr;
+}
+
+void close_library(void *lib)
+{
+    if (lib) FreeLibrary((HMODULE)lib);
+}
+
+std::string library_error()
+{
+    return "LoadLibrary error " + std::to_string((unsigned long)GetLastError());
+}
+#else
+void *load_library(const std::string &path)
+{
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void *library_symbol(void *lib, const char *name)
+{
+    return lib ? dlsym(lib, name) : nullptr;
+}
+
+void close_library(void *lib)
+{
+    if (lib) dlclose(lib);
+}
+
+std::string library_error()
+{
+    const char *e = dlerror();
+    return e ? e : "";
+}
+#endif
+
+// A new folder under the system's temporary folder, named from prefix.
+static std::string make_temp_dir(const char *prefix)
+{
+#ifdef _WIN32
+    // no mkdtemp: the process id and a counter, until a name is free
+    static int serial = 0;
+    const char *tmp = getenv("TEMP");
+    std::string root = tmp ? tmp : ".";
+    for (char &c : root)
+        if (c == '\\') c = '/';
+    for (int tries = 0; tries < 1000; tries++)
+    {
+        std::string d = root + "/" + prefix + std::to_string(getpid()) + "_" +
+            std::to_string(++serial);
+        if (_mkdir(d.c_str()) == 0) return d;
+    }
+    throw std::runtime_error("cannot make a folder in " + root);
+#else
+    std::string tmpl = std::string("/tmp/") + prefix + "XXXXXX";
+    if (!mkdtemp(&tmpl[0])) throw std::runtime_error("cannot make a folder in /tmp");
+    return tmpl;
+#endif
 }
 
 std::vector<ObjectInfo> built_objects()
@@ -413,9 +506,7 @@ std::string Patch::inlet(int to, int inlet)
 
 TempDir::TempDir()
 {
-    char tmpl[] = "/tmp/orvex_dir_XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a folder in /tmp");
-    path_ = tmpl;
+    path_ = make_temp_dir("orvex_dir_");
 }
 
 TempDir::~TempDir()
@@ -599,10 +690,7 @@ t_object *Patch::object(int index) const
 PatchDir::PatchDir()
 {
     Host::get();
-    char tmpl[] = "/tmp/orvex_patchdir_XXXXXX";
-    const char *d = mkdtemp(tmpl);
-    if (!d) throw std::runtime_error("cannot make a folder under /tmp");
-    dir_ = d;
+    dir_ = make_temp_dir("orvex_patchdir_");
 }
 
 PatchDir::~PatchDir()

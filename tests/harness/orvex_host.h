@@ -57,6 +57,13 @@ private:
     std::vector<Message> messages_;
 };
 
+// A module or library opened by path (dlopen, LoadLibrary), the address of
+// one of its exported functions, and why the last open failed.
+void *load_library(const std::string &path);
+void *library_symbol(void *lib, const char *name);
+void close_library(void *lib);
+std::string library_error();
+
 // A built object as the build lists it.
 struct ObjectInfo
 {

@@ -5,7 +5,6 @@
 #include "orvex_host.h"
 #include "orvex_shared.h"
 
-#include <dlfcn.h>
 #include <stdint.h>
 
 #include <stdexcept>
@@ -30,13 +29,13 @@ private:
     static Support load()
     {
         std::string path = Host::shared_library();
-        void *h = dlopen(path.c_str(), RTLD_NOW);
-        if (!h) throw std::runtime_error("cannot load " + path);
+        void *h = load_library(path);
+        if (!h) throw std::runtime_error("cannot load " + path + ": " + library_error());
         Support s;
-        s.init = (decltype(s.init))dlsym(h, "random_init");
-        s.frand = (decltype(s.frand))dlsym(h, "random_frand");
-        s.trand = (decltype(s.trand))dlsym(h, "random_trand");
-        s.seed = (decltype(s.seed))dlsym(h, "get_seed");
+        s.init = (decltype(s.init))library_symbol(h, "random_init");
+        s.frand = (decltype(s.frand))library_symbol(h, "random_frand");
+        s.trand = (decltype(s.trand))library_symbol(h, "random_trand");
+        s.seed = (decltype(s.seed))library_symbol(h, "get_seed");
         if (!s.init || !s.frand || !s.trand || !s.seed)
             throw std::runtime_error("support symbols missing");
         return s;
