@@ -11,7 +11,9 @@
 #       single instance and precision, with Debian's cross compilers:
 #       libpd.so for Linux arm64; pd.dll and its import library libpd.lib
 #       for Windows x86-64 (the C runtime and threads linked in, -static)
-#   scripts/build-libpd.sh <variant> [VAR=value ...]
+#   scripts/build-libpd.sh double|multi|arm64|windows
+#       one of the named variants (arm64 and windows with the cross compilers)
+#   scripts/build-libpd.sh <variant> VAR=value [VAR=value ...]
 #       one variant under build-hosts/libpd-<variant>, the make variables given
 #       to the makefile as they are (CC=..., MORECFLAGS=..., CPPFLAGS=...)
 #
@@ -62,17 +64,28 @@ build_libpd() {
   echo "build-libpd: libpd-$variant in $dir/libpd"
 }
 
+# The named variants with their make variables; any other name takes the
+# variables given after it.
+build_named_variant() {
+  case "$1" in
+    double) build_libpd double "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" "MORECFLAGS=-DPD_FLOATSIZE=64" ;;
+    multi) build_libpd multi "MORECFLAGS=-DPDINSTANCE=1 -DPDTHREADS=1" ;;
+    arm64) build_libpd arm64 CC=aarch64-linux-gnu-gcc "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" ;;
+    windows) build_libpd windows OS=Windows_NT CC=x86_64-w64-mingw32-gcc-posix MORELDFLAGS=-static \
+      "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" ;;
+    *) echo "build-libpd: FAILED: no variant '$1' (double, multi, arm64, windows, or a name with make variables)" >&2
+       return 1 ;;
+  esac
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -uo pipefail
-  if [ "${1:-}" = arm64 ] && [ $# -eq 1 ]; then
-    build_libpd arm64 CC=aarch64-linux-gnu-gcc "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" || exit 1
-  elif [ "${1:-}" = windows ] && [ $# -eq 1 ]; then
-    build_libpd windows OS=Windows_NT CC=x86_64-w64-mingw32-gcc-posix MORELDFLAGS=-static \
-      "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" || exit 1
-  elif [ $# -gt 0 ]; then
+  if [ $# -eq 1 ]; then
+    build_named_variant "$1" || exit 1
+  elif [ $# -gt 1 ]; then
     build_libpd "$@" || exit 1
   else
-    build_libpd double "CPPFLAGS=$LIBPD_SINGLE_CPPFLAGS" "MORECFLAGS=-DPD_FLOATSIZE=64" || exit 1
-    build_libpd multi "MORECFLAGS=-DPDINSTANCE=1 -DPDTHREADS=1" || exit 1
+    build_named_variant double || exit 1
+    build_named_variant multi || exit 1
   fi
 fi
