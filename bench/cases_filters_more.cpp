@@ -111,17 +111,25 @@ ORVEX_BENCH_CASES(filters_more)
             g.sink(p.box, p.outlet, 1);
         }});
 
-    // resonator2~: the same pole pair as a biquad~ (real part only)
+    // resonator2~: the same pole pair as two biquad~s, one for the real part
+    // and one (zero r sin(theta) z^-1) for the imaginary part
     double r = exp(-6.907755278982137 / (100 * kSampleRate * 0.001)), th = 2 * M_PI * 440 / kSampleRate;
     Coefs res{1, 0, 0, 2 * r * cos(th), -r * r};
-    add({"resonator2~ 440 100", "biquad~ (same poles)", "resonator2~", "", 1, {{1, AUDIO}},
+    Coefs resim{0, r * sin(th), 0, 2 * r * cos(th), -r * r};
+    add({"resonator2~ 440 100", "2 x biquad~ (same poles)", "resonator2~", "", 1, {{1, AUDIO}},
         [](Graph &g, const std::vector<int> &s) {
             int o = g.obj("resonator2~ 440 100");
             g.connect(s[0], 0, o, 1);
             g.sink(o, 0, 1);
             g.sink(o, 1, 1);
         },
-        one_in(biquad_box(res))});
+        [res, resim](Graph &g, const std::vector<int> &s) {
+            int re = g.obj(biquad_box(res)), im = g.obj(biquad_box(resim));
+            g.connect(s[0], 0, re, 0);
+            g.connect(s[0], 0, im, 0);
+            g.sink(re, 0, 1);
+            g.sink(im, 0, 1);
+        }});
     add({"resonator2~, f~ sweep", "vcf~ 50, f~ sweep", "resonator2~", "", 1,
         {{1, AUDIO}, {1, FREQ}},
         [](Graph &g, const std::vector<int> &s) {
