@@ -51,6 +51,9 @@ static t_int *gatedelay_perform(t_int *w)
             moved |= ((a[i] != 0) != lastnz) | (t[i] != lastms);
         if (!moved && n > 0)
         {
+            // read before the outlet is written (it may share the input's
+            // memory)
+            const t_float end = a[n - 1];
             if (running)
             {
                 const int zeros = counter < d ? (d - counter < n ? d - counter : n) : 0;
@@ -61,7 +64,7 @@ static t_int *gatedelay_perform(t_int *w)
             else
                 for (int i = 0; i < n; i++) o[i] = 0;
             ch->counter = counter;
-            ch->last = a[n - 1];
+            ch->last = end;
             continue;
         }
         for (int i = 0; i < n; i++)
