@@ -90,7 +90,7 @@ static t_int *filterdelay_perform(t_int *w)
             J = 1.0 - (D - (double)I);
         }
         r = (wi - I) & FILTERDELAY_MASK;
-        t_float v = (t_float)interp_spline(J, line[(r - 1) & FILTERDELAY_MASK], line[r],
+        t_float v = (t_float)interp_spline_inline(J, line[(r - 1) & FILTERDELAY_MASK], line[r],
             line[(r + 1) & FILTERDELAY_MASK], line[(r + 2) & FILTERDELAY_MASK]);
         t_float yf = g * v + g2 * x1 + g * x2 - fb1 * y1 - fb2 * y2;
         x2 = x1, x1 = v, y2 = y1, y1 = yf;
