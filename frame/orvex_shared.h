@@ -289,7 +289,8 @@ ORVEX_SHARED_API double interp_spline(double f, double p0, double p1, double p2,
 // The same, inline, for the delay lines' per-sample reads (a call per
 // sample into the shared library keeps the compiler from scheduling the
 // read with the rest of the loop): Lagrange's cubic through (-1, p0),
-// (0, p1), (1, p2), (2, p3).
+// (0, p1), (1, p2), (2, p3). Not for a loop built with FMA, whose sums
+// would fuse with the products and round differently.
 static inline double interp_spline_inline(double f, double p0, double p1, double p2, double p3)
 {
     double d21 = p2 - p1;
