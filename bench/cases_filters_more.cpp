@@ -44,26 +44,32 @@ ORVEX_BENCH_CASES(filters_more)
     add({"svfilter~ 1000 0.5, f~ sweep", "vcf~ 2, f~ sweep", "svfilter~", "", 1,
         {{1, AUDIO}, {1, FREQ}}, two_in("svfilter~ 1000 0.5"), two_in("vcf~ 2"), 1.0});
 
-    // crossover~: a third-order low-pass and its complement; the reference is
-    // a second-order biquad~ after a one-pole lop~ and the difference
+    // crossover~: a third-order low-pass and its complement, each a
+    // second-order section after the one-pole low-pass or its complement;
+    // the reference is a one-pole lop~, the difference of the input and it,
+    // and a second-order biquad~ on each
     double w = 1000 * M_PI / (kSampleRate * 0.5), alpha = sin(w), cw = cos(w);
     Coefs lp{(1 - cw) / 2 / (1 + alpha), (1 - cw) / (1 + alpha), (1 - cw) / 2 / (1 + alpha),
         2 * cw / (1 + alpha), (alpha - 1) / (1 + alpha)};
-    add({"crossover~ 1000", "lop~ biquad~ -~", "crossover~", "", 1, {{1, AUDIO}},
+    Coefs hp{(1 + cw) / 2 / (1 + alpha), -(1 + cw) / (1 + alpha), (1 + cw) / 2 / (1 + alpha),
+        2 * cw / (1 + alpha), (alpha - 1) / (1 + alpha)};
+    add({"crossover~ 1000", "lop~ -~ 2 x biquad~", "crossover~", "", 1, {{1, AUDIO}},
         [](Graph &g, const std::vector<int> &s) {
             int o = g.obj("crossover~ 1000");
             g.connect(s[0], 0, o, 0);
             g.sink(o, 0, 1);
             g.sink(o, 1, 1);
         },
-        [lp](Graph &g, const std::vector<int> &s) {
+        [lp, hp](Graph &g, const std::vector<int> &s) {
             int l = g.obj("lop~ 1000"), b = g.obj(biquad_box(lp)), d = g.obj("-~");
+            int h = g.obj(biquad_box(hp));
             g.connect(s[0], 0, l, 0);
             g.connect(l, 0, b, 0);
             g.connect(s[0], 0, d, 0);
-            g.connect(b, 0, d, 1);
+            g.connect(l, 0, d, 1);
+            g.connect(d, 0, h, 0);
             g.sink(b, 0, 1);
-            g.sink(d, 0, 1);
+            g.sink(h, 0, 1);
         }});
     add({"crossover~, f~ sweep", "lop~ vcf~ -~, f~ sweep", "crossover~", "", 1,
         {{1, AUDIO}, {1, FREQ}},
