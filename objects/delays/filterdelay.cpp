@@ -58,7 +58,8 @@ static void filterdelay_coefs(t_filterdelay *x)
 // With AVX2 they come from the vector maths (atan2(u, 1), within 2 units in
 // the last place of a double); a value whose float is not certain within 16
 // such units (near a rounding boundary, or a NaN) is taken from the C
-// library again, so that the floats are the same.
+// library again, so that the floats are the same. A double-precision host
+// keeps the C library's values throughout.
 #if ORVEX_HAVE_V3
 __attribute__((target("avx2,fma"))) static void filterdelay_atan_v3(const double *u,
     const double *one, double *y, int n)
@@ -71,7 +72,7 @@ template <bool V3>
 static inline void filterdelay_atans(double *u, int n)
 {
 #if ORVEX_HAVE_V3
-    if constexpr (V3)
+    if constexpr (V3 && sizeof(t_float) == sizeof(float))
     {
         static const double one[orvex::vmath::kChunk] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
             1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
