@@ -117,6 +117,34 @@ static t_int *filterdelay_perform(t_int *w)
     t_float x1 = x->x_x1, x2 = x->x_x2, y1 = x->x_y1, y2 = x->x_y2;
     t_float dcin = x->x_dcin, dcout = x->x_dcout;
     uint64_t wi = x->x_wi, r = x->x_ri;
+    // the read offset I and fraction weight J of a delay time in ms
+    auto offset = [mspersamp](t_float ms, uint64_t &I, double &J) {
+        const double D0 = ms * mspersamp;
+        if (!(D0 >= 1.0))   // below one sample, negative or NaN
+            I = 3, J = 1.0;
+        else
+        {
+            double D = (D0 < 1048574.0 ? D0 : 1048574.0) + 2.0;
+            I = (uint64_t)D;
+            J = 1.0 - (D - (double)I);
+        }
+    };
+    auto read = [line](uint64_t r, double J) {
+        return (t_float)interp_spline_inline(J, line[(r - 1) & FILTERDELAY_MASK], line[r],
+            line[(r + 1) & FILTERDELAY_MASK], line[(r + 2) & FILTERDELAY_MASK]);
+    };
+    // the low-pass and, past a feedback of 1, the DC blocker on a value read
+    auto filter = [&](t_float v, t_float phi) {
+        t_float yf = g * v + g2 * x1 + g * x2 - fb1 * y1 - fb2 * y2;
+        x2 = x1, x1 = v, y2 = y1, y1 = yf;
+        t_float u = filtered ? yf : v;
+        if (fabsf(phi) > 1.0f)   // never while frozen: phi is then +-1
+        {
+            t_float y = u - dcin + pole * dcout;
+            dcin = u, dcout = y, u = y;
+        }
+        return u;
+    };
     t_float phis[C], inputs[C], vs[C];
     double us[C];
     for (int c0 = 0; c0 < n; c0 += C)
@@ -127,44 +155,23 @@ static t_int *filterdelay_perform(t_int *w)
         {
             const int i = c0 + j;
             t_float phi = fbin[i];
-            const double D0 = tin[i] * mspersamp;
             t_float input = in[i];
             if (freeze) phi = phi >= 0 ? 1.0f : -1.0f, input = 0;
             uint64_t I;
             double J;
-            if (!(D0 >= 1.0))   // below one sample, negative or NaN
-                I = 3, J = 1.0;
-            else
-            {
-                double D = (D0 < 1048574.0 ? D0 : 1048574.0) + 2.0;
-                I = (uint64_t)D;
-                J = 1.0 - (D - (double)I);
-            }
+            offset(tin[i], I, J);
             // the four points, line[wi + j - I - 1 .. wi + j - I + 2], all
             // lie before the chunk's writes (at the longest delay, I the
             // line's size, the first of them wraps onto the sample before)
             apart &= I > (uint64_t)j + 2 && I < FILTERDELAY_SIZE;
             if (!apart) break;
             r = (wi + j - I) & FILTERDELAY_MASK;
-            vs[j] = (t_float)interp_spline_inline(J, line[(r - 1) & FILTERDELAY_MASK], line[r],
-                line[(r + 1) & FILTERDELAY_MASK], line[(r + 2) & FILTERDELAY_MASK]);
+            vs[j] = read(r, J);
             phis[j] = phi, inputs[j] = input;
         }
         if (apart)
         {
-            for (int j = 0; j < len; j++)
-            {
-                const t_float v = vs[j];
-                t_float yf = g * v + g2 * x1 + g * x2 - fb1 * y1 - fb2 * y2;
-                x2 = x1, x1 = v, y2 = y1, y1 = yf;
-                t_float u = filtered ? yf : v;
-                if (fabsf(phis[j]) > 1.0f)   // never while frozen: phi is then +-1
-                {
-                    t_float y = u - dcin + pole * dcout;
-                    dcin = u, dcout = y, u = y;
-                }
-                us[j] = u;
-            }
+            for (int j = 0; j < len; j++) us[j] = filter(vs[j], phis[j]);
             filterdelay_atans<V3>(us, len);
             for (int j = 0; j < len; j++)
             {
@@ -181,30 +188,13 @@ static t_int *filterdelay_perform(t_int *w)
         {
             const t_sample xin = in[i];
             t_float phi = fbin[i];
-            const double D0 = tin[i] * mspersamp;
             t_float input = xin;
             if (freeze) phi = phi >= 0 ? 1.0f : -1.0f, input = 0;
             uint64_t I;
             double J;
-            if (!(D0 >= 1.0))   // below one sample, negative or NaN
-                I = 3, J = 1.0;
-            else
-            {
-                double D = (D0 < 1048574.0 ? D0 : 1048574.0) + 2.0;
-                I = (uint64_t)D;
-                J = 1.0 - (D - (double)I);
-            }
+            offset(tin[i], I, J);
             r = (wi - I) & FILTERDELAY_MASK;
-            t_float v = (t_float)interp_spline_inline(J, line[(r - 1) & FILTERDELAY_MASK], line[r],
-                line[(r + 1) & FILTERDELAY_MASK], line[(r + 2) & FILTERDELAY_MASK]);
-            t_float yf = g * v + g2 * x1 + g * x2 - fb1 * y1 - fb2 * y2;
-            x2 = x1, x1 = v, y2 = y1, y1 = yf;
-            t_float u = filtered ? yf : v;
-            if (fabsf(phi) > 1.0f)   // never while frozen: phi is then +-1
-            {
-                t_float y = u - dcin + pole * dcout;
-                dcin = u, dcout = y, u = y;
-            }
+            const t_float u = filter(read(r, J), phi);
             const t_float s = (t_float)atan((double)u);
             line[wi] = phi * s + input;
             out[i] = xin * dry + s * wet;
