@@ -345,6 +345,13 @@ struct lane_chunk
     {
         lanes_from<V3, W>(base, stride, j0, nch, c0, len, lane_scalars(dst));
     }
+
+    // Where lane l reads such a signal in this chunk (a spare lane: where the
+    // group's first channel does).
+    const t_sample *row(const t_sample *base, size_t stride, int l) const
+    {
+        return base + (size_t)(j0 + (l < nl ? l : 0)) * stride + c0;
+    }
 };
 
 // The loops around a recursion run across channels: groups of W channels,
@@ -374,7 +381,8 @@ inline ORVEX_LANE_FN void lanes_run(int n, int nch, t_sample *out, Load &&load, 
 // The same for a state of one value per channel (state[j], in the lanes y[]
 // while its group runs).
 template <bool V3, int W, class V, class S, class Step>
-inline ORVEX_LANE_FN void lanes_run_state(int n, int nch, t_sample *out, S *state, V *y, Step &&step)
+inline ORVEX_LANE_FN void lanes_run_state(int n, int nch, t_sample *out, S *state, V *y,
+    Step &&step)
 {
     lanes_run<V3, W>(
         n, nch, out, [&](int j0, int nl) ORVEX_LANE_FN { lanes_load<W>(y, state, j0, nl); },

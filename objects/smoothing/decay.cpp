@@ -88,9 +88,8 @@ ORVEX_BODY t_int *decay_body(t_int *w)
             }
             else
                 for (int l = 0; l < W; l++)
-                    smoothing::t60_factors(
-                        tin + (size_t)(q.j0 + (l < q.nl ? l : 0)) * tstride + q.c0, len, W, spms,
-                        false, cms, k, (double *)kl + l);
+                    smoothing::t60_factors(q.row(tin, (size_t)tstride, l), len, W, spms, false,
+                        cms, k, (double *)kl + l);
             for (int i = 0; i < len; i++)
                 for (int h = 0; h < H; h++)
                 {

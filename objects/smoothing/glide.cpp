@@ -243,8 +243,8 @@ ORVEX_BODY t_int *glide_body(t_int *w)
         }
         else
             for (int l = 0; l < W; l++)
-                glide_lengths(tin + (size_t)(q.j0 + (l < q.nl ? l : 0)) * tstride + q.c0, clen, W,
-                    spms, lastms, N, (lint *)Nl + l);
+                glide_lengths(q.row(tin, (size_t)tstride, l), clen, W, spms, lastms, N,
+                    (lint *)Nl + l);
         for (int i = 0; i < clen; i++)
             for (int h = 0; h < H; h++)
             {

@@ -96,9 +96,8 @@ ORVEX_BODY t_int *lag_body(t_int *w)
             else
             {
                 for (int l = 0; l < W; l++)
-                    smoothing::t60_factors(
-                        tin + (size_t)(q.j0 + (l < q.nl ? l : 0)) * tstride + q.c0, len, W, spms,
-                        first, cms, k, kl + l);
+                    smoothing::t60_factors(q.row(tin, (size_t)tstride, l), len, W, spms, first,
+                        cms, k, kl + l);
                 for (int i = 0; i < len; i++)
                     for (int l = 0; l < W; l++)
                     {
