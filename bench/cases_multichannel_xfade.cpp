@@ -137,8 +137,8 @@ ORVEX_BENCH_CASES(multichannel_xfade)
     for (int n : {1, 8})
     {
         std::string ch = channels_label(n);
-        add({"xgate~ 2, outlet 1 fading in" + ch,
-            std::string(n > 1 ? "8 x phasor~, snake~ in, " : "phasor~ ") + "*~ cos~ *~, *~ 0" + ch, "xgate~",
+        std::string ramp = n > 1 ? "8 x phasor~, snake~ in, " : "phasor~ ";
+        add({"xgate~ 2, outlet 1 fading in" + ch, ramp + "*~ cos~ *~, *~ 0" + ch, "xgate~",
             "xgate~", n, {{n, AUDIO}},
             [n](Graph &g, const std::vector<int> &s) {
                 int o = g.obj(std::string("xgate~ 2 ") + kLongFade + " 1");
