@@ -16,16 +16,34 @@ Builder beside(const std::string &box, int inlet = 0)
     };
 }
 
+// snapshot~ banged by a clock object (a metro is started by a loadbang).
+Builder clocked_snapshot(const std::string &clock)
+{
+    return [clock](Graph &g, const std::vector<int> &s) {
+        int c = g.obj(clock), m = g.obj("snapshot~");
+        if (clock != "bang~")
+        {
+            int lb = g.obj("loadbang");
+            g.connect(lb, 0, c, 0);
+        }
+        g.connect(s[0], 0, m, 0);
+        g.connect(c, 0, m, 0);
+        g.sink(s[0], 0, 1);
+    };
+}
+
 } // namespace
 
 ORVEX_BENCH_CASES(analysis_convert)
 {
     auto add = [&](Case c) { cases.push_back(std::move(c)); };
 
-    add({"sig2float~ 0 (every block)", "snapshot~", "sig2float~", "", 1, {{1, AUDIO}},
-        beside("sig2float~ 0"), beside("snapshot~")});
-    add({"s2f~ 100", "snapshot~", "s2f~", "", 1, {{1, AUDIO}}, beside("s2f~ 100"),
-        beside("snapshot~")});
+    // The same work on the host: a clock set from the block (bang~, metro)
+    // whose tick takes the sample and sends one float.
+    add({"sig2float~ 0 (every block)", "bang~ snapshot~", "sig2float~", "", 1, {{1, AUDIO}},
+        beside("sig2float~ 0"), clocked_snapshot("bang~")});
+    add({"s2f~ 100", "metro 100 snapshot~", "s2f~", "", 1, {{1, AUDIO}}, beside("s2f~ 100"),
+        clocked_snapshot("metro 100")});
     // no host object answers these directly
     add({"match~ 1 2, no-match outlet", "-", "match~", "", 1, {{1, AUDIO}},
         [](Graph &g, const std::vector<int> &s) {

@@ -27,6 +27,16 @@ Port centre_of(Graph &g, int pos, int n)
     return Port{c, 0};
 }
 
+// The host's fade ramp over n channels: phasor~ 0.001, or n of them joined
+// by snake~ in (phasor~ takes one channel).
+int fade_ramp(Graph &g, int n)
+{
+    if (n == 1) return g.obj("phasor~ 0.001");
+    int si = g.obj("snake~ in " + std::to_string(n));
+    for (int k = 0; k < n; k++) g.connect(g.obj("phasor~ 0.001"), 0, si, k);
+    return si;
+}
+
 // A quarter-sine fade far longer than the run (so every sample pays for the
 // fading) against the host's cos~ of a slow ramp.
 const char *kLongFade = "1e+09";
@@ -121,10 +131,14 @@ ORVEX_BENCH_CASES(multichannel_xfade)
             g.connect(c, 0, s2, 1);
             g.sink(s2, 0, 1);
         }});
+    // The fade steps once per sample of the run, channel by channel, so a
+    // frame of H channels takes H gains: the host's fade runs on H channels
+    // too (H phasor~ joined by snake~ in).
     for (int n : {1, 8})
     {
         std::string ch = channels_label(n);
-        add({"xgate~ 2, outlet 1 fading in" + ch, "phasor~ *~ cos~ *~, *~ 0" + ch, "xgate~",
+        std::string ramp = n > 1 ? "8 x phasor~, snake~ in, " : "phasor~ ";
+        add({"xgate~ 2, outlet 1 fading in" + ch, ramp + "*~ cos~ *~, *~ 0" + ch, "xgate~",
             "xgate~", n, {{n, AUDIO}},
             [n](Graph &g, const std::vector<int> &s) {
                 int o = g.obj(std::string("xgate~ 2 ") + kLongFade + " 1");
@@ -132,7 +146,7 @@ ORVEX_BENCH_CASES(multichannel_xfade)
                 g.sink(o, 0, n);
             },
             [n](Graph &g, const std::vector<int> &s) {
-                int ph = g.obj("phasor~ 0.001"), q = g.obj("*~ 0.25"), c = g.obj("cos~");
+                int ph = fade_ramp(g, n), q = g.obj("*~ 0.25"), c = g.obj("cos~");
                 int m = g.obj("*~"), z = g.obj("*~ 0");
                 g.connect(ph, 0, q, 0);
                 g.connect(q, 0, c, 0);
@@ -142,7 +156,8 @@ ORVEX_BENCH_CASES(multichannel_xfade)
                 g.sink(m, 0, n);
             }});
     }
-    add({"xgate.mc~ 2, gate 1 fading in [8 ch]", "phasor~ *~ cos~ *~, *~ 0, snake~ [8 ch]",
+    add({"xgate.mc~ 2, gate 1 fading in [8 ch]",
+        "8 x phasor~, snake~ in, *~ cos~ *~, *~ 0, snake~ [8 ch]",
         "xgate.mc~", "", 8, {{8, AUDIO}},
         [](Graph &g, const std::vector<int> &s) {
             int o = g.obj(std::string("xgate.mc~ 2 ") + kLongFade + " 1");
@@ -150,7 +165,7 @@ ORVEX_BENCH_CASES(multichannel_xfade)
             g.sink(o, 0, 16);
         },
         [](Graph &g, const std::vector<int> &s) {
-            int ph = g.obj("phasor~ 0.001"), q = g.obj("*~ 0.25"), c = g.obj("cos~");
+            int ph = fade_ramp(g, 8), q = g.obj("*~ 0.25"), c = g.obj("cos~");
             int m = g.obj("*~"), z = g.obj("*~ 0");
             int so = g.obj("snake~ out 8"), si = g.obj("snake~ in 16");
             g.connect(ph, 0, q, 0);

@@ -71,6 +71,10 @@ static inline T orvex_rounded_(T x)
 #define ORVEX_ROUNDED(x) (x)
 #endif
 
+// Inlined wherever it is used (the lanes' loops, and the callables they take,
+// run inside the perform routine and with its processor features).
+#define ORVEX_LANE_FN __attribute__((always_inline))
+
 namespace orvex {
 
 // The signed integer as wide as T.
@@ -261,18 +265,29 @@ inline void lanes_out(const T *src, int len, t_sample *const *dst, int nl)
 
 // A group's per-channel values (state[j0 + l], spare lanes the first) into
 // the W lanes of vectors v[], and the nl real ones back.
+// V is a lane vector or, for W plain scalars, the scalar type.
 template <int W, class V, class S>
 inline void lanes_load(V *v, const S *state, int j0, int nl)
 {
-    constexpr int VL = lanes_per<V>;
-    for (int l = 0; l < W; l++) v[l / VL][l % VL] = state[j0 + (l < nl ? l : 0)];
+    if constexpr (std::is_arithmetic<V>::value)
+        for (int l = 0; l < W; l++) v[l] = state[j0 + (l < nl ? l : 0)];
+    else
+    {
+        constexpr int VL = lanes_per<V>;
+        for (int l = 0; l < W; l++) v[l / VL][l % VL] = state[j0 + (l < nl ? l : 0)];
+    }
 }
 
 template <class V, class S>
 inline void lanes_store(const V *v, S *state, int j0, int nl)
 {
-    constexpr int VL = lanes_per<V>;
-    for (int l = 0; l < nl; l++) state[j0 + l] = v[l / VL][l % VL];
+    if constexpr (std::is_arithmetic<V>::value)
+        for (int l = 0; l < nl; l++) state[j0 + l] = v[l];
+    else
+    {
+        constexpr int VL = lanes_per<V>;
+        for (int l = 0; l < nl; l++) state[j0 + l] = v[l / VL][l % VL];
+    }
 }
 
 // len samples from c0 of the group at channel j0 of a signal of channel
@@ -303,6 +318,75 @@ inline void lanes_to(const T *src, t_sample *base, size_t stride, int j0, int nc
     t_sample *rows[W];
     lane_rows<W>(base, stride, j0, nch, c0, rows);
     lanes_out<V3, W>(src, len, rows, nl);
+}
+
+// Lane vectors seen as their scalars (interleaved, sample i of lane l at
+// [i * W + l]); scalars stay as they are.
+template <class V>
+inline auto *lane_scalars(V *v)
+{
+    if constexpr (std::is_arithmetic<typename std::remove_const<V>::type>::value)
+        return v;
+    else
+        return (typename std::remove_reference<decltype(v[0][0])>::type *)v;
+}
+
+// One chunk of a group of W channels: channels j0 .. j0 + nl - 1 are real (the
+// group's other lanes spare), samples c0 .. c0 + len - 1 of n per channel.
+template <bool V3, int W>
+struct lane_chunk
+{
+    int j0, nl, nch, c0, len;
+
+    // The chunk of a signal whose channels lie `stride` samples apart (0: one
+    // channel for every lane) into lanes.
+    template <class V>
+    inline ORVEX_LANE_FN void from(const t_sample *base, size_t stride, V *dst) const
+    {
+        lanes_from<V3, W>(base, stride, j0, nch, c0, len, lane_scalars(dst));
+    }
+
+    // Where lane l reads such a signal in this chunk (a spare lane: where the
+    // group's first channel does).
+    const t_sample *row(const t_sample *base, size_t stride, int l) const
+    {
+        return base + (size_t)(j0 + (l < nl ? l : 0)) * stride + c0;
+    }
+};
+
+// The loops around a recursion run across channels: groups of W channels,
+// each in chunks of up to kLaneChunk samples. load(j0, nl) takes a group's
+// state into lanes, step(chunk) (a lane_chunk) reads the chunk's inputs, runs
+// the recursion and returns the lanes the output takes, which go to the
+// group's real channels of out (n samples apart), and store(j0, nl) puts the
+// state back. Everything is inlined into the perform routine (write the
+// callables with ORVEX_LANE_FN), so the loops compile as if written out.
+template <bool V3, int W, class Load, class Step, class Store>
+inline ORVEX_LANE_FN void lanes_run(int n, int nch, t_sample *out, Load &&load, Step &&step,
+    Store &&store)
+{
+    for (int j0 = 0; j0 < nch; j0 += W)
+    {
+        const int nl = nch - j0 < W ? nch - j0 : W;
+        load(j0, nl);
+        for (int c0 = 0; c0 < n; c0 += kLaneChunk)
+        {
+            const lane_chunk<V3, W> c{j0, nl, nch, c0, n - c0 < kLaneChunk ? n - c0 : kLaneChunk};
+            lanes_to<V3, W>(lane_scalars(step(c)), out, (size_t)n, j0, nch, c0, c.len, nl);
+        }
+        store(j0, nl);
+    }
+}
+
+// The same for a state of one value per channel (state[j], in the lanes y[]
+// while its group runs).
+template <bool V3, int W, class V, class S, class Step>
+inline ORVEX_LANE_FN void lanes_run_state(int n, int nch, t_sample *out, S *state, V *y,
+    Step &&step)
+{
+    lanes_run<V3, W>(
+        n, nch, out, [&](int j0, int nl) ORVEX_LANE_FN { lanes_load<W>(y, state, j0, nl); },
+        step, [&](int j0, int nl) ORVEX_LANE_FN { lanes_store(y, state, j0, nl); });
 }
 
 } // namespace orvex

@@ -9,6 +9,8 @@
 #include "orvex.h"
 #include "orvex_fastmath.h"
 
+#include <type_traits>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -160,32 +162,25 @@ __attribute__((target("avx2,fma"))) inline void random_fill_v3(t_random_state *s
 }
 #endif
 
-// In a body compiled per variant (ORVEX_PERFORM_VARIANTS_T): the fill of
-// that variant.
-template <bool V3>
-inline void random_fill_for(t_random_state *state, t_float *buf, int count)
+// In a body compiled per variant (ORVEX_PERFORM_VARIANTS_T): the draws of
+// that variant, as floats into a t_float buffer (random_fill) or as bits
+// into a uint32_t one (random_bits).
+template <bool V3, class T>
+inline void random_draws_for(t_random_state *state, T *buf, int count)
 {
+    constexpr bool as_float = std::is_same<T, t_float>::value;
+    static_assert(as_float || std::is_same<T, uint32_t>::value, "a t_float or uint32_t buffer");
 #if ORVEX_HAVE_V3
     if constexpr (V3)
     {
-        random_fill_v3(state, buf, count);
+        random_runs_v3_<as_float>(state, buf, count);
         return;
     }
 #endif
-    random_fill(state, buf, count);
-}
-
-template <bool V3>
-inline void random_bits_for(t_random_state *state, uint32_t *buf, int count)
-{
-#if ORVEX_HAVE_V3
-    if constexpr (V3)
-    {
-        random_bits_v3(state, buf, count);
-        return;
-    }
-#endif
-    random_bits(state, buf, count);
+    if constexpr (as_float)
+        random_fill(state, buf, count);
+    else
+        random_bits(state, buf, count);
 }
 
 // ---- four double-precision sines at once -------------------------------------

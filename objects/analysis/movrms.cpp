@@ -2,6 +2,7 @@
 // signal in dB (default) or linear.
 #include "orvex.h"
 #include "analysis_common.h"
+#include "orvex_vmath.h"
 
 static t_class *movrms_class;
 
@@ -16,57 +17,84 @@ struct t_movrms
 
 // Per sample: a change of window length restarts from an empty ring; the
 // sum of squares over the window, divided by the window even while it fills.
-template <bool Db>
-static inline void movrms_run(moving_ring<1024> *r, const t_sample *in, const t_sample *len,
+// The running sum is a serial chain; the means of a chunk wait in mean[]
+// and their logarithms (or roots) are then taken over the whole chunk. A
+// chunk of the inputs is read before its outputs are written (the outlet may
+// share an inlet's memory).
+template <bool Db, bool V3>
+ORVEX_BODY void movrms_run(moving_ring<1024> *r, const t_sample *in, const t_sample *len,
     t_sample *out, int n)
 {
+    constexpr int kChunk = orvex::vmath::kChunk;
     double *ring = r->ring;
     const int capacity = r->capacity;
     double sum = r->sum;
     int count = r->count, index = r->index, lastlen = r->lastlen;
-    for (int i = 0; i < n; i++)
+    double mean[kChunk], lg[kChunk];
+    for (int c0 = 0; c0 < n; c0 += kChunk)
     {
-        double x = in[i];
-        int L = ring_length(len[i], capacity);
-        if (L != lastlen)
+        const int m = n - c0 < kChunk ? n - c0 : kChunk;
+        for (int i = 0; i < m; i++)
         {
-            sum = 0, count = 0, index = 0;
-            lastlen = L;
+            double x = in[c0 + i];
+            int L = ring_length(len[c0 + i], capacity);
+            if (L != lastlen)
+            {
+                sum = 0, count = 0, index = 0;
+                lastlen = L;
+            }
+            double sq = x * x;
+            sum += sq;
+            if (count < L)
+                count++;
+            else
+                sum -= ring[index];
+            ring[index] = sq;
+            if (++index >= L) index = 0;
+            mean[i] = sum / L;
         }
-        double sq = x * x;
-        sum += sq;
-        if (count < L)
-            count++;
-        else
-            sum -= ring[index];
-        ring[index] = sq;
-        if (++index >= L) index = 0;
-        double mean = sum / L;
+        t_sample *o = out + c0;
         if (Db)
-            // 20 log10(sqrt(mean)) taken as 10 log10(mean): one logarithm
-            out[i] = analysis_db(mean, 10);
+        {
+            // 20 log10(sqrt(mean)) taken as 10 log10(mean): one logarithm,
+            // as analysis_db takes it (a mean that is not positive reads 1
+            // here and -999 below)
+            for (int i = 0; i < m; i++) lg[i] = mean[i] > 0 ? mean[i] : 1.0;
+            orvex::vmath::log<V3>(lg, lg, m);
+            for (int i = 0; i < m; i++)
+            {
+                const double v = mean[i];
+                const double db = 10 * lg[i] / 2.302585092994;
+                const t_float d = db > -999 ? (t_float)db : -999;
+                o[i] = !(v > 0) ? -999 : (v == 1 ? 0 : d);
+            }
+        }
         else
-            out[i] = mean > 0 ? (t_sample)sqrt(mean) : 0;
+            for (int i = 0; i < m; i++)
+                o[i] = mean[i] > 0 ? (t_sample)sqrt(mean[i]) : 0;
     }
     r->sum = sum, r->count = count, r->index = index, r->lastlen = lastlen;
 }
 
-static t_int *movrms_perform(t_int *w)
+template <bool V3>
+ORVEX_BODY t_int *movrms_body(t_int *w)
 {
     t_movrms *x = (t_movrms *)w[1];
     const t_sample *in = (t_sample *)w[2], *len = (t_sample *)w[3];
     t_sample *out = (t_sample *)w[4];
     int n = (int)w[5];
     if (x->x_db)
-        movrms_run<true>(&x->x_r, in, len, out, n);
+        movrms_run<true, V3>(&x->x_r, in, len, out, n);
     else
-        movrms_run<false>(&x->x_r, in, len, out, n);
+        movrms_run<false, V3>(&x->x_r, in, len, out, n);
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS_T(movrms_perform, movrms_body)
+
 static void movrms_dsp(t_movrms *x, t_signal **sp)
 {
-    dsp_add(movrms_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(movrms_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
 }
 
 static void movrms_clear(t_movrms *x)

@@ -27,10 +27,10 @@ static inline t_float group_compute_gain(int m, int ngroups, int normalise)
     return 1.0f / (t_float)(share > 0 ? share : 1);
 }
 
-// The input block is copied first, so the outlet may share memory with the
-// input. Each output channel then sums its inputs j = c, c + N, ... whole
-// vectors at a time, in that order (the same sums, sample by sample, as
-// adding channel by channel at each index).
+// Each output channel sums its inputs j = c, c + N, ... whole vectors at a
+// time, in that order, starting from 0 (the same sums, sample by sample, as
+// adding channel by channel at each index). The input is read in place
+// unless the outlet shares its memory; then it is copied first.
 static t_int *group_perform(t_int *w)
 {
     t_group *x = (t_group *)w[1];
@@ -38,15 +38,24 @@ static t_int *group_perform(t_int *w)
     t_sample *out = (t_sample *)w[3];
     const int n = x->x_n, m = x->x_nin, ng = x->x_ngroups;
     const t_float gain = x->x_gain;
-    t_sample *buf = x->x_buf;
-    memcpy(buf, in, (size_t)m * n * sizeof(t_sample));
+    if (plumbing::overlaps(in, (size_t)m * n, out, (size_t)ng * n))
+    {
+        memcpy(x->x_buf, in, (size_t)m * n * sizeof(t_sample));
+        in = x->x_buf;
+    }
     for (int c = 0; c < ng; c++)
     {
         t_sample *o = out + (size_t)c * n;
-        for (int i = 0; i < n; i++) o[i] = 0;
-        for (int j = c; j < m; j += ng)
+        if (c >= m)
         {
-            const t_sample *b = buf + (size_t)j * n;
+            memset(o, 0, (size_t)n * sizeof(t_sample));
+            continue;
+        }
+        const t_sample *b = in + (size_t)c * n;
+        for (int i = 0; i < n; i++) o[i] = 0.0f + b[i] * gain;
+        for (int j = c + ng; j < m; j += ng)
+        {
+            b = in + (size_t)j * n;
             for (int i = 0; i < n; i++) o[i] += b[i] * gain;
         }
     }

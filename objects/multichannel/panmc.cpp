@@ -5,6 +5,7 @@
 // N - 1 intervals instead of N, for a line of speakers rather than a ring;
 // "offset" turns the whole ring.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "panner_common.h"
 
 static t_class *panmc_class;
@@ -34,7 +35,18 @@ static inline double panmc_wrap(double pos)
     return pos >= 1.0 ? 0.0 : pos;
 }
 
-static t_int *panmc_perform(t_int *w)
+// Up to this many outputs every output's gain is found at every sample, a
+// chunk of samples at a time in loops the compiler vectorises: cheaper than
+// finding each sample's few outputs one by one. Above it each sample lays
+// its lobe over the outputs it can reach.
+constexpr int kPanmcDense = 16;
+
+// Samples per chunk: the per-sample terms of a chunk are found first (so an
+// outlet sharing an inlet's memory is read before it is written), then the
+// outputs.
+constexpr int kPanmcChunk = 64;
+
+ORVEX_BODY t_int *panmc_body(t_int *w)
 {
     t_panmc *x = (t_panmc *)w[1];
     int n = (int)w[2];
@@ -42,30 +54,62 @@ static t_int *panmc_perform(t_int *w)
     const t_sample *gin = (const t_sample *)w[4], *pin = (const t_sample *)w[5];
     const t_sample *sin_ = (const t_sample *)w[6];
     t_sample *out = (t_sample *)w[7];
-    int nch = x->x_nchans, cartesian = x->x_cartesian;
-    double ring = (double)nch - (x->x_open ? 1.0 : 0.0);
-    double offset = x->x_offset;
-    for (int j = 0; j < n; j++)
+    const int nch = x->x_nchans, cartesian = x->x_cartesian;
+    const double ring = (double)nch - (x->x_open ? 1.0 : 0.0);
+    const double offset = x->x_offset;
+    double vgs[kPanmcChunk], zs[kPanmcChunk], ws[kPanmcChunk], ms[kPanmcChunk];
+    for (int c0 = 0; c0 < n; c0 += kPanmcChunk)
     {
-        double v = in[j], a = gin[j], b = pin[j], s = sin_[j];
-        double g, pos;
-        if (cartesian)
+        const int len = n - c0 < kPanmcChunk ? n - c0 : kPanmcChunk;
+        // in * g, the centre z and the width w = 2s of each sample
+        for (int j = 0; j < len; j++)
         {
-            g = sqrt(a * a + b * b);
-            pos = atan2(b, a) / 6.283185307179586;
+            double v = in[c0 + j], a = gin[c0 + j], b = pin[c0 + j], s = sin_[c0 + j];
+            double g, pos;
+            if (cartesian)
+            {
+                g = sqrt(a * a + b * b);
+                pos = atan2(b, a) / 6.283185307179586;
+            }
+            else
+                g = a, pos = b;
+            pos = panmc_wrap(pos);
+            s = panner::spread_floor(s);
+            vgs[j] = v * g;
+            zs[j] = ring * (pos - offset) + s;
+            ws[j] = 2.0 * s;
         }
-        else
-            g = a, pos = b;
-        pos = panmc_wrap(pos);
-        for (int k = 0; k < nch; k++) out[(size_t)k * n + j] = 0;
-        s = panner::spread_floor(s);
-        double vg = v * g, z = ring * (pos - offset) + s;
-        panner::lobe(z, 2.0 * s, nch, [&](int k, double gain) {
-            out[(size_t)k * n + j] = (t_sample)(vg * gain);
-        });
+        if (nch <= kPanmcDense)
+        {
+            // every output by the lobe's own expression (panner::lobe_one);
+            // a z or w that is not finite leaves a NaN in tw, so no gain
+            for (int j = 0; j < len; j++) ms[j] = (double)nch / ws[j];
+            for (int k = 0; k < nch; k++)
+            {
+                t_sample *o = out + (size_t)k * n + c0;
+                for (int j = 0; j < len; j++)
+                {
+                    const double t = (zs[j] - k) / ws[j];
+                    const double tw = t - floor(t / ms[j]) * ms[j];
+                    const t_sample y = (t_sample)(vgs[j] * orvex_sin2pi(tw * 0.5));
+                    o[j] = tw < 1.0 ? y : 0.0f;
+                }
+            }
+            continue;
+        }
+        for (int j = c0; j < c0 + len; j++)
+        {
+            for (int k = 0; k < nch; k++) out[(size_t)k * n + j] = 0;
+            const double vg = vgs[j - c0];
+            panner::lobe(zs[j - c0], ws[j - c0], nch, [&](int k, double gain) {
+                out[(size_t)k * n + j] = (t_sample)(vg * gain);
+            });
+        }
     }
     return w + 8;
 }
+
+ORVEX_PERFORM_VARIANTS(panmc_perform, panmc_body)
 
 static void panmc_dsp(t_panmc *x, t_signal **sp)
 {
@@ -81,7 +125,7 @@ static void panmc_dsp(t_panmc *x, t_signal **sp)
         pd_error(x, "[pan.mc~] input channels cannot be greater than 1");
         return;
     }
-    dsp_add(panmc_perform, 7, x, (t_int)n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+    dsp_add(ORVEX_PERFORM(panmc_perform), 7, x, (t_int)n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
         sp[3]->s_vec, sp[4]->s_vec);
 }
 

@@ -4,6 +4,7 @@
 // comes from a signal connected to the third inlet, or from floats and the
 // "pan" list (one value per channel) while nothing is connected there.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "panner_common.h"
 
 static t_class *panstereo_class;
@@ -64,82 +65,114 @@ static inline void panstereo_channel(const t_sample *l, const t_sample *r, t_sam
     }
 }
 
-// Pan from a connected signal, one channel per input channel.
-static t_int *panstereo_perform_signal(t_int *w)
+// Samples whose factors the shared-pan routine finds before applying them.
+constexpr int kPanstereoChunk = 64;
+
+// The pan curve at p in [0, 1], as orvex_curve_at reads it, without its
+// branches: the table holds ORVEX_CURVE_SIZE + 2 points (its last two both
+// the end value), so p = 1 reads the end exactly and p = 0 the start.
+ORVEX_BODY double panstereo_curve(const double *t, double p)
+{
+    const double x = p * ORVEX_CURVE_SIZE;
+    const int i = (int)x;
+    const double f = x - i;
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
+
+// The factors of panstereo_gains_of for a stretch of pan values, found for
+// every sample without branches: with a = |G| and d = 1 / (1 + a) the near
+// side takes P(1 - a) and the far side's fold-over P(a) d (1 + a and 1 - a
+// are exactly the 1 - G, 1 + G of either side).
+struct panstereo_run
+{
+    double ll[kPanstereoChunk], rl[kPanstereoChunk], rr[kPanstereoChunk],
+        lr[kPanstereoChunk];
+};
+
+ORVEX_BODY void panstereo_gains_run(const double *pan, const t_sample *ctl, int len,
+    panstereo_run *k)
+{
+    double *__restrict ll = k->ll, *__restrict rl = k->rl, *__restrict rr = k->rr,
+                       *__restrict lr = k->lr;
+    for (int j = 0; j < len; j++)
+    {
+        // the clipped pan in double (as the float clipped, then widened)
+        double G = ctl[j];
+        G = G == G ? G : 0.0;
+        G = G < -1.0 ? -1.0 : (G > 1.0 ? 1.0 : G);
+        const bool right = G >= 0;
+        const double a = fabs(G);
+        const double d = 1.0 / (1.0 + a);
+        const double nearg = panstereo_curve(pan, 1.0 - a);
+        const double farg = panstereo_curve(pan, a) * d;
+        ll[j] = right ? nearg : d;
+        rl[j] = right ? 0.0 : farg;
+        rr[j] = right ? d : nearg;
+        lr[j] = right ? farg : 0.0;
+    }
+}
+
+// A stretch of one pair with its factors.
+ORVEX_BODY void panstereo_apply(const t_sample *l, const t_sample *r, t_sample *ol,
+    t_sample *or_, int len, const panstereo_run *k)
+{
+    for (int j = 0; j < len; j++)
+    {
+        double a = l[j], b = r[j];
+        ol[j] = (t_sample)(a * k->ll[j] + b * k->rl[j]);
+        or_[j] = (t_sample)(b * k->rr[j] + a * k->lr[j]);
+    }
+}
+
+// Pan from a connected signal, one channel per input channel, a chunk of
+// each channel's factors at a time (read before the chunk's outputs are
+// written: an outlet may share the pan's memory).
+ORVEX_BODY t_int *panstereo_signal_body(t_int *w)
 {
     const double *pan = orvex_pan_table();
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
     const t_sample *ctl = (const t_sample *)w[6];
     t_sample *outl = (t_sample *)w[7], *outr = (t_sample *)w[8];
+    panstereo_run k;
     for (int i = 0; i < nch; i++)
-    {
-        const t_sample *l = inl + (size_t)i * n, *r = inr + (size_t)i * n;
-        const t_sample *p = ctl + (size_t)i * n;
-        t_sample *ol = outl + (size_t)i * n, *or_ = outr + (size_t)i * n;
-        t_float last = p[0];
-        panstereo_gains k = panstereo_gains_of(pan, last);
-        for (int j = 0; j < n; j++)
+        for (int c0 = 0; c0 < n; c0 += kPanstereoChunk)
         {
-            t_float pj = p[j];
-            double a = l[j], b = r[j];
-            if (pj != last)
-            {
-                last = pj;
-                k = panstereo_gains_of(pan, pj);
-            }
-            ol[j] = (t_sample)(a * k.ll + b * k.rl);
-            or_[j] = (t_sample)(b * k.rr + a * k.lr);
+            int len = n - c0 < kPanstereoChunk ? n - c0 : kPanstereoChunk;
+            size_t off = (size_t)i * n + c0;
+            panstereo_gains_run(pan, ctl + off, len, &k);
+            panstereo_apply(inl + off, inr + off, outl + off, outr + off, len, &k);
         }
-    }
     return w + 9;
 }
-
-// Samples whose factors the shared-pan routine finds before applying them.
-constexpr int kPanstereoChunk = 64;
 
 // Pan from a connected one-channel signal shared by every channel pair: the
 // factors of each sample are found once, a chunk at a time, and applied to
 // every pair. A chunk of the pan is read before any output of it is written
 // (with one channel an outlet may share the pan's memory).
-static t_int *panstereo_perform_shared(t_int *w)
+ORVEX_BODY t_int *panstereo_shared_body(t_int *w)
 {
     const double *pan = orvex_pan_table();
     int n = (int)w[2], nch = (int)w[3];
     const t_sample *inl = (const t_sample *)w[4], *inr = (const t_sample *)w[5];
     const t_sample *ctl = (const t_sample *)w[6];
     t_sample *outl = (t_sample *)w[7], *outr = (t_sample *)w[8];
-    panstereo_gains ks[kPanstereoChunk];
-    t_float last = ctl[0];
-    panstereo_gains k = panstereo_gains_of(pan, last);
+    panstereo_run k;
     for (int c0 = 0; c0 < n; c0 += kPanstereoChunk)
     {
         int len = n - c0 < kPanstereoChunk ? n - c0 : kPanstereoChunk;
-        for (int j = 0; j < len; j++)
-        {
-            t_float pj = ctl[c0 + j];
-            if (pj != last)
-            {
-                last = pj;
-                k = panstereo_gains_of(pan, pj);
-            }
-            ks[j] = k;
-        }
+        panstereo_gains_run(pan, ctl + c0, len, &k);
         for (int i = 0; i < nch; i++)
         {
             size_t off = (size_t)i * n + c0;
-            const t_sample *l = inl + off, *r = inr + off;
-            t_sample *ol = outl + off, *or_ = outr + off;
-            for (int j = 0; j < len; j++)
-            {
-                double a = l[j], b = r[j];
-                ol[j] = (t_sample)(a * ks[j].ll + b * ks[j].rl);
-                or_[j] = (t_sample)(b * ks[j].rr + a * ks[j].lr);
-            }
+            panstereo_apply(inl + off, inr + off, outl + off, outr + off, len, &k);
         }
     }
     return w + 9;
 }
+
+ORVEX_PERFORM_VARIANTS(panstereo_perform_signal, panstereo_signal_body)
+ORVEX_PERFORM_VARIANTS(panstereo_perform_shared, panstereo_shared_body)
 
 // Pan from floats and the list: constant over the block per channel.
 static t_int *panstereo_perform_list(t_int *w)
@@ -166,7 +199,8 @@ static void panstereo_dsp(t_panstereo *x, t_signal **sp)
     int ctlchans = panner::pair_dsp(&x->x_obj, &x->x_ctl, "pan.stereo~", sp);
     if (ctlchans < 0) return;
     if (x->x_ctl.connected)
-        dsp_add(ctlchans > 1 ? panstereo_perform_signal : panstereo_perform_shared, 8, x,
+        dsp_add(ctlchans > 1 ? ORVEX_PERFORM(panstereo_perform_signal)
+                              : ORVEX_PERFORM(panstereo_perform_shared), 8, x,
             (t_int)n, (t_int)nch, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
             sp[4]->s_vec);
     else

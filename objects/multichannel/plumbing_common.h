@@ -36,6 +36,14 @@ struct map
     size_t stagesize;       // in samples
 };
 
+// Whether two blocks of samples share any memory (the host may give an
+// outlet the memory of an inlet).
+inline bool overlaps(const t_sample *a, size_t na, const t_sample *b, size_t nb)
+{
+    const uintptr_t pa = (uintptr_t)a, pb = (uintptr_t)b;
+    return pa < pb + nb * sizeof(t_sample) && pb < pa + na * sizeof(t_sample);
+}
+
 // A float parameter truncated toward zero into a safe int range (NaN is 0).
 inline int trunc_int(t_float f)
 {

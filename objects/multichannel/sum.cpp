@@ -13,20 +13,29 @@ typedef struct _sum
     int x_bufn, x_bufch;    // what the copy buffer was sized for
 } t_sum;
 
-// The input is copied first, since the outlet may share memory with it;
-// channels are added in order, 0 first.
+// Channels are added in order, 0 first, to a sum starting from 0. The input
+// is read in place unless the outlet shares its memory; then it is copied
+// first.
 static t_int *sum_perform(t_int *w)
 {
     t_sum *x = (t_sum *)w[1];
     const t_sample *in = (const t_sample *)w[2];
     t_sample *out = (t_sample *)w[3];
     int n = (int)w[4], h = (int)w[5];
-    t_sample *buf = x->x_buf;
-    memcpy(buf, in, (size_t)n * h * sizeof(t_sample));
-    for (int i = 0; i < n; i++) out[i] = 0;
-    for (int c = 0; c < h; c++)
+    if (h < 1)
     {
-        const t_sample *b = buf + (size_t)c * n;
+        memset(out, 0, (size_t)n * sizeof(t_sample));
+        return w + 6;
+    }
+    if (plumbing::overlaps(in, (size_t)n * h, out, (size_t)n))
+    {
+        memcpy(x->x_buf, in, (size_t)n * h * sizeof(t_sample));
+        in = x->x_buf;
+    }
+    for (int i = 0; i < n; i++) out[i] = 0.0f + in[i];
+    for (int c = 1; c < h; c++)
+    {
+        const t_sample *b = in + (size_t)c * n;
         for (int i = 0; i < n; i++) out[i] += b[i];
     }
     return w + 6;

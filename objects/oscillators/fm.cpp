@@ -98,53 +98,46 @@ ORVEX_BODY t_int *fm_body(t_int *w)
     const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
     alignas(32) vec fl[C * H], rl[C * H], il[C * H], ph[C * H];
-    for (int j0 = 0; j0 < nch; j0 += W)
-    {
-        const int nl = nch - j0 < W ? nch - j0 : W;
-        vec cp[H], mp[H];
-        osc::phases_to_lanes(&x->x_ph, j0, nl, cp, mp);
-        for (int c0 = 0; c0 < n; c0 += C)
+    vec cp[H], mp[H];
+    osc::lanes_run_phases<V3>(&x->x_ph, n, out, cp, mp, [&](const auto &q) ORVEX_LANE_FN {
+        const int len = q.len;
+        q.from(fin, (size_t)n, fl);
+        q.from(rin, rstride, rl);
+        q.from(iin, istride, il);
+        for (int i = 0; i < len * H; i += H)
+            for (int h = 0; h < H; h++)
+            {
+                ph[i + h] = mp[h];
+                vec m = rl[i + h] * fl[i + h] * T + mp[h];
+                osc::wrap_lanes<V3>(m);
+                mp[h] = m;
+            }
+        // the carrier's increments, over every lane of the chunk (into rl)
         {
-            const int len = n - c0 < C ? n - c0 : C;
-            orvex::lanes_from<V3, W>(fin, (size_t)n, j0, nch, c0, len, (double *)fl);
-            orvex::lanes_from<V3, W>(rin, rstride, j0, nch, c0, len, (double *)rl);
-            orvex::lanes_from<V3, W>(iin, istride, j0, nch, c0, len, (double *)il);
-            for (int i = 0; i < len * H; i += H)
-                for (int h = 0; h < H; h++)
-                {
-                    ph[i + h] = mp[h];
-                    vec m = rl[i + h] * fl[i + h] * T + mp[h];
-                    osc::wrap_lanes<V3>(m);
-                    mp[h] = m;
-                }
-            // the carrier's increments, over every lane of the chunk (into rl)
-            {
-                double *f = (double *)fl, *r = (double *)rl, *idx = (double *)il;
-                const double *p = (const double *)ph;
+            double *f = (double *)fl, *r = (double *)rl, *idx = (double *)il;
+            const double *p = (const double *)ph;
 #pragma GCC ivdep
-                for (int i = 0; i < len * W; i++)
-                {
-                    double fr = f[i], mf = r[i] * fr, d = idx[i] * mf;
-                    r[i] = (orvex_sin2pi(p[i]) * d + fr) * T;
-                }
-            }
-            for (int i = 0; i < len * H; i += H)
-                for (int h = 0; h < H; h++)
-                {
-                    ph[i + h] = cp[h];
-                    vec c = rl[i + h] + cp[h];
-                    osc::wrap_lanes<V3>(c);
-                    cp[h] = c;
-                }
+            for (int i = 0; i < len * W; i++)
             {
-                double *p = (double *)ph;
-#pragma GCC ivdep
-                for (int i = 0; i < len * W; i++) p[i] = orvex_sin2pi(p[i]);
+                double fr = f[i], mf = r[i] * fr, d = idx[i] * mf;
+                r[i] = (orvex_sin2pi(p[i]) * d + fr) * T;
             }
-            orvex::lanes_to<V3, W>((const double *)ph, out, (size_t)n, j0, nch, c0, len, nl);
         }
-        osc::phases_from_lanes(&x->x_ph, j0, nl, cp, mp);
-    }
+        for (int i = 0; i < len * H; i += H)
+            for (int h = 0; h < H; h++)
+            {
+                ph[i + h] = cp[h];
+                vec c = rl[i + h] + cp[h];
+                osc::wrap_lanes<V3>(c);
+                cp[h] = c;
+            }
+        {
+            double *p = (double *)ph;
+#pragma GCC ivdep
+            for (int i = 0; i < len * W; i++) p[i] = orvex_sin2pi(p[i]);
+        }
+        return ph;
+    });
     return w + 6;
 }
 

@@ -47,7 +47,7 @@ ORVEX_BODY t_int *gray_body(t_int *w)
         for (int i0 = 0; i0 < n; i0 += kGrayRun)
         {
             const int len = n - i0 < kGrayRun ? n - i0 : kGrayRun;
-            orvex::random_bits_for<V3>(&st, bits, len);
+            orvex::random_draws_for<V3>(&st, bits, len);
             // the bit masks and the conversions in vector loops, so that
             // only the XOR waits for the sample before
             for (int i = 0; i < len; i++) bits[i] = 1u << (bits[i] & 31);
@@ -63,7 +63,7 @@ ORVEX_BODY t_int *gray_body(t_int *w)
         for (int i0 = 0; i0 < n; i0 += rows)
         {
             const int rr = n - i0 < rows ? n - i0 : rows;
-            orvex::random_bits_for<V3>(&st, bits, rr * nch);
+            orvex::random_draws_for<V3>(&st, bits, rr * nch);
             for (int r = 0; r < rr; r++)
                 for (int j = 0; j < nch; j++)
                 {

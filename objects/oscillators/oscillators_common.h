@@ -118,6 +118,18 @@ static inline void phases_from_lanes(phases *p, int j0, int nl, const V *cp, con
     orvex::lanes_store(mp, p->modulator, j0, nl);
 }
 
+// orvex::lanes_run over every channel of p, the carrier and modulator phases
+// of a group in cp and mp while it runs.
+template <bool V3, class V, class Step>
+inline ORVEX_LANE_FN void lanes_run_phases(phases *p, int n, t_sample *out, V *cp, V *mp,
+    Step &&step)
+{
+    orvex::lanes_run<V3, kLanes>(
+        n, p->nchans, out,
+        [&](int j0, int nl) ORVEX_LANE_FN { phases_to_lanes(p, j0, nl, cp, mp); }, step,
+        [&](int j0, int nl) ORVEX_LANE_FN { phases_from_lanes(p, j0, nl, cp, mp); });
+}
+
 // Floats from the front of a creation list into nums; the first atom that is
 // not a float ends the reading without complaint.
 static inline int leading_floats(int argc, const t_atom *argv, t_float *nums, int maxnums)

@@ -99,43 +99,36 @@ ORVEX_BODY t_int *pm_body(t_int *w)
     const size_t pstride = x->x_phase_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
     alignas(32) vec fl[C * H], rl[C * H], il[C * H], pl[C * H];
-    for (int j0 = 0; j0 < nch; j0 += W)
-    {
-        const int nl = nch - j0 < W ? nch - j0 : W;
-        vec cp[H], mp[H];
-        osc::phases_to_lanes(&x->x_ph, j0, nl, cp, mp);
-        for (int c0 = 0; c0 < n; c0 += C)
-        {
-            const int len = n - c0 < C ? n - c0 : C;
-            orvex::lanes_from<V3, W>(fin, (size_t)n, j0, nch, c0, len, (double *)fl);
-            orvex::lanes_from<V3, W>(rin, rstride, j0, nch, c0, len, (double *)rl);
-            orvex::lanes_from<V3, W>(iin, istride, j0, nch, c0, len, (double *)il);
-            orvex::lanes_from<V3, W>(pin, pstride, j0, nch, c0, len, (double *)pl);
-            // the modulator's phases go to pl, the carrier's to rl
-            for (int i = 0; i < len * H; i += H)
-                for (int h = 0; h < H; h++)
-                {
-                    const vec fr = fl[i + h], ratio = rl[i + h];
-                    pl[i + h] = mp[h] + pl[i + h];
-                    rl[i + h] = cp[h];
-                    vec c = fr * T + cp[h], m = ratio * fr * T + mp[h];
-                    osc::wrap_lanes<V3>(c);
-                    osc::wrap_lanes<V3>(m);
-                    cp[h] = c, mp[h] = m;
-                }
+    vec cp[H], mp[H];
+    osc::lanes_run_phases<V3>(&x->x_ph, n, out, cp, mp, [&](const auto &q) ORVEX_LANE_FN {
+        const int len = q.len;
+        q.from(fin, (size_t)n, fl);
+        q.from(rin, rstride, rl);
+        q.from(iin, istride, il);
+        q.from(pin, pstride, pl);
+        // the modulator's phases go to pl, the carrier's to rl
+        for (int i = 0; i < len * H; i += H)
+            for (int h = 0; h < H; h++)
             {
-                double *mph = (double *)pl, *cph = (double *)rl, *idx = (double *)il;
-#pragma GCC ivdep
-                for (int i = 0; i < len * W; i++)
-                {
-                    double m = orvex_sin2pi(mph[i]);
-                    cph[i] = orvex_sin2pi(m * idx[i] + cph[i]);
-                }
+                const vec fr = fl[i + h], ratio = rl[i + h];
+                pl[i + h] = mp[h] + pl[i + h];
+                rl[i + h] = cp[h];
+                vec c = fr * T + cp[h], m = ratio * fr * T + mp[h];
+                osc::wrap_lanes<V3>(c);
+                osc::wrap_lanes<V3>(m);
+                cp[h] = c, mp[h] = m;
             }
-            orvex::lanes_to<V3, W>((const double *)rl, out, (size_t)n, j0, nch, c0, len, nl);
+        {
+            double *mph = (double *)pl, *cph = (double *)rl, *idx = (double *)il;
+#pragma GCC ivdep
+            for (int i = 0; i < len * W; i++)
+            {
+                double m = orvex_sin2pi(mph[i]);
+                cph[i] = orvex_sin2pi(m * idx[i] + cph[i]);
+            }
         }
-        osc::phases_from_lanes(&x->x_ph, j0, nl, cp, mp);
-    }
+        return rl;
+    });
     return w + 7;
 }
 

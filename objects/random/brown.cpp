@@ -54,7 +54,7 @@ ORVEX_BODY t_int *brown_body(t_int *w)
     for (int c0 = 0; c0 < n; c0 += kBrownChunk)
     {
         const int len = n - c0 < kBrownChunk ? n - c0 : kBrownChunk;
-        orvex::random_fill_for<V3>(&st, r, len);
+        orvex::random_draws_for<V3>(&st, r, len);
         // the steps first (a vector loop), so that a sample waits for one
         // addition of the one before
         for (int i = 0; i < len; i++) r[i] = r[i] * step;
@@ -91,7 +91,7 @@ ORVEX_BODY t_int *brown_trig_body(t_int *w)
         const int len = n - c0 < kBrownChunk ? n - c0 : kBrownChunk;
         int steps = 0;
         for (int i = 0; i < len; i++) steps += go[i] = in[c0 + i] != 0;
-        orvex::random_fill_for<V3>(&st, r, steps);
+        orvex::random_draws_for<V3>(&st, r, steps);
         for (int i = 0; i < steps; i++) r[i] = r[i] * step;
         for (int i = 0, k = 0; i < len; i++)
         {

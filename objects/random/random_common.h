@@ -133,7 +133,7 @@ static inline bool rgen_still(const t_sample *v, int n)
 template <bool V3>
 __attribute__((always_inline)) static inline void rgen_units(t_random_state *st, t_float *buf, int count)
 {
-    orvex::random_fill_for<V3>(st, buf, count);
+    orvex::random_draws_for<V3>(st, buf, count);
     for (int i = 0; i < count; i++) buf[i] = (t_float)(0.5 * (double)buf[i] + 0.5);
 }
 

@@ -39,7 +39,7 @@ ORVEX_BODY t_int *white_body(t_int *w)
     t_random_state st = x->x_rstate;
     if (nch == 1)
     {
-        orvex::random_fill_for<V3>(&st, out, n);
+        orvex::random_draws_for<V3>(&st, out, n);
         if (clip) white_clip_run(out, n);
     }
     else if (nch <= kWhiteBuf)
@@ -50,7 +50,7 @@ ORVEX_BODY t_int *white_body(t_int *w)
         for (int i0 = 0; i0 < n; i0 += rows)
         {
             const int rr = n - i0 < rows ? n - i0 : rows;
-            orvex::random_fill_for<V3>(&st, buf, rr * nch);
+            orvex::random_draws_for<V3>(&st, buf, rr * nch);
             if (clip) white_clip_run(buf, rr * nch);
             for (int r = 0; r < rr; r++)
                 for (int j = 0; j < nch; j++) out[(size_t)j * n + i0 + r] = buf[r * nch + j];
@@ -63,7 +63,7 @@ ORVEX_BODY t_int *white_body(t_int *w)
             for (int j0 = 0; j0 < nch; j0 += kWhiteBuf)
             {
                 const int len = nch - j0 < kWhiteBuf ? nch - j0 : kWhiteBuf;
-                orvex::random_fill_for<V3>(&st, buf, len);
+                orvex::random_draws_for<V3>(&st, buf, len);
                 if (clip) white_clip_run(buf, len);
                 for (int j = 0; j < len; j++) out[(size_t)(j0 + j) * n + i] = buf[j];
             }

@@ -73,40 +73,33 @@ ORVEX_BODY t_int *decay_body(t_int *w)
         typedef decay_lanes<V3> vec;
         constexpr int H = W / orvex::lanes_per<vec>;
         alignas(32) vec vl[C * H], kl[C * H];
-        for (int j0 = 0; j0 < nch; j0 += W)
-        {
-            const int nl = nch - j0 < W ? nch - j0 : W;
-            vec y[H];
-            orvex::lanes_load<W>(y, ys, j0, nl);
-            for (int c0 = 0; c0 < n; c0 += C)
+        vec y[H];
+        orvex::lanes_run_state<V3, W>(n, nch, out, ys, y, [&](const auto &q) ORVEX_LANE_FN {
+            const int len = q.len;
+            q.from(in, (size_t)n, vl);
+            // the impulse replaces channel 0's first sample
+            if (impulse) vl[0][0] = height, impulse = 0;
+            if (tstride == 0)
             {
-                const int len = n - c0 < C ? n - c0 : C;
-                orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, (double *)vl);
-                // the impulse replaces channel 0's first sample
-                if (impulse) vl[0][0] = height, impulse = 0;
-                if (tstride == 0)
-                {
-                    double kk[C];
-                    smoothing::t60_factors(tin + c0, len, 1, spms, false, cms, k, kk);
-                    for (int i = 0; i < len; i++)
-                        for (int h = 0; h < H; h++) kl[i * H + h] = vec{} + kk[i];
-                }
-                else
-                    for (int l = 0; l < W; l++)
-                        smoothing::t60_factors(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0,
-                            len, W, spms, false, cms, k, (double *)kl + l);
+                double kk[C];
+                smoothing::t60_factors(tin + q.c0, len, 1, spms, false, cms, k, kk);
                 for (int i = 0; i < len; i++)
-                    for (int h = 0; h < H; h++)
-                    {
-                        const vec v = vl[i * H + h], kv = kl[i * H + h];
-                        const vec yn = ORVEX_ROUNDED(kv * y[h]) + v;
-                        vl[i * H + h] = kv < 0 ? v : yn;
-                        y[h] = kv < 0 ? y[h] : yn;
-                    }
-                orvex::lanes_to<V3, W>((const double *)vl, out, (size_t)n, j0, nch, c0, len, nl);
+                    for (int h = 0; h < H; h++) kl[i * H + h] = vec{} + kk[i];
             }
-            orvex::lanes_store(y, ys, j0, nl);
-        }
+            else
+                for (int l = 0; l < W; l++)
+                    smoothing::t60_factors(q.row(tin, (size_t)tstride, l), len, W, spms, false,
+                        cms, k, (double *)kl + l);
+            for (int i = 0; i < len; i++)
+                for (int h = 0; h < H; h++)
+                {
+                    const vec v = vl[i * H + h], kv = kl[i * H + h];
+                    const vec yn = ORVEX_ROUNDED(kv * y[h]) + v;
+                    vl[i * H + h] = kv < 0 ? v : yn;
+                    y[h] = kv < 0 ? y[h] : yn;
+                }
+            return vl;
+        });
     }
     x->x_impulse = 0;
     x->x_coef_ms = cms;

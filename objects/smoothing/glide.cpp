@@ -211,63 +211,18 @@ ORVEX_BODY t_int *glide_body(t_int *w)
     t_glide_ch *ch = x->x_ch;
     alignas(32) vec xl[C * H];
     alignas(32) ivec Nl[C * H];
-    for (int j0 = 0; j0 < nch; j0 += W)
-    {
-        const int nl = nch - j0 < W ? nch - j0 : W;
-        vec last_in[H], yo[H], start[H], dist[H];
-        ivec remaining[H], len[H] = {};
+    vec last_in[H], yo[H], start[H], dist[H];
+    ivec remaining[H], len[H];
+    auto load = [&](int j0, int nl) ORVEX_LANE_FN {
         for (int l = 0; l < W; l++)
         {
             const t_glide_ch *c = ch + j0 + (l < nl ? l : 0);
             const int h = l / VL, k = l % VL;
             last_in[h][k] = c->last_in, yo[h][k] = c->out, start[h][k] = c->start;
-            dist[h][k] = c->dist, remaining[h][k] = c->remaining;
+            dist[h][k] = c->dist, remaining[h][k] = c->remaining, len[h][k] = 0;
         }
-        for (int c0 = 0; c0 < n; c0 += C)
-        {
-            const int clen = n - c0 < C ? n - c0 : C;
-            orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, clen, (t_float *)xl);
-            if (tstride == 0)
-            {
-                lint Ns[C];
-                glide_lengths(tin + c0, clen, 1, spms, lastms, N, Ns);
-                for (int i = 0; i < clen; i++)
-                    for (int h = 0; h < H; h++) Nl[i * H + h] = ivec{} + Ns[i];
-            }
-            else
-                for (int l = 0; l < W; l++)
-                    glide_lengths(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0, clen, W,
-                        spms, lastms, N, (lint *)Nl + l);
-            for (int i = 0; i < clen; i++)
-                for (int h = 0; h < H; h++)
-                {
-                    const vec xv = xl[i * H + h];
-                    const ivec Nv = Nl[i * H + h];
-                    len[h] = Nv + 1;
-                    const ivec jump = Nv == 0;
-                    const ivec reset = ~jump & (c0 + i <= reset_until ? (lint)-1 : (lint)0);
-                    const ivec rest = ~jump & ~reset;
-                    const ivec begin = rest & (xv != last_in[h]);
-                    const ivec go_on = rest & ~begin & (remaining[h] > 0);
-                    // a glide begun here, or one going on (see glide_serial)
-                    ivec rem = remaining[h] - 1;
-                    rem = rem > Nv ? Nv : rem;
-                    rem = begin ? Nv : rem;
-                    const vec st = begin ? yo[h] : start[h];
-                    const vec di = begin ? xv - yo[h] : dist[h];
-                    const vec p = __builtin_convertvector(len[h] - rem, vec) /
-                                  __builtin_convertvector(len[h], vec);
-                    const vec lo = st < xv ? st : xv, hi = st < xv ? xv : st;
-                    const vec moved = glide_fmin(glide_fmax(st + ORVEX_ROUNDED(p * di), lo), hi);
-                    const ivec moving = begin | go_on;
-                    const vec y = moving ? moved : xv;
-                    last_in[h] = (jump | reset | begin) ? xv : last_in[h];
-                    remaining[h] = moving ? rem : (reset ? 0 : remaining[h]);
-                    start[h] = st, dist[h] = di, yo[h] = y;
-                    xl[i * H + h] = y;
-                }
-            orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, clen, nl);
-        }
+    };
+    auto store = [&](int j0, int nl) ORVEX_LANE_FN {
         for (int l = 0; l < nl; l++)
         {
             t_glide_ch *c = ch + j0 + l;
@@ -275,7 +230,51 @@ ORVEX_BODY t_int *glide_body(t_int *w)
             c->last_in = last_in[h][k], c->out = yo[h][k], c->start = start[h][k];
             c->dist = dist[h][k], c->remaining = (int)remaining[h][k], c->len = (int)len[h][k];
         }
-    }
+    };
+    orvex::lanes_run<V3, W>(n, nch, out, load, [&](const auto &q) ORVEX_LANE_FN {
+        const int clen = q.len;
+        q.from(in, (size_t)n, xl);
+        if (tstride == 0)
+        {
+            lint Ns[C];
+            glide_lengths(tin + q.c0, clen, 1, spms, lastms, N, Ns);
+            for (int i = 0; i < clen; i++)
+                for (int h = 0; h < H; h++) Nl[i * H + h] = ivec{} + Ns[i];
+        }
+        else
+            for (int l = 0; l < W; l++)
+                glide_lengths(q.row(tin, (size_t)tstride, l), clen, W, spms, lastms, N,
+                    (lint *)Nl + l);
+        for (int i = 0; i < clen; i++)
+            for (int h = 0; h < H; h++)
+            {
+                const vec xv = xl[i * H + h];
+                const ivec Nv = Nl[i * H + h];
+                len[h] = Nv + 1;
+                const ivec jump = Nv == 0;
+                const ivec reset = ~jump & (q.c0 + i <= reset_until ? (lint)-1 : (lint)0);
+                const ivec rest = ~jump & ~reset;
+                const ivec begin = rest & (xv != last_in[h]);
+                const ivec go_on = rest & ~begin & (remaining[h] > 0);
+                // a glide begun here, or one going on (see glide_serial)
+                ivec rem = remaining[h] - 1;
+                rem = rem > Nv ? Nv : rem;
+                rem = begin ? Nv : rem;
+                const vec st = begin ? yo[h] : start[h];
+                const vec di = begin ? xv - yo[h] : dist[h];
+                const vec p = __builtin_convertvector(len[h] - rem, vec) /
+                              __builtin_convertvector(len[h], vec);
+                const vec lo = st < xv ? st : xv, hi = st < xv ? xv : st;
+                const vec moved = glide_fmin(glide_fmax(st + ORVEX_ROUNDED(p * di), lo), hi);
+                const ivec moving = begin | go_on;
+                const vec y = moving ? moved : xv;
+                last_in[h] = (jump | reset | begin) ? xv : last_in[h];
+                remaining[h] = moving ? rem : (reset ? 0 : remaining[h]);
+                start[h] = st, dist[h] = di, yo[h] = y;
+                xl[i * H + h] = y;
+            }
+        return xl;
+    }, store);
     return w + 8;
 }
 

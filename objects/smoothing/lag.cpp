@@ -73,49 +73,42 @@ ORVEX_BODY t_int *lag_body(t_int *w)
     else
     {
         alignas(32) double xl[C * W], kl[C * W];
-        for (int j0 = 0; j0 < nch; j0 += W)
-        {
-            const int nl = nch - j0 < W ? nch - j0 : W;
-            double y[W];
-            for (int l = 0; l < W; l++) y[l] = ys[j0 + (l < nl ? l : 0)];
-            for (int c0 = 0; c0 < n; c0 += C)
+        double y[W];
+        orvex::lanes_run_state<V3, W>(n, nch, out, ys, y, [&](const auto &q) ORVEX_LANE_FN {
+            const int len = q.len;
+            q.from(in, (size_t)n, xl);
+            const bool first = reset && q.c0 == 0;
+            if (tstride == 0)
             {
-                const int len = n - c0 < C ? n - c0 : C;
-                orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, xl);
-                const bool first = reset && c0 == 0;
-                if (tstride == 0)
+                smoothing::t60_factors(tin + q.c0, len, 1, spms, first, cms, k, kl);
+                for (int i = 0; i < len; i++)
                 {
-                    smoothing::t60_factors(tin + c0, len, 1, spms, first, cms, k, kl);
-                    for (int i = 0; i < len; i++)
+                    const double kv = kl[i];
+                    for (int l = 0; l < W; l++)
                     {
-                        const double kv = kl[i];
-                        for (int l = 0; l < W; l++)
-                        {
-                            const double xv = xl[i * W + l];
-                            const double t = ORVEX_ROUNDED((y[l] - xv) * kv) + xv;
-                            y[l] = kv < 0 ? xv : t;
-                            xl[i * W + l] = y[l];
-                        }
+                        const double xv = xl[i * W + l];
+                        const double t = ORVEX_ROUNDED((y[l] - xv) * kv) + xv;
+                        y[l] = kv < 0 ? xv : t;
+                        xl[i * W + l] = y[l];
                     }
                 }
-                else
-                {
-                    for (int l = 0; l < W; l++)
-                        smoothing::t60_factors(tin + (size_t)(j0 + (l < nl ? l : 0)) * tstride + c0,
-                            len, W, spms, first, cms, k, kl + l);
-                    for (int i = 0; i < len; i++)
-                        for (int l = 0; l < W; l++)
-                        {
-                            const double xv = xl[i * W + l], kv = kl[i * W + l];
-                            const double t = ORVEX_ROUNDED((y[l] - xv) * kv) + xv;
-                            y[l] = kv < 0 ? xv : t;
-                            xl[i * W + l] = y[l];
-                        }
-                }
-                orvex::lanes_to<V3, W>(xl, out, (size_t)n, j0, nch, c0, len, nl);
             }
-            for (int l = 0; l < nl; l++) ys[j0 + l] = y[l];
-        }
+            else
+            {
+                for (int l = 0; l < W; l++)
+                    smoothing::t60_factors(q.row(tin, (size_t)tstride, l), len, W, spms, first,
+                        cms, k, kl + l);
+                for (int i = 0; i < len; i++)
+                    for (int l = 0; l < W; l++)
+                    {
+                        const double xv = xl[i * W + l], kv = kl[i * W + l];
+                        const double t = ORVEX_ROUNDED((y[l] - xv) * kv) + xv;
+                        y[l] = kv < 0 ? xv : t;
+                        xl[i * W + l] = y[l];
+                    }
+            }
+            return xl;
+        });
     }
     x->x_coef_ms = cms;
     x->x_coef = k;

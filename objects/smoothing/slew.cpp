@@ -60,30 +60,22 @@ ORVEX_BODY t_int *slew_body(t_int *w)
     typedef slew_lanes<V3> vec;
     constexpr int H = W / orvex::lanes_per<vec>;
     alignas(32) vec xl[C * H], ll[C * H];
-    for (int j0 = 0; j0 < nch; j0 += W)
-    {
-        const int nl = nch - j0 < W ? nch - j0 : W;
-        vec y[H];
-        orvex::lanes_load<W>(y, last, j0, nl);
-        for (int c0 = 0; c0 < n; c0 += C)
-        {
-            const int len = n - c0 < C ? n - c0 : C;
-            orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, (t_float *)xl);
-            orvex::lanes_from<V3, W>(lin, (size_t)lstride, j0, nch, c0, len, (t_float *)ll);
-            for (int i = 0; i < len * H; i += H)
-                for (int h = 0; h < H; h++)
-                {
-                    const vec xv = xl[i + h], lv = ll[i + h];
-                    const vec m = ORVEX_ROUNDED(lv * T), d = xv - y[h];
-                    vec s = d > m ? y[h] + m : xv;
-                    s = d < -m ? y[h] - m : s;
-                    y[h] = lv < 0 ? xv : s;
-                    xl[i + h] = y[h];
-                }
-            orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, len, nl);
-        }
-        orvex::lanes_store(y, last, j0, nl);
-    }
+    vec y[H];
+    orvex::lanes_run_state<V3, W>(n, nch, out, last, y, [&](const auto &q) ORVEX_LANE_FN {
+        q.from(in, (size_t)n, xl);
+        q.from(lin, (size_t)lstride, ll);
+        for (int i = 0; i < q.len * H; i += H)
+            for (int h = 0; h < H; h++)
+            {
+                const vec xv = xl[i + h], lv = ll[i + h];
+                const vec m = ORVEX_ROUNDED(lv * T), d = xv - y[h];
+                vec s = d > m ? y[h] + m : xv;
+                s = d < -m ? y[h] - m : s;
+                y[h] = lv < 0 ? xv : s;
+                xl[i + h] = y[h];
+            }
+        return xl;
+    });
     return w + 8;
 }
 

@@ -66,34 +66,26 @@ ORVEX_BODY t_int *slew2_body(t_int *w)
     typedef slew2_lanes<V3> vec;
     constexpr int H = W / orvex::lanes_per<vec>;
     alignas(32) vec xl[C * H], rl[C * H], fl[C * H];
-    for (int j0 = 0; j0 < nch; j0 += W)
-    {
-        const int nl = nch - j0 < W ? nch - j0 : W;
-        vec y[H];
-        orvex::lanes_load<W>(y, last, j0, nl);
-        for (int c0 = 0; c0 < n; c0 += C)
-        {
-            const int len = n - c0 < C ? n - c0 : C;
-            orvex::lanes_from<V3, W>(in, (size_t)n, j0, nch, c0, len, (t_float *)xl);
-            orvex::lanes_from<V3, W>(rin, (size_t)rstride, j0, nch, c0, len, (t_float *)rl);
-            orvex::lanes_from<V3, W>(fin, (size_t)fstride, j0, nch, c0, len, (t_float *)fl);
-            for (int i = 0; i < len * H; i += H)
-                for (int h = 0; h < H; h++)
-                {
-                    const vec xv = xl[i + h], r = rl[i + h], f = fl[i + h];
-                    const vec mr = ORVEX_ROUNDED(r * T), mf = ORVEX_ROUNDED(f * T);
-                    const vec d = xv - y[h];
-                    // a limited rise has d > mr >= 0 and a limited fall
-                    // d < -mf <= 0, so the sign test of slew2_step is implied
-                    // by its limit tests
-                    const auto rise = (r >= 0) & (d > mr), fall = (f >= 0) & (d < -mf);
-                    y[h] = rise ? y[h] + mr : (fall ? y[h] - mf : xv);
-                    xl[i + h] = y[h];
-                }
-            orvex::lanes_to<V3, W>((const t_float *)xl, out, (size_t)n, j0, nch, c0, len, nl);
-        }
-        orvex::lanes_store(y, last, j0, nl);
-    }
+    vec y[H];
+    orvex::lanes_run_state<V3, W>(n, nch, out, last, y, [&](const auto &q) ORVEX_LANE_FN {
+        q.from(in, (size_t)n, xl);
+        q.from(rin, (size_t)rstride, rl);
+        q.from(fin, (size_t)fstride, fl);
+        for (int i = 0; i < q.len * H; i += H)
+            for (int h = 0; h < H; h++)
+            {
+                const vec xv = xl[i + h], r = rl[i + h], f = fl[i + h];
+                const vec mr = ORVEX_ROUNDED(r * T), mf = ORVEX_ROUNDED(f * T);
+                const vec d = xv - y[h];
+                // a limited rise has d > mr >= 0 and a limited fall
+                // d < -mf <= 0, so the sign test of slew2_step is implied
+                // by its limit tests
+                const auto rise = (r >= 0) & (d > mr), fall = (f >= 0) & (d < -mf);
+                y[h] = rise ? y[h] + mr : (fall ? y[h] - mf : xv);
+                xl[i + h] = y[h];
+            }
+        return xl;
+    });
     return w + 10;
 }
 
