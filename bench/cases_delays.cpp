@@ -32,8 +32,8 @@ ORVEX_BENCH_CASES(delays)
             g.sink(r, 0, 1);
         },
         host_delay("$0-ref")});
-    // feedback 0.6 through a resonant low-pass at 3 kHz and a saturation,
-    // half wet; the host has no arctangent, so clip~ stands in for it
+    // feedback 0.6 through a resonant low-pass at 3 kHz and an arctangent
+    // saturation (the host's expr~ takes it per sample), half wet
     Coefs lp2;
     {
         double w = 3000 * M_PI / (kSampleRate * 0.5), q = 1.0, alpha = sin(w) / (2 * q);
@@ -42,11 +42,11 @@ ORVEX_BENCH_CASES(delays)
             -(1 - alpha) / a0};
     }
     add({"filterdelay~ -cutoff 3000 -reson 0.3 25 0.6, delay moving",
-        "delwrite~ delread4~ biquad~ clip~ *~ +~ loop, *~ *~ +~ mix", "filterdelay~", "", 1,
+        "delwrite~ delread4~ biquad~ expr~ atan *~ +~ loop, *~ *~ +~ mix", "filterdelay~", "", 1,
         {{1, AUDIO}, {1, DELAY}}, two_in("filterdelay~ -cutoff 3000 -reson 0.3 25 0.6"),
         [lp2](Graph &g, const std::vector<int> &s) {
             int sum = g.obj("+~"), w = g.obj("delwrite~ $0-ref 1000"), r = g.obj("delread4~ $0-ref");
-            int lp = g.obj(biquad_box(lp2)), cl = g.obj("clip~ -1 1"), fb = g.obj("*~ 0.6");
+            int lp = g.obj(biquad_box(lp2)), cl = g.obj("expr~ atan($v1)"), fb = g.obj("*~ 0.6");
             int dry = g.obj("*~ 0.7071"), wet = g.obj("*~ 0.7071"), mix = g.obj("+~");
             g.connect(s[0], 0, sum, 0);
             g.connect(fb, 0, sum, 1);
@@ -56,7 +56,7 @@ ORVEX_BENCH_CASES(delays)
             g.connect(lp, 0, cl, 0);
             g.connect(cl, 0, fb, 0);
             g.connect(s[0], 0, dry, 0);
-            g.connect(r, 0, wet, 0);
+            g.connect(cl, 0, wet, 0);
             g.connect(dry, 0, mix, 0);
             g.connect(wet, 0, mix, 1);
             g.sink(mix, 0, 1);

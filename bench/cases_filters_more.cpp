@@ -44,26 +44,32 @@ ORVEX_BENCH_CASES(filters_more)
     add({"svfilter~ 1000 0.5, f~ sweep", "vcf~ 2, f~ sweep", "svfilter~", "", 1,
         {{1, AUDIO}, {1, FREQ}}, two_in("svfilter~ 1000 0.5"), two_in("vcf~ 2"), 1.0});
 
-    // crossover~: a third-order low-pass and its complement; the reference is
-    // a second-order biquad~ after a one-pole lop~ and the difference
+    // crossover~: a third-order low-pass and its complement, each a
+    // second-order section after the one-pole low-pass or its complement;
+    // the reference is a one-pole lop~, the difference of the input and it,
+    // and a second-order biquad~ on each
     double w = 1000 * M_PI / (kSampleRate * 0.5), alpha = sin(w), cw = cos(w);
     Coefs lp{(1 - cw) / 2 / (1 + alpha), (1 - cw) / (1 + alpha), (1 - cw) / 2 / (1 + alpha),
         2 * cw / (1 + alpha), (alpha - 1) / (1 + alpha)};
-    add({"crossover~ 1000", "lop~ biquad~ -~", "crossover~", "", 1, {{1, AUDIO}},
+    Coefs hp{(1 + cw) / 2 / (1 + alpha), -(1 + cw) / (1 + alpha), (1 + cw) / 2 / (1 + alpha),
+        2 * cw / (1 + alpha), (alpha - 1) / (1 + alpha)};
+    add({"crossover~ 1000", "lop~ -~ 2 x biquad~", "crossover~", "", 1, {{1, AUDIO}},
         [](Graph &g, const std::vector<int> &s) {
             int o = g.obj("crossover~ 1000");
             g.connect(s[0], 0, o, 0);
             g.sink(o, 0, 1);
             g.sink(o, 1, 1);
         },
-        [lp](Graph &g, const std::vector<int> &s) {
+        [lp, hp](Graph &g, const std::vector<int> &s) {
             int l = g.obj("lop~ 1000"), b = g.obj(biquad_box(lp)), d = g.obj("-~");
+            int h = g.obj(biquad_box(hp));
             g.connect(s[0], 0, l, 0);
             g.connect(l, 0, b, 0);
             g.connect(s[0], 0, d, 0);
-            g.connect(b, 0, d, 1);
+            g.connect(l, 0, d, 1);
+            g.connect(d, 0, h, 0);
             g.sink(b, 0, 1);
-            g.sink(d, 0, 1);
+            g.sink(h, 0, 1);
         }});
     add({"crossover~, f~ sweep", "lop~ vcf~ -~, f~ sweep", "crossover~", "", 1,
         {{1, AUDIO}, {1, FREQ}},
@@ -111,17 +117,25 @@ ORVEX_BENCH_CASES(filters_more)
             g.sink(p.box, p.outlet, 1);
         }});
 
-    // resonator2~: the same pole pair as a biquad~ (real part only)
+    // resonator2~: the same pole pair as two biquad~s, one for the real part
+    // and one (zero r sin(theta) z^-1) for the imaginary part
     double r = exp(-6.907755278982137 / (100 * kSampleRate * 0.001)), th = 2 * M_PI * 440 / kSampleRate;
     Coefs res{1, 0, 0, 2 * r * cos(th), -r * r};
-    add({"resonator2~ 440 100", "biquad~ (same poles)", "resonator2~", "", 1, {{1, AUDIO}},
+    Coefs resim{0, r * sin(th), 0, 2 * r * cos(th), -r * r};
+    add({"resonator2~ 440 100", "2 x biquad~ (same poles)", "resonator2~", "", 1, {{1, AUDIO}},
         [](Graph &g, const std::vector<int> &s) {
             int o = g.obj("resonator2~ 440 100");
             g.connect(s[0], 0, o, 1);
             g.sink(o, 0, 1);
             g.sink(o, 1, 1);
         },
-        one_in(biquad_box(res))});
+        [res, resim](Graph &g, const std::vector<int> &s) {
+            int re = g.obj(biquad_box(res)), im = g.obj(biquad_box(resim));
+            g.connect(s[0], 0, re, 0);
+            g.connect(s[0], 0, im, 0);
+            g.sink(re, 0, 1);
+            g.sink(im, 0, 1);
+        }});
     add({"resonator2~, f~ sweep", "vcf~ 50, f~ sweep", "resonator2~", "", 1,
         {{1, AUDIO}, {1, FREQ}},
         [](Graph &g, const std::vector<int> &s) {

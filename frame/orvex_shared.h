@@ -286,6 +286,17 @@ ORVEX_SHARED_API double read_pantab(double p);
 // ---- interpolation --------------------------------------------------------
 // The cubic through p0..p3 at fraction f, from p1 (f = 0) to p2 (f = 1).
 ORVEX_SHARED_API double interp_spline(double f, double p0, double p1, double p2, double p3);
+// The same, inline, for the delay lines' per-sample reads (a call per
+// sample into the shared library keeps the compiler from scheduling the
+// read with the rest of the loop): Lagrange's cubic through (-1, p0),
+// (0, p1), (1, p2), (2, p3). Not for a loop built with FMA, whose sums
+// would fuse with the products and round differently.
+static inline double interp_spline_inline(double f, double p0, double p1, double p2, double p3)
+{
+    double d21 = p2 - p1;
+    return p1 + f * (d21 - (1.0 / 6.0) * (1.0 - f) *
+        ((p3 - p0 - 3.0 * d21) * f + (p3 + 2.0 * p0 - 3.0 * p1)));
+}
 
 // ---- connection detection -------------------------------------------------
 // Non-zero when an outlet of type outsym (&s_signal) is connected to inlet

@@ -228,10 +228,7 @@ double read_pantab(double p)
 
 double interp_spline(double f, double p0, double p1, double p2, double p3)
 {
-    // Lagrange cubic through (-1, p0), (0, p1), (1, p2), (2, p3)
-    double d21 = p2 - p1;
-    return p1 + f * (d21 - (1.0 / 6.0) * (1.0 - f) *
-        ((p3 - p0 - 3.0 * d21) * f + (p3 + 2.0 * p0 - 3.0 * p1)));
+    return interp_spline_inline(f, p0, p1, p2, p3);
 }
 
 int orvex_magic_inlet_connection(t_object *x, t_glist *glist, int inno, t_symbol *outsym)

@@ -46,7 +46,7 @@ static t_int *delout_perform(t_int *w)
         const double f = p - j;
         const t_sample *b = wp - j;
         if (b < vec + 4) b += n;
-        out[i] = (t_sample)interp_spline(f, b[0], b[-1], b[-2], b[-3]);
+        out[i] = (t_sample)interp_spline_inline(f, b[0], b[-1], b[-2], b[-3]);
     }
     return w + 6;
 }

@@ -56,7 +56,7 @@ static t_int *ffdelay_perform(t_int *w)
         int r = wp - ip;
         if (r < FFDELAY_GUARD) r += n + 4;
         if (cubic)
-            out[i] = (t_sample)interp_spline(f, buf[r], buf[r - 1], buf[r - 2], buf[r - 3]);
+            out[i] = (t_sample)interp_spline_inline(f, buf[r], buf[r - 1], buf[r - 2], buf[r - 3]);
         else
             out[i] = (t_sample)(buf[r] + (buf[r - 1] - (double)buf[r]) * f);
         if (++wp == end)

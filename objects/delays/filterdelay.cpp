@@ -2,6 +2,7 @@
 // low-pass filter and arctangent saturation in the loop, a DC blocker once
 // the feedback gain exceeds 1 in magnitude, and an equal-power dry/wet mix.
 #include "orvex.h"
+#include "orvex_vmath.h"
 
 #include <stdint.h>
 
@@ -53,8 +54,52 @@ static void filterdelay_coefs(t_filterdelay *x)
     x->x_csr = sr;
 }
 
+// The arctangents of a chunk, (float) atan(u) as the C library gives them.
+// With AVX2 they come from the vector maths (atan2(u, 1), within 2 units in
+// the last place of a double); a value whose float is not certain within 16
+// such units (near a rounding boundary, or a NaN) is taken from the C
+// library again, so that the floats are the same. A double-precision host
+// keeps the C library's values throughout.
+#if ORVEX_HAVE_V3
+__attribute__((target("avx2,fma"))) static void filterdelay_atan_v3(const double *u,
+    const double *one, double *y, int n)
+{
+    orvex::vmath::atan2<true>(u, one, y, n);
+}
+#endif
+
+template <bool V3>
+static inline void filterdelay_atans(double *u, int n)
+{
+#if ORVEX_HAVE_V3
+    if constexpr (V3 && sizeof(t_float) == sizeof(float))
+    {
+        static const double one[orvex::vmath::kChunk] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        double y[orvex::vmath::kChunk];
+        filterdelay_atan_v3(u, one, y, n);
+        for (int i = 0; i < n; i++)
+        {
+            const double m = fabs(y[i]) * 0x1p-49;
+            if ((t_float)(y[i] - m) == (t_float)(y[i] + m)) u[i] = y[i];
+            else u[i] = atan(u[i]);
+        }
+        return;
+    }
+#endif
+    for (int i = 0; i < n; i++) u[i] = atan(u[i]);
+}
+
+// A chunk whose samples all read the line before the chunk's first write
+// (a delay longer than the chunk) runs in passes: the reads, the filter and
+// DC-blocker recursions, the arctangents of the whole chunk at once, the
+// writes and outputs. A shorter delay reads what the chunk itself wrote and
+// runs sample by sample. The same operations in the same order either way.
+template <bool V3>
 static t_int *filterdelay_perform(t_int *w)
 {
+    constexpr int C = orvex::vmath::kChunk;
     t_filterdelay *x = (t_filterdelay *)w[1];
     const t_sample *in = (t_sample *)w[2];
     const t_sample *tin = (t_sample *)w[3];
@@ -72,15 +117,9 @@ static t_int *filterdelay_perform(t_int *w)
     t_float x1 = x->x_x1, x2 = x->x_x2, y1 = x->x_y1, y2 = x->x_y2;
     t_float dcin = x->x_dcin, dcout = x->x_dcout;
     uint64_t wi = x->x_wi, r = x->x_ri;
-    for (int i = 0; i < n; i++)
-    {
-        const t_sample xin = in[i];
-        t_float phi = fbin[i];
-        const double D0 = tin[i] * mspersamp;
-        t_float input = xin;
-        if (freeze) phi = phi >= 0 ? 1.0f : -1.0f, input = 0;
-        uint64_t I;
-        double J;
+    // the read offset I and fraction weight J of a delay time in ms
+    auto offset = [mspersamp](t_float ms, uint64_t &I, double &J) {
+        const double D0 = ms * mspersamp;
         if (!(D0 >= 1.0))   // below one sample, negative or NaN
             I = 3, J = 1.0;
         else
@@ -89,9 +128,13 @@ static t_int *filterdelay_perform(t_int *w)
             I = (uint64_t)D;
             J = 1.0 - (D - (double)I);
         }
-        r = (wi - I) & FILTERDELAY_MASK;
-        t_float v = (t_float)interp_spline(J, line[(r - 1) & FILTERDELAY_MASK], line[r],
+    };
+    auto read = [line](uint64_t r, double J) {
+        return (t_float)interp_spline_inline(J, line[(r - 1) & FILTERDELAY_MASK], line[r],
             line[(r + 1) & FILTERDELAY_MASK], line[(r + 2) & FILTERDELAY_MASK]);
+    };
+    // the low-pass and, past a feedback of 1, the DC blocker on a value read
+    auto filter = [&](t_float v, t_float phi) {
         t_float yf = g * v + g2 * x1 + g * x2 - fb1 * y1 - fb2 * y2;
         x2 = x1, x1 = v, y2 = y1, y1 = yf;
         t_float u = filtered ? yf : v;
@@ -100,10 +143,63 @@ static t_int *filterdelay_perform(t_int *w)
             t_float y = u - dcin + pole * dcout;
             dcin = u, dcout = y, u = y;
         }
-        const t_float s = (t_float)atan((double)u);
-        line[wi] = phi * s + input;
-        out[i] = xin * dry + s * wet;
-        wi = (wi + 1) & FILTERDELAY_MASK;
+        return u;
+    };
+    t_float phis[C], inputs[C], vs[C];
+    double us[C];
+    for (int c0 = 0; c0 < n; c0 += C)
+    {
+        const int len = n - c0 < C ? n - c0 : C;
+        int apart = 1;
+        for (int j = 0; j < len; j++)
+        {
+            const int i = c0 + j;
+            t_float phi = fbin[i];
+            t_float input = in[i];
+            if (freeze) phi = phi >= 0 ? 1.0f : -1.0f, input = 0;
+            uint64_t I;
+            double J;
+            offset(tin[i], I, J);
+            // the four points, line[wi + j - I - 1 .. wi + j - I + 2], all
+            // lie before the chunk's writes (at the longest delay, I the
+            // line's size, the first of them wraps onto the sample before)
+            apart &= I > (uint64_t)j + 2 && I < FILTERDELAY_SIZE;
+            if (!apart) break;
+            r = (wi + j - I) & FILTERDELAY_MASK;
+            vs[j] = read(r, J);
+            phis[j] = phi, inputs[j] = input;
+        }
+        if (apart)
+        {
+            for (int j = 0; j < len; j++) us[j] = filter(vs[j], phis[j]);
+            filterdelay_atans<V3>(us, len);
+            for (int j = 0; j < len; j++)
+            {
+                const int i = c0 + j;
+                const t_float s = (t_float)us[j];
+                const t_sample xin = in[i];
+                line[wi] = phis[j] * s + inputs[j];
+                out[i] = xin * dry + s * wet;
+                wi = (wi + 1) & FILTERDELAY_MASK;
+            }
+            continue;
+        }
+        for (int i = c0; i < c0 + len; i++)
+        {
+            const t_sample xin = in[i];
+            t_float phi = fbin[i];
+            t_float input = xin;
+            if (freeze) phi = phi >= 0 ? 1.0f : -1.0f, input = 0;
+            uint64_t I;
+            double J;
+            offset(tin[i], I, J);
+            r = (wi - I) & FILTERDELAY_MASK;
+            const t_float u = filter(read(r, J), phi);
+            const t_float s = (t_float)atan((double)u);
+            line[wi] = phi * s + input;
+            out[i] = xin * dry + s * wet;
+            wi = (wi + 1) & FILTERDELAY_MASK;
+        }
     }
     x->x_x1 = x1, x->x_x2 = x2, x->x_y1 = y1, x->x_y2 = y2;
     x->x_dcin = dcin, x->x_dcout = dcout;
@@ -114,7 +210,7 @@ static t_int *filterdelay_perform(t_int *w)
 static void filterdelay_dsp(t_filterdelay *x, t_signal **sp)
 {
     x->x_sr = sp[0]->s_sr;
-    dsp_add(filterdelay_perform, 6, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
+    dsp_add(orvex::cpu_has_v3() ? filterdelay_perform<true> : filterdelay_perform<false>, 6, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec,
         (t_int)sp[0]->s_n);
 }
 

@@ -42,6 +42,31 @@ static t_int *gatedelay_perform(t_int *w)
         t_float held = ch->held, last = ch->last;
         t_float lastms = t[0];
         int d = trig::samples_round(lastms, k);
+        // Most blocks hold neither an edge nor a change of time: then the
+        // output is a run of zeros and a run of the held value, filled
+        // without the per-sample test.
+        const bool lastnz = last != 0;
+        int moved = 0;
+        for (int i = 0; i < n; i++)
+            moved |= ((a[i] != 0) != lastnz) | (t[i] != lastms);
+        if (!moved && n > 0)
+        {
+            // read before the outlet is written (it may share the input's
+            // memory)
+            const t_float end = a[n - 1];
+            if (running)
+            {
+                const int zeros = counter < d ? (d - counter < n ? d - counter : n) : 0;
+                for (int i = 0; i < zeros; i++) o[i] = 0;
+                for (int i = zeros; i < n; i++) o[i] = held;
+                counter = counter < INT_MAX - n ? counter + n : INT_MAX;
+            }
+            else
+                for (int i = 0; i < n; i++) o[i] = 0;
+            ch->counter = counter;
+            ch->last = end;
+            continue;
+        }
         for (int i = 0; i < n; i++)
         {
             const t_float v = a[i], ms = t[i];

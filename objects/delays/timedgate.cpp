@@ -48,6 +48,35 @@ static t_int *timedgate_perform(t_int *w)
         t_float held = ch->held, last = ch->last;
         t_float lastms = t[0];
         int d = trig::samples_half(lastms, k) - 1;
+        // Most blocks hold no trigger and no change of time: then the left
+        // output is a run of the held value while the gate stays open and
+        // zeros after, the right one zeros, filled without the per-sample
+        // test.
+        int moved = control || n < 1 || (a[0] != 0 && last == 0);
+        for (int i = 1; i < n; i++) moved |= (a[i] != 0) & (a[i - 1] == 0);
+        for (int i = 0; i < n; i++) moved |= t[i] != lastms;
+        if (!moved)
+        {
+            // read before the outlets are written (they may share the
+            // input's memory)
+            const t_float end = a[n - 1];
+            int len = 0;
+            if (open)
+            {
+                len = counter < d ? (d - counter < n ? d - counter : n) : 0;
+                if (len < n)   // closes at sample len, counting that sample too
+                    open = 0, counter = trig::count_up(counter + len);
+                else
+                    counter = counter < INT_MAX - n ? counter + n : INT_MAX;
+            }
+            for (int i = 0; i < len; i++) l[i] = held;
+            for (int i = len; i < n; i++) l[i] = 0;
+            for (int i = 0; i < n; i++) r[i] = 0;
+            ch->open = open;
+            ch->counter = counter;
+            ch->last = end;
+            continue;
+        }
         for (int i = 0; i < n; i++)
         {
             const t_float v = a[i], ms = t[i];

@@ -41,24 +41,38 @@ static t_int *freqshift_perform(t_int *w)
     freqshift_section s[4] = {x->x_sec[0], x->x_sec[1], x->x_sec[2], x->x_sec[3]};
     const t_float sr = x->x_sr;
     t_float phase = x->x_phase;
-    for (int i = 0; i < n; i++)
+    // chunk by chunk: the phases and their sines and cosines first (they
+    // do not depend on the filters), then the all-pass recursions and the
+    // outputs
+    constexpr int C = 64;
+    t_float cs[C], ss[C];
+    for (int c0 = 0; c0 < n; c0 += C)
     {
-        const t_sample xi = in[i];
-        t_float inc = sin_[i] / sr;
-        if (inc > 1) inc = 1;
-        else if (inc < -1) inc = -1;
-        else if (!(inc == inc)) inc = 0;    // NaN shift: no movement
-        const t_float a = freqshift_allpass(&s[1], 0.83774, 0.06338,
-            freqshift_allpass(&s[0], 1.94632, 0.94657, xi));
-        const t_float b = freqshift_allpass(&s[3], 1.8685, 0.870686,
-            freqshift_allpass(&s[2], -0.02569, -0.260502, xi));
-        phase += inc;
-        if (phase > 1) phase -= 1;
-        else if (phase < 0) phase += 1;
-        const t_float phi = (t_float)(2 * M_PI) * phase;
-        const t_float c = cosf(phi), sn = sinf(phi);
-        up[i] = b * c - a * sn;
-        down[i] = b * c + a * sn;
+        const int len = n - c0 < C ? n - c0 : C;
+        for (int j = 0; j < len; j++)
+        {
+            t_float inc = sin_[c0 + j] / sr;
+            if (inc > 1) inc = 1;
+            else if (inc < -1) inc = -1;
+            else if (!(inc == inc)) inc = 0;    // NaN shift: no movement
+            phase += inc;
+            if (phase > 1) phase -= 1;
+            else if (phase < 0) phase += 1;
+            const t_float phi = (t_float)(2 * M_PI) * phase;
+            cs[j] = cosf(phi), ss[j] = sinf(phi);
+        }
+        for (int j = 0; j < len; j++)
+        {
+            const int i = c0 + j;
+            const t_sample xi = in[i];
+            const t_float a = freqshift_allpass(&s[1], 0.83774, 0.06338,
+                freqshift_allpass(&s[0], 1.94632, 0.94657, xi));
+            const t_float b = freqshift_allpass(&s[3], 1.8685, 0.870686,
+                freqshift_allpass(&s[2], -0.02569, -0.260502, xi));
+            const t_float c = cs[j], sn = ss[j];
+            up[i] = b * c - a * sn;
+            down[i] = b * c + a * sn;
+        }
     }
     for (int k = 0; k < 4; k++) x->x_sec[k] = s[k];
     x->x_phase = phase;
