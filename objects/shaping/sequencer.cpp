@@ -2,6 +2,7 @@
 // moves the output to the next list value, held until the next trigger; the
 // right outlet marks the last value with an impulse.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "pulse_common.h"
 
 static t_class *sequencer_class;
@@ -16,40 +17,57 @@ struct t_sequencer
     t_float x_value;        // the value held since the last trigger
 };
 
-static t_int *sequencer_perform(t_int *w)
+ORVEX_BODY t_int *sequencer_body(t_int *w)
 {
     t_sequencer *x = (t_sequencer *)w[1];
     const t_sample *in = (t_sample *)w[2];
     t_sample *out = (t_sample *)w[3], *end = (t_sample *)w[4];
     const int n = (int)w[5];
     const pulse_list *l = &x->x_list;
-    t_float p = x->x_last, held = x->x_value;
-    int k = x->x_pos, bang = x->x_bang;
-    for (int i = 0; i < n; i++)
+    t_sample p = x->x_last;
+    t_float held = x->x_value;
+    int pos = x->x_pos;
+    for (int i0 = 0; i0 < n; i0 += kPulseChunk)
     {
-        const t_sample v = in[i];
-        if ((v != 0 && p == 0) || bang)
+        const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
+        const t_sample *ic = in + i0;
+        t_sample *oc = out + i0, *ec = end + i0;
+        uint8_t f[kPulseChunk];
+        unsigned any = pulse_mark(ic, m, p, f);
+        p = ic[m - 1];
+        // a pending bang is a step at the first sample
+        if (i0 == 0 && x->x_bang)
         {
-            bang = 0;
-            t_float e;
-            held = pulse_step(l, &k, &e);
-            end[i] = e;
+            f[0] |= kPulseStep;
+            any |= kPulseStep;
+            x->x_bang = 0;
         }
-        else
-            end[i] = 0;
-        out[i] = held;
-        p = v;
+        pulse_walk(f, m, any, kPulseStep,
+            [&](int a, int b) {
+                for (int j = a; j < b; j++)
+                {
+                    oc[j] = held;
+                    ec[j] = 0;
+                }
+            },
+            [&](int k) {
+                t_float e;
+                held = pulse_step(l, &pos, &e);
+                oc[k] = held;
+                ec[k] = e;
+            });
     }
-    x->x_pos = k;
-    x->x_bang = bang;
+    x->x_pos = pos;
     x->x_last = p;
     x->x_value = held;
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS(sequencer_perform, sequencer_body)
+
 static void sequencer_dsp(t_sequencer *x, t_signal **sp)
 {
-    dsp_add(sequencer_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(sequencer_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
 }
 
 static void sequencer_bang(t_sequencer *x) { x->x_bang = 1; }

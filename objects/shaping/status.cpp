@@ -1,6 +1,7 @@
 // status~: an impulse on the left where the input turns on (leaves 0), on
 // the right where it turns off (returns to 0).
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "pulse_common.h"
 
 static t_class *status_class;
@@ -12,27 +13,34 @@ struct t_status
     t_float x_last;
 };
 
-static t_int *status_perform(t_int *w)
+ORVEX_BODY t_int *status_body(t_int *w)
 {
     t_status *x = (t_status *)w[1];
     const t_sample *in = (t_sample *)w[2];
     t_sample *on = (t_sample *)w[3], *off = (t_sample *)w[4];
     const int n = (int)w[5];
-    t_float p = x->x_last;
-    for (int i = 0; i < n; i++)
+    t_sample p = x->x_last;
+    for (int i0 = 0; i0 < n; i0 += kPulseChunk)
     {
-        const t_sample v = in[i];
-        on[i] = (v != 0 && p == 0) ? 1.0f : 0.0f;
-        off[i] = (v == 0 && p != 0) ? 1.0f : 0.0f;
-        p = v;
+        const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
+        uint8_t f[kPulseChunk];
+        pulse_mark(in + i0, m, p, f);
+        p = in[i0 + m - 1];
+        for (int j = 0; j < m; j++)
+        {
+            on[i0 + j] = (t_sample)(f[j] & kPulseStep);
+            off[i0 + j] = (t_sample)(f[j] >> 1);
+        }
     }
     x->x_last = p;
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS(status_perform, status_body)
+
 static void status_dsp(t_status *x, t_signal **sp)
 {
-    dsp_add(status_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(status_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
 }
 
 // Created "on", a first sample of 0 is a turn-off.
