@@ -23,16 +23,17 @@ ORVEX_BODY t_int *gate2imp_body(t_int *w)
     for (int i0 = 0; i0 < n; i0 += kPulseChunk)
     {
         const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        const t_sample *ic = in + i0;
+        // the chunk after the sample before it, copied first: the outlet
+        // may share the inlet's buffer
+        t_sample c[kPulseChunk + 1];
+        pulse_copy(c, in + i0, m, p);
+        p = c[m];
         t_sample *oc = out + i0;
-        uint8_t f[kPulseChunk];
-        const unsigned any = pulse_mark(ic, m, p, f);
-        p = ic[m - 1];
-        pulse_walk(f, m, any, kPulseStep,
-            [&](int a, int b) {
-                for (int j = a; j < b; j++) oc[j] = 0;
-            },
-            [&](int k) { oc[k] = ic[k]; });
+        for (int j = 0; j < m; j++)
+        {
+            const t_sample v = c[j + 1];
+            oc[j] = (v != 0 && c[j] == 0) ? v : 0.0f;
+        }
     }
     x->x_last = p;
     return w + 5;

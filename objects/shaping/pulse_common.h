@@ -26,76 +26,58 @@ static inline int pulse_position(t_float f)
     return (int)t;
 }
 
-// The edge objects work through a block in chunks: one vector pass marks
-// the steps of a chunk (bit 0: x != 0 after 0) and the returns to 0 (bit 1:
-// x = 0 after a non-zero sample) from the input alone, before any outlet is
-// written (the outlets may share the inlet's buffer); the edges, rare in a
-// gate or trigger, are then taken one by one between fills of the outlets.
+// The edge objects work through a block in chunks of up to 64 samples,
+// each copied with the sample before it (pulse_copy) and then read from the
+// copy: a vector pass over a chunk either computes the outlets (gate2imp~,
+// status~) or tells that the chunk holds no step (x != 0 after 0), which
+// for the objects with a state is a plain fill of their outlets; a chunk
+// with a step goes sample by sample. A gate or trigger steps in few chunks.
 constexpr int kPulseChunk = 64;
-enum
-{
-    kPulseStep = 1,
-    kPulseOff = 2
-};
 
-// Marks in[0..m) (m <= kPulseChunk) against the previous sample p; returns
-// the marks of all samples or'ed together.
-static inline unsigned pulse_mark(const t_sample *in, int m, t_sample p, uint8_t *f)
+// 1 for a sample that is not 0 (NaN included), from its bits.
+static inline uint32_t pulse_nonzero(t_sample v)
 {
-    unsigned any = 0;
-    f[0] = (uint8_t)((in[0] != 0 && p == 0) | ((in[0] == 0 && p != 0) << 1));
-    for (int j = 1; j < m; j++)
-    {
-        const t_sample v = in[j], q = in[j - 1];
-        f[j] = (uint8_t)((v != 0 && q == 0) | ((v == 0 && q != 0) << 1));
-    }
-    for (int j = 0; j < m; j++) any |= f[j];
-    return any;
+#if PD_FLOATSIZE == 64
+    uint64_t u;
+#else
+    uint32_t u;
+#endif
+    static_assert(sizeof u == sizeof v, "a sample's bits");
+    memcpy(&u, &v, sizeof u);
+    return (u << 1) != 0;
 }
 
-// The next index at or after j (below m) whose mark has a bit of `bits`, or m.
-static inline int pulse_next(const uint8_t *f, int j, int m, unsigned bits)
+// Whether the copied chunk c[0..m] (c[0] the sample before it) holds a step.
+static inline bool pulse_any_step(const t_sample *c, int m)
 {
-    const uint64_t mask = 0x0101010101010101ull * (uint8_t)bits;
-    while (j < m)
-    {
-        if ((j & 7) == 0 && j + 8 <= m)
-        {
-            uint64_t word;
-            memcpy(&word, f + j, 8);
-            if (!(word & mask))
-            {
-                j += 8;
-                continue;
-            }
-        }
-        if (f[j] & bits) return j;
-        j++;
-    }
-    return m;
+    uint32_t any = 0;
+    for (int j = 0; j < m; j++) any |= pulse_nonzero(c[j + 1]) & ~pulse_nonzero(c[j]);
+    return any != 0;
 }
 
-// Walks the marks of one chunk of m samples (`any`: what pulse_mark gave):
-// fill(j0, j1) for each run of samples without an edge of `bits`, edge(k) at
-// each such edge, in order.
-template <class Fill, class Edge>
-static inline void pulse_walk(const uint8_t *f, int m, unsigned any, unsigned bits, Fill fill,
-    Edge edge)
+// o[0..m) = v with vector stores. A fill of 0 that the compiler sees as one
+// becomes a call or a string instruction, which costs more to start than a
+// chunk takes to write: the value is hidden from it.
+static inline void pulse_fill(t_sample *o, int m, t_sample v)
 {
-    if (!(any & bits))
-    {
-        fill(0, m);
-        return;
-    }
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __asm__("" : "+x"(v));
+#elif defined(__GNUC__) && defined(__aarch64__)
+    __asm__("" : "+w"(v));
+#endif
+    for (int j = 0; j < m; j++) o[j] = v;
+}
+
+// c[0] = p, then in[0..m) after it: a chunk and the sample before it, copied
+// before an outlet that may share the inlet's buffer is written. In pieces
+// of 8 samples, which the compiler moves with vector registers (one copy of
+// the whole it would make a string instruction, slow to start).
+static inline void pulse_copy(t_sample *c, const t_sample *in, int m, t_sample p)
+{
+    c[0] = p;
     int j = 0;
-    for (;;)
-    {
-        const int k = pulse_next(f, j, m, bits);
-        fill(j, k);
-        if (k == m) return;
-        edge(k);
-        j = k + 1;
-    }
+    for (; j + 8 <= m; j += 8) memcpy(c + 1 + j, in + j, 8 * sizeof(t_sample));
+    for (; j < m; j++) c[1 + j] = in[j];
 }
 
 struct pulse_list

@@ -26,38 +26,37 @@ ORVEX_BODY t_int *sequencer_body(t_int *w)
     const pulse_list *l = &x->x_list;
     t_sample p = x->x_last;
     t_float held = x->x_value;
-    int pos = x->x_pos;
+    int k = x->x_pos, bang = x->x_bang;
     for (int i0 = 0; i0 < n; i0 += kPulseChunk)
     {
         const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        const t_sample *ic = in + i0;
+        t_sample c[kPulseChunk + 1];
+        pulse_copy(c, in + i0, m, p);
         t_sample *oc = out + i0, *ec = end + i0;
-        uint8_t f[kPulseChunk];
-        unsigned any = pulse_mark(ic, m, p, f);
-        p = ic[m - 1];
-        // a pending bang is a step at the first sample
-        if (i0 == 0 && x->x_bang)
+        p = c[m];
+        if (!bang && !pulse_any_step(c, m))
         {
-            f[0] |= kPulseStep;
-            any |= kPulseStep;
-            x->x_bang = 0;
+            pulse_fill(oc, m, held);
+            pulse_fill(ec, m, 0);
+            continue;
         }
-        pulse_walk(f, m, any, kPulseStep,
-            [&](int a, int b) {
-                for (int j = a; j < b; j++)
-                {
-                    oc[j] = held;
-                    ec[j] = 0;
-                }
-            },
-            [&](int k) {
+        for (int j = 0; j < m; j++)
+        {
+            const t_sample v = c[j + 1], q = c[j];
+            if ((v != 0 && q == 0) || bang)
+            {
+                bang = 0;
                 t_float e;
-                held = pulse_step(l, &pos, &e);
-                oc[k] = held;
-                ec[k] = e;
-            });
+                held = pulse_step(l, &k, &e);
+                ec[j] = e;
+            }
+            else
+                ec[j] = 0;
+            oc[j] = held;
+        }
     }
-    x->x_pos = pos;
+    x->x_pos = k;
+    x->x_bang = bang;
     x->x_last = p;
     x->x_value = held;
     return w + 6;

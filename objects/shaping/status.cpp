@@ -23,13 +23,17 @@ ORVEX_BODY t_int *status_body(t_int *w)
     for (int i0 = 0; i0 < n; i0 += kPulseChunk)
     {
         const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        uint8_t f[kPulseChunk];
-        pulse_mark(in + i0, m, p, f);
-        p = in[i0 + m - 1];
+        // the chunk after the sample before it, copied first: the outlets
+        // may share the inlet's buffer
+        t_sample c[kPulseChunk + 1];
+        pulse_copy(c, in + i0, m, p);
+        p = c[m];
+        t_sample *onc = on + i0, *offc = off + i0;
         for (int j = 0; j < m; j++)
         {
-            on[i0 + j] = (t_sample)(f[j] & kPulseStep);
-            off[i0 + j] = (t_sample)(f[j] >> 1);
+            const t_sample v = c[j + 1], q = c[j];
+            onc[j] = (v != 0 && q == 0) ? 1.0f : 0.0f;
+            offc[j] = (v == 0 && q != 0) ? 1.0f : 0.0f;
         }
     }
     x->x_last = p;

@@ -24,17 +24,21 @@ ORVEX_BODY t_int *trighold_body(t_int *w)
     for (int i0 = 0; i0 < n; i0 += kPulseChunk)
     {
         const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        const t_sample *ic = in + i0;
+        t_sample c[kPulseChunk + 1];
+        pulse_copy(c, in + i0, m, p);
         t_sample *oc = out + i0;
-        uint8_t f[kPulseChunk];
-        const unsigned any = pulse_mark(ic, m, p, f);
-        p = ic[m - 1];
-        // the input at a step is read before the outlet there is written
-        pulse_walk(f, m, any, kPulseStep,
-            [&](int a, int b) {
-                for (int j = a; j < b; j++) oc[j] = h;
-            },
-            [&](int k) { oc[k] = h = ic[k]; });
+        p = c[m];
+        if (!pulse_any_step(c, m))
+        {
+            pulse_fill(oc, m, h);
+            continue;
+        }
+        for (int j = 0; j < m; j++)
+        {
+            const t_sample v = c[j + 1], q = c[j];
+            if (v != 0 && q == 0) h = v;
+            oc[j] = h;
+        }
     }
     x->x_last = p;
     x->x_held = h;
