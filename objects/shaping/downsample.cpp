@@ -5,6 +5,8 @@
 // takes the next sample at once and restarts the accumulator from 0.
 #include "shaping_math.h"
 
+#include <type_traits>
+
 static t_class *downsample_class;
 
 struct t_downsample
@@ -39,23 +41,25 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
     int reset = x->x_reset;
     const t_float sr = x->x_sr;
     const bool interp = x->x_interp != 0;
-    for (int i = 0; i < n; i++)
-    {
+    // one sample; a pending reset (the first sample only) and the mode known
+    // at compile time in the loops below
+    auto sample = [&](int i, auto reset_c, auto interp_c) {
+        constexpr bool Reset = decltype(reset_c)::value, Interp = decltype(interp_c)::value;
         // both inputs of an index are read before its output is written
         const t_float v = in[i], f = rate[i];
         const double d = downsample_step(f, sr);
         const bool up = f >= 0;
         t_float o;
-        if (!interp)
+        if (!Interp)
         {
-            if (reset) reset = 0, g = h, h = v, a = 0;
+            if (Reset) reset = 0, g = h, h = v, a = 0;
             else if (up && a >= 1) a -= 1, g = h, h = v;
             else if (!up && a <= 0) a += 1, h = v, g = v;
             o = h;
         }
         else if (up)
         {
-            if (reset)
+            if (Reset)
             {
                 reset = 0, a = 0;
                 o = h;
@@ -72,7 +76,7 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
         }
         else
         {
-            if (reset)
+            if (Reset)
             {
                 reset = 0, a = 0;
                 o = v;
@@ -89,7 +93,20 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
         }
         out[i] = o;
         a += d;
+    };
+    typedef std::integral_constant<bool, true> yes;
+    typedef std::integral_constant<bool, false> no;
+    int i = 0;
+    if (reset && n > 0)
+    {
+        if (interp) sample(0, yes(), yes());
+        else sample(0, yes(), no());
+        i = 1;
     }
+    if (interp)
+        for (; i < n; i++) sample(i, no(), yes());
+    else
+        for (; i < n; i++) sample(i, no(), no());
     x->x_acc = a, x->x_held = h, x->x_prev = g, x->x_reset = reset;
     return w + 6;
 }
