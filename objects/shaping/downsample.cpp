@@ -43,11 +43,15 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
     const bool interp = x->x_interp != 0;
     // one sample; a pending reset (the first sample only) and the mode known
     // at compile time in the loops below
-    auto sample = [&](int i, auto reset_c, auto interp_c) {
+    // the steps of a chunk come from one vector pass before the serial loop
+    // over the accumulator (each rate is read before any outlet is written)
+    constexpr int kChunk = 64;
+    double step[kChunk];
+    auto sample = [&](int i, int j, auto reset_c, auto interp_c) {
         constexpr bool Reset = decltype(reset_c)::value, Interp = decltype(interp_c)::value;
         // both inputs of an index are read before its output is written
         const t_float v = in[i], f = rate[i];
-        const double d = downsample_step(f, sr);
+        const double d = step[j];
         const bool up = f >= 0;
         t_float o;
         if (!Interp)
@@ -96,17 +100,22 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
     };
     typedef std::integral_constant<bool, true> yes;
     typedef std::integral_constant<bool, false> no;
-    int i = 0;
-    if (reset && n > 0)
+    for (int i0 = 0; i0 < n; i0 += kChunk)
     {
-        if (interp) sample(0, yes(), yes());
-        else sample(0, yes(), no());
-        i = 1;
+        const int m = n - i0 < kChunk ? n - i0 : kChunk;
+        for (int j = 0; j < m; j++) step[j] = downsample_step(rate[i0 + j], sr);
+        int j = 0;
+        if (reset)
+        {
+            if (interp) sample(i0, 0, yes(), yes());
+            else sample(i0, 0, yes(), no());
+            j = 1;
+        }
+        if (interp)
+            for (; j < m; j++) sample(i0 + j, j, no(), yes());
+        else
+            for (; j < m; j++) sample(i0 + j, j, no(), no());
     }
-    if (interp)
-        for (; i < n; i++) sample(i, no(), yes());
-    else
-        for (; i < n; i++) sample(i, no(), no());
     x->x_acc = a, x->x_held = h, x->x_prev = g, x->x_reset = reset;
     return w + 6;
 }
