@@ -1,7 +1,9 @@
 // Bench cases: the rounding objects and waveshapers, each against the host's
 // object doing the same maths on the same input (wrap~), and where the host
 // has none against *~ (one multiply per sample): what the object's rule costs
-// over the cheapest pointwise object there is. The conversion maths and the
+// over the cheapest pointwise object there is; the per-sample recursions
+// (range~, pimpmul~) against fexpr~ with the same recursion, downsample~
+// against phasor~ and samphold~. The conversion maths and the
 // bounded shapers (fold~, wrap2~) are in cases_vmath.cpp.
 #include "bench_cases.h"
 
