@@ -20,21 +20,15 @@ ORVEX_BODY t_int *gate2imp_body(t_int *w)
     t_sample *out = (t_sample *)w[3];
     const int n = (int)w[4];
     t_sample p = x->x_last;
-    for (int i0 = 0; i0 < n; i0 += kPulseChunk)
-    {
-        const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        // the chunk after the sample before it, copied first: the outlet
-        // may share the inlet's buffer
-        t_sample c[kPulseChunk + 1];
-        pulse_copy(c, in + i0, m, p);
-        p = c[m];
+    // the outlet may share the inlet's buffer: read from the copy
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
         t_sample *oc = out + i0;
         for (int j = 0; j < m; j++)
         {
             const t_sample v = c[j + 1];
             oc[j] = (v != 0 && c[j] == 0) ? v : 0.0f;
         }
-    }
+    });
     x->x_last = p;
     return w + 5;
 }

@@ -24,23 +24,17 @@ ORVEX_BODY t_int *impseq_body(t_int *w)
     const pulse_list *l = &x->x_list;
     t_sample p = x->x_last;
     int k = x->x_pos, bang = x->x_bang;
-    for (int i0 = 0; i0 < n; i0 += kPulseChunk)
-    {
-        const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        t_sample c[kPulseChunk + 1];
-        pulse_copy(c, in + i0, m, p);
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
         t_sample *oc = out + i0, *ec = end + i0;
-        p = c[m];
         if (!bang && !pulse_any_step(c, m))
         {
             pulse_fill(oc, m, 0);
             pulse_fill(ec, m, 0);
-            continue;
+            return;
         }
         for (int j = 0; j < m; j++)
         {
-            const t_sample v = c[j + 1], q = c[j];
-            if ((v != 0 && q == 0) || bang)
+            if ((c[j + 1] != 0 && c[j] == 0) || bang)
             {
                 bang = 0;
                 t_float e;
@@ -50,7 +44,7 @@ ORVEX_BODY t_int *impseq_body(t_int *w)
             else
                 oc[j] = ec[j] = 0;
         }
-    }
+    });
     x->x_pos = k;
     x->x_bang = bang;
     x->x_last = p;

@@ -80,6 +80,25 @@ static inline void pulse_copy(t_sample *c, const t_sample *in, int m, t_sample p
     for (; j < m; j++) c[1 + j] = in[j];
 }
 
+// body(i0, m, c) for each chunk of in[0..n): c[1..m] the chunk, c[0] the
+// sample before it, starting from p, which is left at the block's last
+// sample. Inlined with the body into each compiled variant of a perform
+// routine (a copy out of line would be compiled for the base instruction
+// set alone).
+#define PULSE_INLINE __attribute__((always_inline))
+template <class Body>
+static inline PULSE_INLINE void pulse_chunks(const t_sample *in, int n, t_sample &p, Body body)
+{
+    for (int i0 = 0; i0 < n; i0 += kPulseChunk)
+    {
+        const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
+        t_sample c[kPulseChunk + 1];
+        pulse_copy(c, in + i0, m, p);
+        p = c[m];
+        body(i0, m, (const t_sample *)c);
+    }
+}
+
 struct pulse_list
 {
     t_float *v;

@@ -27,34 +27,26 @@ ORVEX_BODY t_int *sequencer_body(t_int *w)
     t_sample p = x->x_last;
     t_float held = x->x_value;
     int k = x->x_pos, bang = x->x_bang;
-    for (int i0 = 0; i0 < n; i0 += kPulseChunk)
-    {
-        const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        t_sample c[kPulseChunk + 1];
-        pulse_copy(c, in + i0, m, p);
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
         t_sample *oc = out + i0, *ec = end + i0;
-        p = c[m];
         if (!bang && !pulse_any_step(c, m))
         {
             pulse_fill(oc, m, held);
             pulse_fill(ec, m, 0);
-            continue;
+            return;
         }
         for (int j = 0; j < m; j++)
         {
-            const t_sample v = c[j + 1], q = c[j];
-            if ((v != 0 && q == 0) || bang)
+            t_float e = 0;
+            if ((c[j + 1] != 0 && c[j] == 0) || bang)
             {
                 bang = 0;
-                t_float e;
                 held = pulse_step(l, &k, &e);
-                ec[j] = e;
             }
-            else
-                ec[j] = 0;
+            ec[j] = e;
             oc[j] = held;
         }
-    }
+    });
     x->x_pos = k;
     x->x_bang = bang;
     x->x_last = p;

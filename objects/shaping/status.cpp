@@ -20,14 +20,8 @@ ORVEX_BODY t_int *status_body(t_int *w)
     t_sample *on = (t_sample *)w[3], *off = (t_sample *)w[4];
     const int n = (int)w[5];
     t_sample p = x->x_last;
-    for (int i0 = 0; i0 < n; i0 += kPulseChunk)
-    {
-        const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        // the chunk after the sample before it, copied first: the outlets
-        // may share the inlet's buffer
-        t_sample c[kPulseChunk + 1];
-        pulse_copy(c, in + i0, m, p);
-        p = c[m];
+    // the outlets may share the inlet's buffer: read from the copy
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
         t_sample *onc = on + i0, *offc = off + i0;
         for (int j = 0; j < m; j++)
         {
@@ -35,7 +29,7 @@ ORVEX_BODY t_int *status_body(t_int *w)
             onc[j] = (v != 0 && q == 0) ? 1.0f : 0.0f;
             offc[j] = (v == 0 && q != 0) ? 1.0f : 0.0f;
         }
-    }
+    });
     x->x_last = p;
     return w + 6;
 }

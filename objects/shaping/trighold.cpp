@@ -21,25 +21,20 @@ ORVEX_BODY t_int *trighold_body(t_int *w)
     t_sample *out = (t_sample *)w[3];
     const int n = (int)w[4];
     t_sample p = x->x_last, h = x->x_held;
-    for (int i0 = 0; i0 < n; i0 += kPulseChunk)
-    {
-        const int m = n - i0 < kPulseChunk ? n - i0 : kPulseChunk;
-        t_sample c[kPulseChunk + 1];
-        pulse_copy(c, in + i0, m, p);
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
         t_sample *oc = out + i0;
-        p = c[m];
         if (!pulse_any_step(c, m))
         {
             pulse_fill(oc, m, h);
-            continue;
+            return;
         }
         for (int j = 0; j < m; j++)
         {
-            const t_sample v = c[j + 1], q = c[j];
-            if (v != 0 && q == 0) h = v;
+            const t_sample v = c[j + 1];
+            if (v != 0 && c[j] == 0) h = v;
             oc[j] = h;
         }
-    }
+    });
     x->x_last = p;
     x->x_held = h;
     return w + 5;
