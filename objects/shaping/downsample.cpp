@@ -41,12 +41,13 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
     int reset = x->x_reset;
     const t_float sr = x->x_sr;
     const bool interp = x->x_interp != 0;
-    // one sample; a pending reset (the first sample only) and the mode known
-    // at compile time in the loops below
-    // the steps of a chunk come from one vector pass before the serial loop
-    // over the accumulator (each rate is read before any outlet is written)
+    // The steps of a chunk come from one vector pass before the serial loop
+    // over the accumulator (each rate is read before any outlet is written).
     constexpr int kChunk = 64;
     double step[kChunk];
+    // One sample (i in the block, j in the chunk), with a pending reset (the
+    // first sample only) and the mode known at compile time in the loops
+    // below.
     auto sample = [&](int i, int j, auto reset_c, auto interp_c) {
         constexpr bool Reset = decltype(reset_c)::value, Interp = decltype(interp_c)::value;
         // both inputs of an index are read before its output is written

@@ -37,7 +37,8 @@ ORVEX_PERFORM_VARIANTS(gate2imp_perform, gate2imp_body)
 
 static void gate2imp_dsp(t_gate2imp *x, t_signal **sp)
 {
-    dsp_add(ORVEX_PERFORM(gate2imp_perform), 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(gate2imp_perform), 4, x, sp[0]->s_vec, sp[1]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void *gate2imp_new(void)

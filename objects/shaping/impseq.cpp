@@ -55,7 +55,8 @@ ORVEX_PERFORM_VARIANTS(impseq_perform, impseq_body)
 
 static void impseq_dsp(t_impseq *x, t_signal **sp)
 {
-    dsp_add(ORVEX_PERFORM(impseq_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(impseq_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void impseq_bang(t_impseq *x) { x->x_bang = 1; }

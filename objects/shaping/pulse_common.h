@@ -87,7 +87,8 @@ static inline void pulse_copy(t_sample *c, const t_sample *in, int m, t_sample p
 // set alone).
 #define PULSE_INLINE __attribute__((always_inline))
 template <class Body>
-static inline PULSE_INLINE void pulse_chunks(const t_sample *in, int n, t_sample &p, Body body)
+static inline PULSE_INLINE void pulse_chunks(const t_sample *in, int n, t_sample &p,
+    Body body)
 {
     for (int i0 = 0; i0 < n; i0 += kPulseChunk)
     {

@@ -58,7 +58,8 @@ ORVEX_PERFORM_VARIANTS(sequencer_perform, sequencer_body)
 
 static void sequencer_dsp(t_sequencer *x, t_signal **sp)
 {
-    dsp_add(ORVEX_PERFORM(sequencer_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(sequencer_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void sequencer_bang(t_sequencer *x) { x->x_bang = 1; }

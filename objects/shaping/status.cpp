@@ -38,7 +38,8 @@ ORVEX_PERFORM_VARIANTS(status_perform, status_body)
 
 static void status_dsp(t_status *x, t_signal **sp)
 {
-    dsp_add(ORVEX_PERFORM(status_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(status_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 // Created "on", a first sample of 0 is a turn-off.

@@ -44,7 +44,8 @@ ORVEX_PERFORM_VARIANTS(trighold_perform, trighold_body)
 
 static void trighold_dsp(t_trighold *x, t_signal **sp)
 {
-    dsp_add(ORVEX_PERFORM(trighold_perform), 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(trighold_perform), 4, x, sp[0]->s_vec, sp[1]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void trighold_clear(t_trighold *x)
