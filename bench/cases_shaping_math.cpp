@@ -1,7 +1,9 @@
 // Bench cases: the rounding objects and waveshapers, each against the host's
 // object doing the same maths on the same input (wrap~), and where the host
 // has none against *~ (one multiply per sample): what the object's rule costs
-// over the cheapest pointwise object there is. The conversion maths and the
+// over the cheapest pointwise object there is; the per-sample recursions
+// (range~, pimpmul~) against fexpr~ with the same recursion, downsample~
+// against phasor~ and samphold~. The conversion maths and the
 // bounded shapers (fold~, wrap2~) are in cases_vmath.cpp.
 #include "bench_cases.h"
 
@@ -42,22 +44,45 @@ ORVEX_BENCH_CASES(shaping_math)
         one_in("*~ 0.5"), 1.0});
     add({"wrap_overshoot~, a ramp", "wrap~", "wrap_overshoot~", "", 1, {{1, TURN}},
         one_in("wrap_overshoot~"), one_in("wrap~"), 1.0});
-    add({"range~", "*~ 0.5", "range~", "", 1, {{1, AUDIO}},
+    // range~ and pimpmul~ are per-sample recursions: fexpr~ with the same
+    // recursion is the host's way to the same work
+    add({"range~", "fexpr~ min and max recursions", "range~", "", 1, {{1, AUDIO}},
         [](Graph &g, const std::vector<int> &s) {
             int o = g.obj("range~");
             g.connect(s[0], 0, o, 0);
             g.sink(o, 0, 1);
             g.sink(o, 1, 1);
         },
-        one_in("*~ 0.5"), 0});
-    add({"pimpmul~ 2, a ramp", "*~ 0.5", "pimpmul~", "", 1, {{1, PHASE}},
+        [](Graph &g, const std::vector<int> &s) {
+            int lo = g.obj("fexpr~ if($x2!=0, $x1, min($x1, $y1[-1]))");
+            int hi = g.obj("fexpr~ if($x2!=0, $x1, max($x1, $y1[-1]))");
+            g.connect(s[0], 0, lo, 0);
+            g.connect(s[0], 0, hi, 0);
+            g.sink(lo, 0, 1);
+            g.sink(hi, 0, 1);
+        },
+        0});
+    add({"pimpmul~ 2, a ramp", "fexpr~ phase step recursion, fexpr~ wraps", "pimpmul~", "", 1,
+        {{1, PHASE}},
         [](Graph &g, const std::vector<int> &s) {
             int o = g.obj("pimpmul~ 2");
             g.connect(s[0], 0, o, 0);
             g.sink(o, 0, 1);
             g.sink(o, 1, 1);
         },
-        one_in("*~ 0.5"), 0});
+        [](Graph &g, const std::vector<int> &s) {
+            // the input's step (a jump of half a cycle or more read as its
+            // wrap) times 2 added to the last output, modulo 1; then the
+            // output's jumps of more than half a cycle
+            int ph = g.obj("fexpr~ fmod(($x1-$x1[-1]-if(abs($x1-$x1[-1])>=0.5, "
+                           "if($x1<$x1[-1], -1, 1), 0))*2+$y1[-1]+1, 1)");
+            int imp = g.obj("fexpr~ abs($x1-$x1[-1])>0.5");
+            g.connect(s[0], 0, ph, 0);
+            g.connect(ph, 0, imp, 0);
+            g.sink(ph, 0, 1);
+            g.sink(imp, 0, 1);
+        },
+        0});
     add({"downsample~ 12000", "samphold~ + phasor~ 12000", "downsample~", "", 1, {{1, AUDIO}},
         one_in("downsample~ 12000"), [](Graph &g, const std::vector<int> &s) {
             int ph = g.obj("phasor~ 12000"), sh = g.obj("samphold~");

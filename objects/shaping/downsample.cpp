@@ -5,6 +5,8 @@
 // takes the next sample at once and restarts the accumulator from 0.
 #include "shaping_math.h"
 
+#include <type_traits>
+
 static t_class *downsample_class;
 
 struct t_downsample
@@ -39,23 +41,30 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
     int reset = x->x_reset;
     const t_float sr = x->x_sr;
     const bool interp = x->x_interp != 0;
-    for (int i = 0; i < n; i++)
-    {
+    // The steps of a chunk come from one vector pass before the serial loop
+    // over the accumulator (each rate is read before any outlet is written).
+    constexpr int kChunk = 64;
+    double step[kChunk];
+    // One sample (i in the block, j in the chunk), with a pending reset (the
+    // first sample only) and the mode known at compile time in the loops
+    // below.
+    auto sample = [&](int i, int j, auto reset_c, auto interp_c) {
+        constexpr bool Reset = decltype(reset_c)::value, Interp = decltype(interp_c)::value;
         // both inputs of an index are read before its output is written
         const t_float v = in[i], f = rate[i];
-        const double d = downsample_step(f, sr);
+        const double d = step[j];
         const bool up = f >= 0;
         t_float o;
-        if (!interp)
+        if (!Interp)
         {
-            if (reset) reset = 0, g = h, h = v, a = 0;
+            if (Reset) reset = 0, g = h, h = v, a = 0;
             else if (up && a >= 1) a -= 1, g = h, h = v;
             else if (!up && a <= 0) a += 1, h = v, g = v;
             o = h;
         }
         else if (up)
         {
-            if (reset)
+            if (Reset)
             {
                 reset = 0, a = 0;
                 o = h;
@@ -72,7 +81,7 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
         }
         else
         {
-            if (reset)
+            if (Reset)
             {
                 reset = 0, a = 0;
                 o = v;
@@ -89,6 +98,24 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
         }
         out[i] = o;
         a += d;
+    };
+    typedef std::integral_constant<bool, true> yes;
+    typedef std::integral_constant<bool, false> no;
+    for (int i0 = 0; i0 < n; i0 += kChunk)
+    {
+        const int m = n - i0 < kChunk ? n - i0 : kChunk;
+        for (int j = 0; j < m; j++) step[j] = downsample_step(rate[i0 + j], sr);
+        int j = 0;
+        if (reset)
+        {
+            if (interp) sample(i0, 0, yes(), yes());
+            else sample(i0, 0, yes(), no());
+            j = 1;
+        }
+        if (interp)
+            for (; j < m; j++) sample(i0 + j, j, no(), yes());
+        else
+            for (; j < m; j++) sample(i0 + j, j, no(), no());
     }
     x->x_acc = a, x->x_held = h, x->x_prev = g, x->x_reset = reset;
     return w + 6;

@@ -1,6 +1,8 @@
 // gate2imp~: an impulse at the start of each gate. Where the input steps
 // away from 0 the output is the input's value for that one sample.
 #include "orvex.h"
+#include "orvex_simd.h"
+#include "pulse_common.h"
 
 static t_class *gate2imp_class;
 
@@ -11,26 +13,32 @@ struct t_gate2imp
     t_float x_last;
 };
 
-static t_int *gate2imp_perform(t_int *w)
+ORVEX_BODY t_int *gate2imp_body(t_int *w)
 {
     t_gate2imp *x = (t_gate2imp *)w[1];
     const t_sample *in = (t_sample *)w[2];
     t_sample *out = (t_sample *)w[3];
     const int n = (int)w[4];
-    t_float p = x->x_last;
-    for (int i = 0; i < n; i++)
-    {
-        const t_sample v = in[i];
-        out[i] = (v != 0 && p == 0) ? v : 0.0f;
-        p = v;
-    }
+    t_sample p = x->x_last;
+    // the outlet may share the inlet's buffer: read from the copy
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
+        t_sample *oc = out + i0;
+        for (int j = 0; j < m; j++)
+        {
+            const t_sample v = c[j + 1];
+            oc[j] = (v != 0 && c[j] == 0) ? v : 0.0f;
+        }
+    });
     x->x_last = p;
     return w + 5;
 }
 
+ORVEX_PERFORM_VARIANTS(gate2imp_perform, gate2imp_body)
+
 static void gate2imp_dsp(t_gate2imp *x, t_signal **sp)
 {
-    dsp_add(gate2imp_perform, 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(gate2imp_perform), 4, x, sp[0]->s_vec, sp[1]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void *gate2imp_new(void)

@@ -1,6 +1,7 @@
 // impseq~: each trigger (a step away from 0, or a bang) sends the next list
 // value as a one-sample impulse; the right outlet marks the last value.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "pulse_common.h"
 
 static t_class *impseq_class;
@@ -14,38 +15,48 @@ struct t_impseq
     t_float x_last;
 };
 
-static t_int *impseq_perform(t_int *w)
+ORVEX_BODY t_int *impseq_body(t_int *w)
 {
     t_impseq *x = (t_impseq *)w[1];
     const t_sample *in = (t_sample *)w[2];
     t_sample *out = (t_sample *)w[3], *end = (t_sample *)w[4];
     const int n = (int)w[5];
     const pulse_list *l = &x->x_list;
-    t_float p = x->x_last;
+    t_sample p = x->x_last;
     int k = x->x_pos, bang = x->x_bang;
-    for (int i = 0; i < n; i++)
-    {
-        const t_sample v = in[i];
-        if ((v != 0 && p == 0) || bang)
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
+        t_sample *oc = out + i0, *ec = end + i0;
+        if (!bang && !pulse_any_step(c, m))
         {
-            bang = 0;
-            t_float e;
-            out[i] = pulse_step(l, &k, &e);
-            end[i] = e;
+            pulse_fill(oc, m, 0);
+            pulse_fill(ec, m, 0);
+            return;
         }
-        else
-            out[i] = end[i] = 0;
-        p = v;
-    }
+        for (int j = 0; j < m; j++)
+        {
+            if ((c[j + 1] != 0 && c[j] == 0) || bang)
+            {
+                bang = 0;
+                t_float e;
+                oc[j] = pulse_step(l, &k, &e);
+                ec[j] = e;
+            }
+            else
+                oc[j] = ec[j] = 0;
+        }
+    });
     x->x_pos = k;
     x->x_bang = bang;
     x->x_last = p;
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS(impseq_perform, impseq_body)
+
 static void impseq_dsp(t_impseq *x, t_signal **sp)
 {
-    dsp_add(impseq_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(impseq_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void impseq_bang(t_impseq *x) { x->x_bang = 1; }

@@ -2,6 +2,7 @@
 // moves the output to the next list value, held until the next trigger; the
 // right outlet marks the last value with an impulse.
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "pulse_common.h"
 
 static t_class *sequencer_class;
@@ -16,30 +17,36 @@ struct t_sequencer
     t_float x_value;        // the value held since the last trigger
 };
 
-static t_int *sequencer_perform(t_int *w)
+ORVEX_BODY t_int *sequencer_body(t_int *w)
 {
     t_sequencer *x = (t_sequencer *)w[1];
     const t_sample *in = (t_sample *)w[2];
     t_sample *out = (t_sample *)w[3], *end = (t_sample *)w[4];
     const int n = (int)w[5];
     const pulse_list *l = &x->x_list;
-    t_float p = x->x_last, held = x->x_value;
+    t_sample p = x->x_last;
+    t_float held = x->x_value;
     int k = x->x_pos, bang = x->x_bang;
-    for (int i = 0; i < n; i++)
-    {
-        const t_sample v = in[i];
-        if ((v != 0 && p == 0) || bang)
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
+        t_sample *oc = out + i0, *ec = end + i0;
+        if (!bang && !pulse_any_step(c, m))
         {
-            bang = 0;
-            t_float e;
-            held = pulse_step(l, &k, &e);
-            end[i] = e;
+            pulse_fill(oc, m, held);
+            pulse_fill(ec, m, 0);
+            return;
         }
-        else
-            end[i] = 0;
-        out[i] = held;
-        p = v;
-    }
+        for (int j = 0; j < m; j++)
+        {
+            t_float e = 0;
+            if ((c[j + 1] != 0 && c[j] == 0) || bang)
+            {
+                bang = 0;
+                held = pulse_step(l, &k, &e);
+            }
+            ec[j] = e;
+            oc[j] = held;
+        }
+    });
     x->x_pos = k;
     x->x_bang = bang;
     x->x_last = p;
@@ -47,9 +54,12 @@ static t_int *sequencer_perform(t_int *w)
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS(sequencer_perform, sequencer_body)
+
 static void sequencer_dsp(t_sequencer *x, t_signal **sp)
 {
-    dsp_add(sequencer_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(sequencer_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void sequencer_bang(t_sequencer *x) { x->x_bang = 1; }

@@ -1,6 +1,7 @@
 // status~: an impulse on the left where the input turns on (leaves 0), on
 // the right where it turns off (returns to 0).
 #include "orvex.h"
+#include "orvex_simd.h"
 #include "pulse_common.h"
 
 static t_class *status_class;
@@ -12,27 +13,33 @@ struct t_status
     t_float x_last;
 };
 
-static t_int *status_perform(t_int *w)
+ORVEX_BODY t_int *status_body(t_int *w)
 {
     t_status *x = (t_status *)w[1];
     const t_sample *in = (t_sample *)w[2];
     t_sample *on = (t_sample *)w[3], *off = (t_sample *)w[4];
     const int n = (int)w[5];
-    t_float p = x->x_last;
-    for (int i = 0; i < n; i++)
-    {
-        const t_sample v = in[i];
-        on[i] = (v != 0 && p == 0) ? 1.0f : 0.0f;
-        off[i] = (v == 0 && p != 0) ? 1.0f : 0.0f;
-        p = v;
-    }
+    t_sample p = x->x_last;
+    // the outlets may share the inlet's buffer: read from the copy
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
+        t_sample *onc = on + i0, *offc = off + i0;
+        for (int j = 0; j < m; j++)
+        {
+            const t_sample v = c[j + 1], q = c[j];
+            onc[j] = (v != 0 && q == 0) ? 1.0f : 0.0f;
+            offc[j] = (v == 0 && q != 0) ? 1.0f : 0.0f;
+        }
+    });
     x->x_last = p;
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS(status_perform, status_body)
+
 static void status_dsp(t_status *x, t_signal **sp)
 {
-    dsp_add(status_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(status_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 // Created "on", a first sample of 0 is a turn-off.

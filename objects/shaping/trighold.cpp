@@ -1,6 +1,8 @@
 // trighold~: holds the input's value from each step away from 0 until the
 // next one.
 #include "orvex.h"
+#include "orvex_simd.h"
+#include "pulse_common.h"
 
 static t_class *trighold_class;
 
@@ -12,28 +14,38 @@ struct t_trighold
     t_float x_held;
 };
 
-static t_int *trighold_perform(t_int *w)
+ORVEX_BODY t_int *trighold_body(t_int *w)
 {
     t_trighold *x = (t_trighold *)w[1];
     const t_sample *in = (t_sample *)w[2];
     t_sample *out = (t_sample *)w[3];
     const int n = (int)w[4];
-    t_float p = x->x_last, h = x->x_held;
-    for (int i = 0; i < n; i++)
-    {
-        const t_sample v = in[i];
-        if (v != 0 && p == 0) h = v;
-        out[i] = h;
-        p = v;
-    }
+    t_sample p = x->x_last, h = x->x_held;
+    pulse_chunks(in, n, p, [&](int i0, int m, const t_sample *c) PULSE_INLINE {
+        t_sample *oc = out + i0;
+        if (!pulse_any_step(c, m))
+        {
+            pulse_fill(oc, m, h);
+            return;
+        }
+        for (int j = 0; j < m; j++)
+        {
+            const t_sample v = c[j + 1];
+            if (v != 0 && c[j] == 0) h = v;
+            oc[j] = h;
+        }
+    });
     x->x_last = p;
     x->x_held = h;
     return w + 5;
 }
 
+ORVEX_PERFORM_VARIANTS(trighold_perform, trighold_body)
+
 static void trighold_dsp(t_trighold *x, t_signal **sp)
 {
-    dsp_add(trighold_perform, 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(trighold_perform), 4, x, sp[0]->s_vec, sp[1]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void trighold_clear(t_trighold *x)
