@@ -67,20 +67,8 @@ if [ -z "$pd_cand" ] || [ "$pd_cand" = "(none)" ] || dpkg --compare-versions "$p
   backports="${codename}-backports"
   list=/etc/apt/sources.list.d/orvex-backports.list
   if [ ! -f "$list" ]; then
-    # The URI of the first Debian entry that serves the release itself (not security).
-    uri=""
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      uri=$(awk -v c="$codename" '
-        /^URIs:/ {u=$2} /^Suites:/ {for (i=2;i<=NF;i++) if ($i==c) s=1}
-        /^$/ {if (s && u!="") {print u; exit} u=""; s=0}
-        END {if (s && u!="") print u}' "$f" | head -n1)
-      [ -n "$uri" ] && break
-    done
-    if [ -z "$uri" ]; then
-      uri=$(grep -h -E "^deb[[:space:]]" /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
-            | grep -v -- "-security" | awk -v c="$codename" '$3==c {print $2; exit}')
-    fi
+    . "$(dirname "$0")/debian-mirror.sh"
+    uri=$(debian_mirror_uri "$codename")
     if [ -z "$uri" ]; then
       echo "install-deps: no Debian source entry found to derive the backports URI from" >&2
       exit 1

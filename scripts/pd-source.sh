@@ -33,19 +33,8 @@ case "$version" in
   *bpo*) suite="${codename}-backports" ;;
   *) suite="$codename" ;;
 esac
-uri=""
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  uri=$(awk -v c="$codename" '
-    /^URIs:/ {u=$2} /^Suites:/ {for (i=2;i<=NF;i++) if ($i==c) s=1}
-    /^$/ {if (s && u!="") {print u; exit} u=""; s=0}
-    END {if (s && u!="") print u}' "$f" | head -n1)
-  [ -n "$uri" ] && break
-done
-if [ -z "$uri" ]; then
-  uri=$(grep -h -E "^deb[[:space:]]" /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        grep -v -- "-security" | awk -v c="$codename" '$3==c || $3==c"-backports" {print $2; exit}')
-fi
+. scripts/debian-mirror.sh
+uri=$(debian_mirror_uri "$codename")
 [ -n "$uri" ] || die "no Debian source entry found to derive the source URI from"
 
 tmp=$(mktemp -d)
