@@ -334,9 +334,10 @@ HWY_NOINLINE void sincos(const T *x, T *s, T *c, int n)
 
 // Sine and cosine in double from one argument reduction, for the objects
 // that need both of one angle: orvex::fast_sincos (orvex_fastmath.h) in
-// vector lanes, the same reduction, kernels and quadrant selection in the
-// same order; a vector with a lane beyond the fast reduction's range (or a
-// NaN) runs the scalar function, which hands such a value to the C library.
+// vector lanes, the same reduction, kernels and quadrant selection (the
+// polynomials' products and sums fused where the target has FMA); a vector
+// with a lane beyond the fast reduction's range (or a NaN) runs the scalar
+// function, which hands such a value to the C library.
 // Below 2^-27 the sine is x itself (-0 included), as the C library gives it.
 template <class D, class V>
 HWY_INLINE void fast_sincos_v(D d, V x, V *sv, V *cv)
@@ -349,18 +350,18 @@ HWY_INLINE void fast_sincos_v(D d, V x, V *sv, V *cv)
         hn::Mul(k, hn::Set(d, 6.07710050630396597660e-11))),
         hn::Mul(k, hn::Set(d, 2.02226624871116645580e-21)));
     const V z = hn::Mul(r, r), z2 = hn::Mul(z, z), z4 = hn::Mul(z2, z2);
-    auto lin = [&](double a, double b) { return hn::Add(hn::Set(d, a), hn::Mul(z, hn::Set(d, b))); };
+    auto lin = [&](double a, double b) { return hn::MulAdd(z, hn::Set(d, b), hn::Set(d, a)); };
     const V sa = lin(-1.66666666666666324348e-01, 8.33333333332248946124e-03);
     const V sb = lin(-1.98412698298579493134e-04, 2.75573137070700676789e-06);
     const V sc = lin(-2.50507602534068634195e-08, 1.58969099521155010221e-10);
-    const V sp = hn::Add(hn::Add(sa, hn::Mul(z2, sb)), hn::Mul(z4, sc));
+    const V sp = hn::MulAdd(z4, sc, hn::MulAdd(z2, sb, sa));
     const V ca = lin(4.16666666666666019037e-02, -1.38888888888741095749e-03);
     const V cb = lin(2.48015872894767294178e-05, -2.75573143513906633035e-07);
     const V cc = lin(2.08757232129817482790e-09, -1.13596475577881948265e-11);
-    const V cp = hn::Add(hn::Add(ca, hn::Mul(z2, cb)), hn::Mul(z4, cc));
-    const V s = hn::Add(r, hn::Mul(hn::Mul(r, z), sp));
+    const V cp = hn::MulAdd(z4, cc, hn::MulAdd(z2, cb, ca));
+    const V s = hn::MulAdd(hn::Mul(r, z), sp, r);
     const V one = hn::Set(d, 1.0), hz = hn::Mul(hn::Set(d, 0.5), z), w = hn::Sub(one, hz);
-    const V c = hn::Add(w, hn::Add(hn::Sub(hn::Sub(one, w), hz), hn::Mul(z2, cp)));
+    const V c = hn::Add(w, hn::MulAdd(z2, cp, hn::Sub(hn::Sub(one, w), hz)));
     const auto q = hn::BitCast(di, t);
     const auto odd = hn::RebindMask(d, hn::TestBit(q, hn::Set(di, 1)));
     const V ss = hn::IfThenElse(odd, c, s), cs = hn::IfThenElse(odd, s, c);
