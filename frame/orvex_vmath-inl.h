@@ -205,7 +205,33 @@ struct k_sinh
     {
         using T = hn::TFromD<D>;
         *ok = in_range(d, x, -lim<T>::sinh_abs, lim<T>::sinh_abs);
+        if constexpr (sizeof(T) == 8)
+            if (hn::AllTrue(d, hn::Le(hn::Abs(x), hn::Set(d, 2.0)))) return odd_small(d, x, near(d, x));
         return odd_small(d, x, hn::Sinh(d, x));
+    }
+    // Within [-2, 2] in double: the series x + x^3/3! + ... + x^25/25! (the
+    // next term is below 2^-60 of the result), fused multiply-adds and no
+    // division where the general code takes e^x - 1 and a quotient.
+    template <class D, class V>
+    static HWY_INLINE V near(D d, V x)
+    {
+        static constexpr double c[12] = {
+            0.16666666666666666,
+            0.0083333333333333332,
+            0.00019841269841269841,
+            2.7557319223985893e-06,
+            2.505210838544172e-08,
+            1.6059043836821613e-10,
+            7.6471637318198164e-13,
+            2.8114572543455206e-15,
+            8.2206352466243295e-18,
+            1.9572941063391263e-20,
+            3.8681701706306835e-23,
+            6.4469502843844736e-26};
+        const V z = hn::Mul(x, x);
+        V p = hn::Set(d, c[11]);
+        for (int k = 10; k >= 0; k--) p = hn::MulAdd(p, z, hn::Set(d, c[k]));
+        return hn::MulAdd(hn::Mul(x, z), p, x);
     }
     template <class T>
     static T slow(T x) { return std::sinh(x); }

@@ -154,6 +154,7 @@ std::vector<Fn1<T>> unary_functions()
         {"log10", VM1(log10), [](T v) { return std::log10(v); }, 1, L::max(), 3},
         {"sinh", VM1(sinh), [](T v) { return std::sinh(v); }, -emax, emax, 5},
         {"sinh", VM1(sinh), [](T v) { return std::sinh(v); }, -1, 1, 5},
+        {"sinh", VM1(sinh), [](T v) { return std::sinh(v); }, (T)-2.5, (T)2.5, 5},
         {"tan", VM1(tan), [](T v) { return std::tan(v); }, (T)-1.5, (T)1.5, 5},
         {"tan", VM1(tan), [](T v) { return std::tan(v); }, -100, 100, 6},
         {"sqrt", VM1(sqrt), [](T v) { return std::sqrt(v); }, 0, L::max(), 0},
