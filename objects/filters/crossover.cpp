@@ -30,8 +30,7 @@ struct crossover_coefs
 };
 
 // k = tan(pi f / sr) from the single-precision angle, in double rounded to
-// single precision (what tanf gives), so that a block of them comes from the
-// vector maths.
+// single precision, so that a block of them comes from the vector maths.
 static inline double crossover_angle(t_float freq, t_float nyq)
 {
     return (double)((freq / nyq) * (t_float)(M_PI / 2));
