@@ -179,8 +179,8 @@ inline void band_set_rate(band_filter *b, t_float sr)
 // computing them where neither changed gives what the cache held.
 constexpr int kBandChunk = 64;
 
-// One sample's coefficients into column i of c, from sin w, cos w and Q.
-// The same from cos w, Q and alpha = sin w / (2Q).
+// One sample's coefficients into column i of c, from cos w, Q and
+// alpha = sin w / (2Q).
 template <band_numerator Num>
 __attribute__((always_inline)) inline void band_coefs_alpha(double (*c)[kBandChunk], int i,
     double cosw, double q, double alpha)
@@ -199,6 +199,7 @@ __attribute__((always_inline)) inline void band_coefs_alpha(double (*c)[kBandChu
     c[4][i] = pass ? 0.0 : k[4];
 }
 
+// The same from sin w, cos w and Q.
 template <band_numerator Num>
 __attribute__((always_inline)) inline void band_coefs_at(double (*c)[kBandChunk], int i,
     double sinw, double cosw, double q)

@@ -206,7 +206,8 @@ struct k_sinh
         using T = hn::TFromD<D>;
         *ok = in_range(d, x, -lim<T>::sinh_abs, lim<T>::sinh_abs);
         if constexpr (sizeof(T) == 8)
-            if (hn::AllTrue(d, hn::Le(hn::Abs(x), hn::Set(d, 2.0)))) return odd_small(d, x, near(d, x));
+            if (hn::AllTrue(d, hn::Le(hn::Abs(x), hn::Set(d, 2.0))))
+                return odd_small(d, x, near(d, x));
         return odd_small(d, x, hn::Sinh(d, x));
     }
     // Within [-2, 2] in double: the series x + x^3/3! + ... + x^25/25! (the

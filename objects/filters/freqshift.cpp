@@ -89,8 +89,8 @@ ORVEX_PERFORM_VARIANTS_T(freqshift_perform, freqshift_body)
 static void freqshift_dsp(t_freqshift *x, t_signal **sp)
 {
     x->x_sr = sp[0]->s_sr;
-    dsp_add(ORVEX_PERFORM(freqshift_perform), 6, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
-        sp[3]->s_vec);
+    dsp_add(ORVEX_PERFORM(freqshift_perform), 6, x, (t_int)sp[0]->s_n, sp[0]->s_vec,
+        sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
 }
 
 // The filter memories go; the phase stays.
