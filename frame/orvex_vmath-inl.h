@@ -102,7 +102,8 @@ HWY_INLINE void map2(const T *a, const T *b, T *y, int count)
             for (int j = i; j < i + N; j++) y[j] = K::slow(a[j], b[j]);
     }
     if (i == count) return;
-    alignas(64) T pa[kPadBytes / sizeof(T)], pb[kPadBytes / sizeof(T)];
+    // (zeroed: a compiler cannot tell that the loop below fills N lanes)
+    alignas(64) T pa[kPadBytes / sizeof(T)] = {}, pb[kPadBytes / sizeof(T)] = {};
     const int rest = count - i;
     for (int j = 0; j < N; j++)
     {
