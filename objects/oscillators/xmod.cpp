@@ -7,7 +7,6 @@
 #include "orvex_fastmath.h"
 #include "orvex_simd.h"
 
-#include <float.h>
 #include <string.h>
 
 static t_class *xmod_class;
@@ -33,12 +32,15 @@ static const double xmod_twopi = 6.283185307179586476925286766559;
 // ---- the sine ---------------------------------------------------------------
 // Each output is a float: the sine is needed only to the point where its
 // rounding to single precision is certain. A short polynomial in half turns
-// gives it within 1e-15 of the exact value; when the interval of all values
-// within xmod_tol of it does not round to one float (about once in 10^5
-// samples), or the argument is out of the range the tolerance covers, the
-// output is recomputed from the C library's sine of the argument as written.
-// The float is thus the one the C library's sine gives, and the chain each
-// sample waits for is the polynomial's, not the library's reduction.
+// gives it within 1e-15 of the exact value; where a midpoint between two
+// floats lies within 2^-40 of it (about twice in 10^4 samples), or the
+// argument is beyond the range the tolerance covers, the output is taken
+// from the C library's sine of the argument as written. The float is thus
+// the one the C library's sine gives, and the chain each sample waits for is
+// the polynomial's, not the library's reduction. A build whose samples are
+// doubles has no such rounding and takes the library's sine throughout.
+
+static constexpr bool xmod_single = sizeof(t_sample) == sizeof(float);
 
 template <bool V3>
 static inline __attribute__((always_inline)) double xmod_fma(double a, double b, double c)
@@ -77,33 +79,52 @@ static inline __attribute__((always_inline)) double xmod_sinpi(double t)
     return hs * g;
 }
 
-// The bound on the distance between the polynomial's value and the C
-// library's sine of the same argument as written (2 pi times the phase, or
-// the radians of phase mode), for |half turns| below xmod_range: the
-// argument's rounding in double (within 2^-52 of 1608 radians), the library's
-// own error and the polynomial's, with a wide margin.
-static const double xmod_tol = 0x1p-40;
-static const double xmod_range = 512.0;
+// 2^-40 bounds the distance between the polynomial's value and
+// the C library's sine of the argument as written (2 pi times the phase, or
+// the radians of phase mode) while the half turns t stay below 512: the
+// argument's rounding in double (within 2^-52 of 1608 radians), the
+// library's own error and the polynomial's, with a wide margin.
+//
+// True where the rounding of s to a float is not certain: a midpoint between
+// floats (the low 29 bits of s's significand at 2^28) lies within
+// 2^-40 = 2^(1035 - e) units of s's last place, e being s's biased exponent;
+// or that is 2^28 or more (s below 2^-15, or not finite); or |t| is 512 or
+// more, or NaN. Integer operations only: the loop is short of floating-point
+// units, not of integer ones.
+static inline __attribute__((always_inline)) bool xmod_uncertain(double s, double t)
+{
+    uint64_t b, tb;
+    memcpy(&b, &s, sizeof b);
+    memcpy(&tb, &t, sizeof tb);
+    const uint32_t k = 1035u - ((uint32_t)(b >> 52) & 0x7ff);
+    const uint64_t low = b & 0x1FFFFFFFull, delta = 1ull << (k & 63);
+    const uint64_t abs_t = tb & 0x7fffffffffffffffull, bits_512 = 0x4080000000000000ull;
+    return k >= 28 || low - 0x10000000ull + delta < 2 * delta || abs_t >= bits_512;
+}
 
 // float(sin(2 pi phase)) from t = 2 phase.
 template <bool V3>
 static inline __attribute__((always_inline)) t_sample xmod_sin_cycles(double t)
 {
-    const double s = xmod_sinpi<V3>(t);
-    if (__builtin_expect((t_float)(s + xmod_tol) != (t_float)(s - xmod_tol) || !(fabs(t) < xmod_range), 0))
-        return (t_sample)sin(xmod_twopi * (t * 0.5));
-    return (t_sample)s;
+    if constexpr (xmod_single)
+    {
+        const double s = xmod_sinpi<V3>(t);
+        if (__builtin_expect(!xmod_uncertain(s, t), 1)) return (t_sample)s;
+    }
+    return (t_sample)sin(xmod_twopi * (t * 0.5));
 }
 
 // float(sin(x)) for x in radians (a float value).
 template <bool V3>
 static inline __attribute__((always_inline)) t_sample xmod_sin_radians(double x)
 {
-    const double t = x * 0.31830988618379067154;
-    const double s = xmod_sinpi<V3>(t);
-    if (__builtin_expect((t_float)(s + xmod_tol) != (t_float)(s - xmod_tol) || !(fabs(t) < xmod_range), 0))
-        return (t_sample)sin(x);
-    return (t_sample)s;
+    if constexpr (xmod_single)
+    {
+        const double t = x * 0.31830988618379067154;
+        const double s = xmod_sinpi<V3>(t);
+        if (__builtin_expect(!xmod_uncertain(s, t), 1)) return (t_sample)s;
+    }
+    return (t_sample)sin(x);
 }
 
 // ---- the recursions -----------------------------------------------------------
@@ -123,11 +144,17 @@ static inline __attribute__((always_inline)) t_sample xmod_sin_radians(double x)
 static inline __attribute__((always_inline)) double xmod_twice_quotient(t_float num, double twice_rcp,
     t_float sr)
 {
-    const t_float q = (t_float)((double)num * twice_rcp), a = fabsf(q);
-    // zero, below the normal floats (where twice a float quotient is not the
-    // float of twice the quotient), infinite or NaN: the division as written
-    if (__builtin_expect(!(a >= 0x1p-125f && a <= FLT_MAX), 0)) return 2.0 * (double)(num / sr);
-    return (double)q;
+    if constexpr (xmod_single)
+    {
+        const float q = (float)((double)num * twice_rcp);
+        uint32_t b;
+        memcpy(&b, &q, sizeof b);
+        // not zero, not below 2^-125 (where twice a float quotient need not
+        // be the float of twice the quotient), finite
+        if (__builtin_expect((b & 0x7fffffffu) - 0x01000000u <= 0x7f7fffffu - 0x01000000u, 1))
+            return (double)q;
+    }
+    return 2.0 * (double)(num / sr);
 }
 
 template <bool V3>
