@@ -43,6 +43,8 @@ ORVEX_BODY t_int *crackle_body(t_int *w)
     // one step: the output from the two before it
     auto step = [offset](t_float p, double y1, double y2) ORVEX_LANE_FN {
         const double k = crackle_k(p);
+        // samples in double: no rounding to single precision to be sure of
+        if constexpr (sizeof(t_float) != sizeof(float)) return (double)fabsf((t_float)(k * y1 - y2 - offset));
         const double c = y2 + offset;
         double d;
         if constexpr (V3)
@@ -56,7 +58,8 @@ ORVEX_BODY t_int *crackle_body(t_int *w)
         return (double)fabsf(f);
     };
     double y1 = x->x_y1, y2 = x->x_y2;
-    // two samples a turn, so that the two outputs trade no places
+    // two samples a turn: the two states then keep their registers, with no
+    // moves between them on the chain
     int i = 0;
     for (; i + 2 <= n; i += 2)
     {
