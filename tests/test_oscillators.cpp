@@ -650,15 +650,16 @@ TEST(Xmod, BothModesFollowTheirRecursions)
 // Over a second of moving inputs, in both modes, each output is the float of
 // the C library's sine of the stated argument, bit for bit (the outputs feed
 // back into the phases, so one sample rounded the other way shows in the
-// samples after it).
+// samples after it); also with frequencies far above the rate, whose phases
+// run to hundreds of cycles within a block.
 TEST(Xmod, OutputsAreTheLibrarySinesOfTheStatedArguments)
 {
     const int n = 48000;
     const float sr = 48000;
-    std::vector<float> f1 = signal(n, [](int k) { return 3000.0 + 2500.0 * std::sin(0.0003 * k); });
-    std::vector<float> f2 = signal(n, [](int k) { return -1200.0 + 900.0 * std::cos(0.0002 * k); });
-    for (bool pm : {false, true})
+    for (auto [pm, fast] : {std::pair{false, 1.0}, {true, 1.0}, {false, 150.0}, {true, 150.0}})
     {
+        std::vector<float> f1 = signal(n, [&](int k) { return fast * (3000.0 + 2500.0 * std::sin(0.0003 * k)); });
+        std::vector<float> f2 = signal(n, [&](int k) { return fast * (-1200.0 + 900.0 * std::cos(0.0002 * k)); });
         const double s = pm ? 1.0 : 2000.0;    // cycles per unit, Hz per unit
         std::vector<float> d2 = signal(n, [s](int k) { return s * (0.8 + 0.7 * std::cos(0.0005 * k)); });
         std::vector<float> d1 = signal(n, [s](int k) { return s * (1.1 - 0.9 * std::sin(0.0004 * k)); });
@@ -678,8 +679,8 @@ TEST(Xmod, OutputsAreTheLibrarySinesOfTheStatedArguments)
         ASSERT_GE(g2.size(), w2.size());
         for (int i = 0; i < n; i++)
         {
-            ASSERT_EQ(g1[i], (float)w1[i]) << (pm ? "phase" : "frequency") << " mode, outlet 1, sample " << i;
-            ASSERT_EQ(g2[i], (float)w2[i]) << (pm ? "phase" : "frequency") << " mode, outlet 2, sample " << i;
+            ASSERT_EQ(g1[i], (float)w1[i]) << (pm ? "phase" : "frequency") << " mode x" << fast << ", outlet 1, sample " << i;
+            ASSERT_EQ(g2[i], (float)w2[i]) << (pm ? "phase" : "frequency") << " mode x" << fast << ", outlet 2, sample " << i;
         }
     }
 }
