@@ -658,8 +658,10 @@ TEST(Xmod, OutputsAreTheLibrarySinesOfTheStatedArguments)
     const float sr = 48000;
     for (auto [pm, fast] : {std::pair{false, 1.0}, {true, 1.0}, {false, 150.0}, {true, 150.0}})
     {
-        std::vector<float> f1 = signal(n, [&](int k) { return fast * (3000.0 + 2500.0 * std::sin(0.0003 * k)); });
-        std::vector<float> f2 = signal(n, [&](int k) { return fast * (-1200.0 + 900.0 * std::cos(0.0002 * k)); });
+        std::vector<float> f1 =
+            signal(n, [&](int k) { return fast * (3000.0 + 2500.0 * std::sin(0.0003 * k)); });
+        std::vector<float> f2 =
+            signal(n, [&](int k) { return fast * (-1200.0 + 900.0 * std::cos(0.0002 * k)); });
         const double s = pm ? 1.0 : 2000.0;    // cycles per unit, Hz per unit
         std::vector<float> d2 = signal(n, [s](int k) { return s * (0.8 + 0.7 * std::cos(0.0005 * k)); });
         std::vector<float> d1 = signal(n, [s](int k) { return s * (1.1 - 0.9 * std::sin(0.0004 * k)); });
@@ -677,10 +679,11 @@ TEST(Xmod, OutputsAreTheLibrarySinesOfTheStatedArguments)
         std::vector<float> g1 = p.samples(pr1), g2 = p.samples(pr2);
         ASSERT_GE(g1.size(), w1.size());
         ASSERT_GE(g2.size(), w2.size());
+        const std::string what = std::string(pm ? "phase" : "frequency") + " mode x" + std::to_string(fast);
         for (int i = 0; i < n; i++)
         {
-            ASSERT_EQ(g1[i], (float)w1[i]) << (pm ? "phase" : "frequency") << " mode x" << fast << ", outlet 1, sample " << i;
-            ASSERT_EQ(g2[i], (float)w2[i]) << (pm ? "phase" : "frequency") << " mode x" << fast << ", outlet 2, sample " << i;
+            ASSERT_EQ(g1[i], (float)w1[i]) << what << ", outlet 1, sample " << i;
+            ASSERT_EQ(g2[i], (float)w2[i]) << what << ", outlet 2, sample " << i;
         }
     }
 }

@@ -44,7 +44,8 @@ ORVEX_BODY t_int *crackle_body(t_int *w)
     auto step = [offset](t_float p, double y1, double y2) ORVEX_LANE_FN {
         const double k = crackle_k(p);
         // samples in double: no rounding to single precision to be sure of
-        if constexpr (sizeof(t_float) != sizeof(float)) return (double)fabsf((t_float)(k * y1 - y2 - offset));
+        if constexpr (sizeof(t_float) != sizeof(float))
+            return (double)fabsf((t_float)(k * y1 - y2 - offset));
         const double c = y2 + offset;
         double d;
         if constexpr (V3)
