@@ -32,7 +32,7 @@ static const double xmod_twopi = 6.283185307179586476925286766559;
 // ---- the sine ---------------------------------------------------------------
 // Each output is a float: the sine is needed only to the point where its
 // rounding to single precision is certain. A short polynomial in half turns
-// gives it within 1e-15 of the exact value; where a midpoint between two
+// gives it within 3e-16 of the exact value; where a midpoint between two
 // floats lies within 2^-40 of it (about twice in 10^4 samples), or the
 // argument is beyond the range the tolerance covers, the output is taken
 // from the C library's sine of the argument as written. The float is thus
@@ -79,11 +79,12 @@ static inline __attribute__((always_inline)) double xmod_sinpi(double t)
     return hs * g;
 }
 
-// 2^-40 bounds the distance between the polynomial's value and
-// the C library's sine of the argument as written (2 pi times the phase, or
-// the radians of phase mode) while the half turns t stay below 512: the
-// argument's rounding in double (within 2^-52 of 1608 radians), the
-// library's own error and the polynomial's, with a wide margin.
+// 2^-40 bounds the distance between the polynomial's value and the C
+// library's sine of the argument as written (2 pi times the phase, or the
+// radians of phase mode) while the half turns t stay below 512: the
+// argument's rounding in double (2 pi times a phase: within 1.8e-13; the
+// half turns of a float in radians: within 3.6e-13 once times pi), the
+// polynomial's error and the library's, with a margin of 2.5.
 //
 // True where the rounding of s to a float is not certain: a midpoint between
 // floats (the low 29 bits of s's significand at 2^28) lies within

@@ -55,11 +55,11 @@ static inline t_float xmod2_rate_cached(t_float kf, t_float k, t_float *lastkf, 
 // The perform routine takes the rates of a chunk of samples at a time.
 enum { xmod2_chunk = 64 };
 
-// The rates of m (at most xmod2_chunk) samples of a frequency input into t. The products are
-// formed in a vector loop; where all of them are the cached argument (a
-// frequency held over the chunk, the usual case) the cached rate fills t,
-// else each is looked up in turn. kf_first: the product is f k rather than
-// k f (the same value; kept as written).
+// The rates of m (at most xmod2_chunk) samples of a frequency input into t.
+// The products are formed in a vector loop; where all of them are the cached
+// argument (a frequency held over the chunk, the usual case) the cached rate
+// fills t, else each is looked up in turn. kf_first: the product is f k
+// rather than k f (the same value; kept as written).
 static inline void xmod2_rates(const t_sample *f, int m, t_float k, bool kf_first, t_float *lastkf,
     t_float *rate, t_float *t)
 {
