@@ -90,8 +90,8 @@ static inline __attribute__((always_inline)) double xmod_sinpi(double t)
 // floats (the low 29 bits of s's significand at 2^28) lies within
 // 2^-40 = 2^(1035 - e) units of s's last place, e being s's biased exponent;
 // or that is 2^28 or more (s below 2^-15, or not finite); or |t| is 512 or
-// more, or NaN. Integer operations only: the loop is short of floating-point
-// units, not of integer ones.
+// more, or NaN. Integer operations only: the same test in floating point
+// (the two roundings of s +- 2^-40 compared) made the loop 4% slower.
 static inline __attribute__((always_inline)) bool xmod_uncertain(double s, double t)
 {
     uint64_t b, tb;
