@@ -130,6 +130,79 @@ ORVEX_BODY void glide_serial(t_glide *x, int n, int nch, const t_sample *in, con
     x->x_reset = reset;
 }
 
+// fmaxf and fminf as the C library gives them, without the call: the
+// second argument on a tie (so -0 against +0 gives the second), the other
+// one against a NaN.
+static inline t_float glide_fmax_c(t_float a, t_float b)
+{
+    return (a > b || b != b) ? a : b;
+}
+
+static inline t_float glide_fmin_c(t_float a, t_float b)
+{
+    return (a < b || b != b) ? a : b;
+}
+
+// One channel on a straight line (an exponent of 1 or -1): glide_serial's
+// steps with the state in locals. Where the target and the time stay as
+// they are (a glide going on, or its end held), the samples do not wait for
+// each other: step k of such a run has k fewer steps remaining, so its
+// position, a division, and its value come from a vector loop.
+ORVEX_BODY void glide_one(t_glide_ch *c, t_float spms, int &reset, int n, const t_sample *in,
+    const t_sample *tin, t_sample *out)
+{
+    int len = c->len, rem = c->remaining;
+    t_float last = c->last_in, yo = c->out, start = c->start, dist = c->dist;
+    t_float lastms = 0;
+    int N = 0;
+    for (int i = 0; i < n;)
+    {
+        const t_float xv = in[i], ms = tin[i];
+        if (ms != lastms) N = glide_samples(ms, spms), lastms = ms;
+        len = N + 1;
+        if (N == 0 || reset)
+        {
+            if (N != 0) rem = 0, reset = 0;
+            last = yo = xv;
+            out[i++] = yo;
+            continue;
+        }
+        if (xv != last)
+        {
+            start = yo;
+            dist = xv - start;
+            rem = N;
+            last = xv;
+            const t_float p = (t_float)(len - rem) / (t_float)len;
+            yo = glide_fmin_c(glide_fmax_c(start + ORVEX_ROUNDED(p * dist),
+                start < xv ? start : xv), start < xv ? xv : start);
+            out[i++] = yo;
+            continue;
+        }
+        // the run: every sample from i on with this target and this time (read
+        // before any of it is written: out may share its memory with in)
+        int m = 1;
+        while (i + m < n && in[i + m] == xv && tin[i + m] == ms) m++;
+        // steps 1 .. a of the run move (with a - k steps remaining after
+        // step k), the others hold the target
+        const int a = rem > 0 ? (rem < len ? rem : len) : 0;
+        const t_float lo = start < xv ? start : xv, hi = start < xv ? xv : start;
+        const t_float flen = (t_float)len, st = start, di = dist;
+        t_sample *o = out + i;
+        for (int k = 1; k <= m; k++)
+        {
+            const t_float p = (t_float)(len - (a - k)) / flen;
+            const t_float y = glide_fmin_c(glide_fmax_c(st + ORVEX_ROUNDED(p * di), lo), hi);
+            o[k - 1] = k <= a ? y : xv;
+        }
+        yo = o[m - 1];
+        rem = a > m ? a - m : 0;
+        i += m;
+    }
+    c->len = len, c->remaining = rem;
+    c->last_in = last, c->out = yo, c->start = start, c->dist = dist;
+}
+
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), when the
 // curve is a straight line (an exponent of 1 or -1; other exponents take a
 // power per step and keep to the loop above). The five cases of the loop
@@ -179,11 +252,17 @@ ORVEX_BODY t_int *glide_body(t_int *w)
     t_sample *out = (t_sample *)w[6];
     const t_int tstride = w[7];
     const t_float spms = x->x_spms, e = x->x_exp;
-    if (nch == 1 || !(e == 1 || e == -1))
+    if (!(e == 1 || e == -1))
     {
         glide_serial(x, n, nch, in, tin, out, tstride);
         return w + 8;
     }
+    if (nch == 1)
+    {
+        glide_one(x->x_ch, spms, x->x_reset, n, in, tin, out);
+        return w + 8;
+    }
+
     t_float lastms = 0;
     int N = 0;
     // a pending reset is taken at every sample up to the first where the
