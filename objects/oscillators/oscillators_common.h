@@ -196,7 +196,38 @@ __attribute__((target("avx2,fma"))) static inline int sin2pi_wrapped_v3(const t_
 #endif
     return i;
 }
+
+// fm~'s and pm~'s: sines of n phases into out (doubles, or floats rounded
+// from them), four at a time; returns how many it made. Unit: every phase
+// lies in [0, 1]. out may be p.
+template <bool Unit, class T>
+__attribute__((target("avx2,fma"))) static inline int sin2pi_v3(const double *p, T *out, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d v = sin2pi4_v3<Unit>(_mm256_loadu_pd(p + i));
+        if constexpr (sizeof(T) == 8)
+            _mm256_storeu_pd((double *)out + i, v);
+        else
+            _mm_storeu_ps((float *)out + i, _mm256_cvtpd_ps(v));
+    }
+    return i;
+}
 #endif
+
+// out[i] = orvex_sin2pi(p[i]), as doubles or rounded to floats; out may be
+// p. Unit: the phases lie in [0, 1] (as the phase recursions keep them).
+template <bool V3, bool Unit = true, class T>
+ORVEX_BODY void sin2pi_block(const double *p, T *out, int n)
+{
+    int i = 0;
+#if ORVEX_HAVE_V3
+    if constexpr (V3 && (sizeof(T) == 8 || PD_FLOATSIZE != 64)) i = sin2pi_v3<Unit>(p, out, n);
+#endif
+#pragma GCC ivdep
+    for (; i < n; i++) out[i] = (T)orvex_sin2pi(p[i]);
+}
 
 // sin~'s block: out[i] = sin(2 pi wrap(in[i])) rounded to float (in and out
 // may be the same array). The same floats in both variants' own rounding:
