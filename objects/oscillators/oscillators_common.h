@@ -170,6 +170,7 @@ __attribute__((target("avx2,fma"))) static inline __m256d sin2pi4_v3(__m256d x)
         _mm256_castsi256_pd(_mm256_slli_epi64(q, 62)));
 }
 
+#if PD_FLOATSIZE != 64
 // x - floor(x) of four float phases (as orvex_wrap_phase gives it for a
 // float), a phase with no place in the cycle (NaN, an infinity) as 0.
 __attribute__((target("avx2,fma"))) static inline __m256d wrap4_v3(const t_sample *in)
@@ -178,6 +179,7 @@ __attribute__((target("avx2,fma"))) static inline __m256d wrap4_v3(const t_sampl
     const __m256d w = _mm256_sub_pd(x, _mm256_floor_pd(x));
     return _mm256_and_pd(w, _mm256_cmp_pd(w, _mm256_set1_pd(1.0), _CMP_LE_OQ));
 }
+#endif
 
 // sin~'s loop (below) eight samples at a time; returns how many it made.
 __attribute__((target("avx2,fma"))) static inline int sin2pi_wrapped_v3(const t_sample *in,

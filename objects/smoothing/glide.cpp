@@ -245,18 +245,20 @@ template <class I>
 ORVEX_BODY bool glide_any(I v)
 {
     constexpr int L = (int)(sizeof(I) / sizeof(v[0]));
-    static_assert(L == 4 || L == 8, "4 or 8 lanes");
+    static_assert(L == 2 || L == 4 || L == 8, "2, 4 or 8 lanes");
     if constexpr (L == 8)
     {
         v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
         v |= __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
         v |= __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
     }
-    else
+    else if constexpr (L == 4)
     {
         v |= __builtin_shufflevector(v, v, 2, 3, 0, 1);
         v |= __builtin_shufflevector(v, v, 1, 0, 3, 2);
     }
+    else
+        v |= __builtin_shufflevector(v, v, 1, 0);
     return v[0] != 0;
 }
 
