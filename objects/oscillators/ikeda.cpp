@@ -41,14 +41,8 @@ static t_int *ikeda_perform(t_int *w)
     const double u = x->x_u;
     double phase = x->x_phase;
     t_float xv = x->x_x, yv = x->x_y;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f)) ikeda_iterate(u, xv, yv);
-        outx[i] = xv;
-        outy[i] = yv;
-        phase += chaos::clock_step_single(f, sr);
-    }
+    chaos::run_clock<true>(phase, in, n, sr, [&] { ikeda_iterate(u, xv, yv); },
+        [&](int i, double) { outx[i] = xv, outy[i] = yv; });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv;
     return w + 6;
 }

@@ -42,13 +42,9 @@ ORVEX_BODY t_int *latoocarfian_body(t_int *w)
     const t_float sr = x->x_sr;
     const double a = x->x_a, b = x->x_b, c = x->x_c, d = x->x_d;
     double phase = x->x_phase, xv = x->x_x, yv = x->x_y;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f)) latoocarfian_iterate<V3>(a, b, c, d, xv, yv);
-        out[i] = (t_sample)xv;
-        phase += chaos::clock_step(f, sr);
-    }
+    chaos::run_clock<false>(phase, in, n, sr,
+        [&] { latoocarfian_iterate<V3>(a, b, c, d, xv, yv); },
+        [&](int i, double) { out[i] = (t_sample)xv; });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv;
     return w + 5;
 }

@@ -34,17 +34,12 @@ static t_int *standard_perform(t_int *w)
     const t_float sr = x->x_sr;
     const double k = x->x_k;
     double phase = x->x_phase, xv = x->x_x, yv = x->x_y, value = x->x_value;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f))
-        {
+    chaos::run_clock<false>(phase, in, n, sr,
+        [&] {
             standard_iterate(k, xv, yv);
             value = (xv - chaos::kPi) * 0.3183098861837907;
-        }
-        out[i] = (t_sample)value;
-        phase += chaos::clock_step(f, sr);
-    }
+        },
+        [&](int i, double) { out[i] = (t_sample)value; });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv, x->x_value = value;
     return w + 5;
 }
