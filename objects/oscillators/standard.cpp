@@ -18,10 +18,20 @@ struct t_standard
     double x_value;         // output of the last iteration
 };
 
+// fmod(a, 2 pi), the same value: below 2 pi in magnitude a itself, below
+// 4 pi the magnitude less 2 pi (exact there) with the sign of a, beyond the
+// C library's.
+static inline double rem_twopi(double a)
+{
+    const double m = fabs(a);
+    if (!(m < 2 * chaos::kTwoPi)) return fmod(a, chaos::kTwoPi);
+    return m >= chaos::kTwoPi ? copysign(m - chaos::kTwoPi, a) : a;
+}
+
 static inline void standard_iterate(double k, double &x, double &y)
 {
-    y = fmod(y + k * sin(x), chaos::kTwoPi);
-    x = fmod(x + y, chaos::kTwoPi);
+    y = rem_twopi(y + k * sin(x));
+    x = rem_twopi(x + y);
     if (x < 0) x += chaos::kTwoPi;
 }
 
