@@ -3,7 +3,7 @@
 // both of the same iteration, are held on the two outlets.
 #include "orvex.h"
 #include "chaos_common.h"
-#include "orvex_fastmath.h"
+#include "orvex_simd.h"
 
 static t_class *ikeda_class;
 
@@ -19,19 +19,30 @@ struct t_ikeda
     t_float x_x, x_y;       // the map's state is kept in single precision
 };
 
-// t is rounded to single precision, and y' uses x' so rounded.
+// t is rounded to single precision, and y' uses x' so rounded. The sum, the
+// quotient and the products are the stated ones, unfused (this source is
+// built without contraction); with AVX2 and FMA the sine and cosine come from
+// fast_sincos_fma, which counts t's quarter turns before t is rounded.
+template <bool V3>
 static inline void ikeda_iterate(double u, t_float &x, t_float &y)
 {
     const double xd = x, yd = y;
-    const double t = (t_float)(0.4 - 6 / (1 + xd * xd + yd * yd));
+    const double td = 0.4 - 6 / (1 + xd * xd + yd * yd);
+    const double t = (t_float)td;
     double s, c;
-    orvex::fast_sincos(t, &s, &c);
+#if ORVEX_HAVE_V3
+    if constexpr (V3)
+        orvex::fast_sincos_fma(t, td, &s, &c);
+    else
+#endif
+        orvex::fast_sincos(t, &s, &c);
     const t_float nx = (t_float)(1 + u * (xd * c - yd * s));
     const t_float ny = (t_float)(u * ((double)nx * s + yd * c));
     x = nx, y = ny;
 }
 
-static t_int *ikeda_perform(t_int *w)
+template <bool V3>
+ORVEX_BODY t_int *ikeda_body(t_int *w)
 {
     t_ikeda *x = (t_ikeda *)w[1];
     const t_sample *in = (t_sample *)w[2];
@@ -41,16 +52,18 @@ static t_int *ikeda_perform(t_int *w)
     const double u = x->x_u;
     double phase = x->x_phase;
     t_float xv = x->x_x, yv = x->x_y;
-    chaos::run_clock<true>(phase, in, n, sr, [&] { ikeda_iterate(u, xv, yv); },
+    chaos::run_clock<true>(phase, in, n, sr, [&] { ikeda_iterate<V3>(u, xv, yv); },
         [&](int i, double) { outx[i] = xv, outy[i] = yv; });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv;
     return w + 6;
 }
 
+ORVEX_PERFORM_VARIANTS_T(ikeda_perform, ikeda_body)
+
 static void ikeda_dsp(t_ikeda *x, t_signal **sp)
 {
     x->x_sr = sp[0]->s_sr;
-    dsp_add(ikeda_perform, 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(ikeda_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
 }
 
 static void ikeda_u(t_ikeda *x, t_floatarg u)

@@ -19,14 +19,34 @@ struct t_latoocarfian
 
 // Both from the old x and y; x' is kept rounded to single precision. The
 // four sines are independent: one evaluation in four lanes (with AVX2 in
-// the V3 variant).
+// the V3 variant, within the registers, where each sum is one fused
+// multiply-add).
+#if ORVEX_HAVE_V3
+__attribute__((target("avx2,fma"))) static inline void latoocarfian_iterate_v3(double a, double b,
+    double c, double d, double &x, double &y)
+{
+    const __m256d s =
+        orvex::fast_sin4_fma(_mm256_mul_pd(_mm256_set_pd(a, a, b, b), _mm256_set_pd(y, x, x, y)));
+    const __m128d lo = _mm256_castpd256_pd128(s), hi = _mm256_extractf128_pd(s, 1);
+    x = (t_float)_mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(c), _mm_unpackhi_pd(lo, lo), lo));
+    y = _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(d), _mm_unpackhi_pd(hi, hi), hi));
+}
+#endif
+
 template <bool V3>
 static inline void latoocarfian_iterate(double a, double b, double c, double d, double &x,
     double &y)
 {
+#if ORVEX_HAVE_V3
+    if constexpr (V3)
+    {
+        latoocarfian_iterate_v3(a, b, c, d, x, y);
+        return;
+    }
+#endif
     const double args[4] = {b * y, b * x, a * x, a * y};
     double s[4];
-    orvex::fast_sin4_for<V3>(args, s);
+    orvex::fast_sin4(args, s);
     double nx = (t_float)(s[0] + c * s[1]);
     double ny = s[2] + d * s[3];
     x = nx, y = ny;
