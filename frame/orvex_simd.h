@@ -265,7 +265,10 @@ __attribute__((target("avx2,fma"))) inline void sincos_kernel_fma_(__m256d r, __
 
 // Quarter turns of xq plus 1.5 * 2^52 (their count in the low bits), and the
 // remainder of x, in lanes; xq is x or a value within 2^-20 of it that is
-// known sooner.
+// known sooner. Below 16 in magnitude two parts of pi/2 leave the remainder
+// within 0.23 units in the last place (the nearest double to k pi/2, k <= 10,
+// is k times the first part), beyond that three.
+template <bool Short>
 __attribute__((target("avx2,fma"))) inline __m256d sincos_reduce_fma_(__m256d x, __m256d xq,
     __m256d *r)
 {
@@ -274,7 +277,7 @@ __attribute__((target("avx2,fma"))) inline __m256d sincos_reduce_fma_(__m256d x,
     const __m256d nk = _mm256_sub_pd(shift, t);
     __m256d v = _mm256_fmadd_pd(nk, _mm256_set1_pd(1.5707963267948966), x);
     v = _mm256_fmadd_pd(nk, _mm256_set1_pd(6.123233995736766e-17), v);
-    *r = _mm256_fmadd_pd(nk, _mm256_set1_pd(-1.4973849048591698e-33), v);
+    *r = Short ? v : _mm256_fmadd_pd(nk, _mm256_set1_pd(-1.4973849048591698e-33), v);
     return t;
 }
 
@@ -298,13 +301,16 @@ __attribute__((target("avx2,fma"))) inline void sincos_quadrant_fma_(__m256d t, 
 __attribute__((target("avx2,fma"))) inline void fast_sincos_fma(double x, double xq, double *sinv,
     double *cosv)
 {
-    if (!(fabs(xq) < 823549.0))
+    const double aq = fabs(xq);
+    if (!(aq < 823549.0))
     {
         fast_sincos(x, sinv, cosv);
         return;
     }
     __m256d r, s, c, sv, cv;
-    const __m256d t = sincos_reduce_fma_(_mm256_set1_pd(x), _mm256_set1_pd(xq), &r);
+    const __m256d xv = _mm256_set1_pd(x), xqv = _mm256_set1_pd(xq);
+    const __m256d t = aq < 15.5 ? sincos_reduce_fma_<true>(xv, xqv, &r)
+                                : sincos_reduce_fma_<false>(xv, xqv, &r);
     sincos_kernel_fma_(r, &s, &c);
     sincos_quadrant_fma_(t, s, c, &sv, &cv);
     *sinv = _mm256_cvtsd_f64(sv);
@@ -314,17 +320,20 @@ __attribute__((target("avx2,fma"))) inline void fast_sincos_fma(double x, double
 // Four sines in lanes, within the register (no trip through memory).
 __attribute__((target("avx2,fma"))) inline __m256d fast_sin4_fma(__m256d x)
 {
-    const __m256d absmask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
-    const __m256d inrange = _mm256_cmp_pd(_mm256_and_pd(x, absmask), _mm256_set1_pd(823549.0), _CMP_LT_OQ);
-    if (_mm256_movemask_pd(inrange) != 15)
+    const __m256d ax = _mm256_and_pd(x, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL)));
+    __m256d r, t;
+    if (_mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(15.5), _CMP_LT_OQ)) == 15)
+        t = sincos_reduce_fma_<true>(x, x, &r);
+    else if (_mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(823549.0), _CMP_LT_OQ)) == 15)
+        t = sincos_reduce_fma_<false>(x, x, &r);
+    else
     {
         alignas(32) double a[4], o[4];
         _mm256_store_pd(a, x);
         fast_sin4(a, o);
         return _mm256_load_pd(o);
     }
-    __m256d r, s, c, sv, cv;
-    const __m256d t = sincos_reduce_fma_(x, x, &r);
+    __m256d s, c, sv, cv;
     sincos_kernel_fma_(r, &s, &c);
     sincos_quadrant_fma_(t, s, c, &sv, &cv);
     return sv;
