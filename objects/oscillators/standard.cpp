@@ -44,12 +44,14 @@ static t_int *standard_perform(t_int *w)
     const t_float sr = x->x_sr;
     const double k = x->x_k;
     double phase = x->x_phase, xv = x->x_x, yv = x->x_y, value = x->x_value;
+    t_sample held = (t_sample)value;
     chaos::run_clock<false>(phase, in, n, sr,
         [&] {
             standard_iterate(k, xv, yv);
             value = (xv - chaos::kPi) * 0.3183098861837907;
+            held = (t_sample)value;
         },
-        [&](int i, double) { out[i] = (t_sample)value; });
+        [&](int i, double) { out[i] = held; });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv, x->x_value = value;
     return w + 5;
 }
