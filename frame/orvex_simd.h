@@ -249,12 +249,14 @@ __attribute__((target("avx2,fma"))) inline void sincos_kernel_fma_(__m256d r, __
 {
     const __m256d z = _mm256_mul_pd(r, r), z2 = _mm256_mul_pd(z, z), z4 = _mm256_mul_pd(z2, z2);
 #define ORVEX_LIN(a, b) _mm256_fmadd_pd(z, _mm256_set1_pd(b), _mm256_set1_pd(a))
-    const __m256d sp = _mm256_fmadd_pd(z4, ORVEX_LIN(-2.50507602534068634195e-08, 1.58969099521155010221e-10),
-        _mm256_fmadd_pd(z2, ORVEX_LIN(-1.98412698298579493134e-04, 2.75573137070700676789e-06),
-            ORVEX_LIN(-1.66666666666666324348e-01, 8.33333333332248946124e-03)));
-    const __m256d cp = _mm256_fmadd_pd(z4, ORVEX_LIN(2.08757232129817482790e-09, -1.13596475577881948265e-11),
-        _mm256_fmadd_pd(z2, ORVEX_LIN(2.48015872894767294178e-05, -2.75573143513906633035e-07),
-            ORVEX_LIN(4.16666666666666019037e-02, -1.38888888888741095749e-03)));
+    const __m256d sp =
+        _mm256_fmadd_pd(z4, ORVEX_LIN(-2.50507602534068634195e-08, 1.58969099521155010221e-10),
+            _mm256_fmadd_pd(z2, ORVEX_LIN(-1.98412698298579493134e-04, 2.75573137070700676789e-06),
+                ORVEX_LIN(-1.66666666666666324348e-01, 8.33333333332248946124e-03)));
+    const __m256d cp =
+        _mm256_fmadd_pd(z4, ORVEX_LIN(2.08757232129817482790e-09, -1.13596475577881948265e-11),
+            _mm256_fmadd_pd(z2, ORVEX_LIN(2.48015872894767294178e-05, -2.75573143513906633035e-07),
+                ORVEX_LIN(4.16666666666666019037e-02, -1.38888888888741095749e-03)));
 #undef ORVEX_LIN
     *s = _mm256_fmadd_pd(_mm256_mul_pd(r, z), sp, r);
     // 1 - z/2 with its lost low bits carried back, as in the kernel
@@ -320,7 +322,8 @@ __attribute__((target("avx2,fma"))) inline void fast_sincos_fma(double x, double
 // Four sines in lanes, within the register (no trip through memory).
 __attribute__((target("avx2,fma"))) inline __m256d fast_sin4_fma(__m256d x)
 {
-    const __m256d ax = _mm256_and_pd(x, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL)));
+    const __m256d absmask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d ax = _mm256_and_pd(x, absmask);
     __m256d r, t;
     if (_mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(15.5), _CMP_LT_OQ)) == 15)
         t = sincos_reduce_fma_<true>(x, x, &r);

@@ -255,7 +255,8 @@ __attribute__((target("avx2,fma"))) static void sin4_fma(const double *x, double
 
 TEST(FastSine, FusedWithinTwoUlpsOfTheLibrary)
 {
-    if (!orvex::cpu_has_v3()) FAIL() << "this processor has no AVX2 and FMA: the fused sines cannot run";
+    if (!orvex::cpu_has_v3())
+        FAIL() << "this processor has no AVX2 and FMA: the fused sines cannot run";
     for (double hi : {15.4, 1e3, 800000.0})
     {
         const int n = 1000000;

@@ -25,8 +25,9 @@ struct t_ikeda
 // short polynomials of b = t - a, |b| <= 1/16 (Taylor's, whose first
 // omitted terms are below 2^-60). a is taken from td, t before its rounding
 // to single precision, so that the lookup does not wait for the rounding;
-// b = t - a is exact. Within 2^-52 of sin t and cos t.
-// sin and cos of j / 8, j = -48 ... 3 (correctly rounded)
+// b = t - a is exact. For every single-precision t in [-5.6, 0.4] within
+// 2^-53 of the C library's sine and cosine (as fast_sincos is).
+// sin and cos of j / 8, j = -48 ... 3, correctly rounded:
 static const double kIkedaSinCos[52][2] = {
     {0x1.1e1f18ab0a2c0p-2, 0x1.eb9b7097822f5p-1},
     {0x1.967896699ba40p-2, 0x1.d5ef79511ab1ap-1},
@@ -97,9 +98,13 @@ __attribute__((target("avx2,fma"))) static inline void ikeda_sincos_v3(double t,
     memcpy(&sb, &shift, sizeof sb);
     const double *e = kIkedaSinCos[vb - sb + 48];
     const double b = t - (v - shift), z = b * b, z2 = z * z;
-    const double sp = __builtin_fma(z2, __builtin_fma(z, 2.7557319223985893e-06, -1.9841269841269841e-04),
+    // sin b = b + b z (-1/6 + z/120 - z^2/5040 + z^3/362880),
+    // cos b - 1 = z (-1/2 + z/24 - z^2/720 + z^3/40320)
+    const double sp = __builtin_fma(z2,
+        __builtin_fma(z, 2.7557319223985893e-06, -1.9841269841269841e-04),
         __builtin_fma(z, 8.3333333333333332e-03, -1.6666666666666666e-01));
-    const double cp = __builtin_fma(z2, __builtin_fma(z, 2.4801587301587302e-05, -1.3888888888888889e-03),
+    const double cp = __builtin_fma(z2,
+        __builtin_fma(z, 2.4801587301587302e-05, -1.3888888888888889e-03),
         __builtin_fma(z, 4.1666666666666664e-02, -0.5));
     const double sn = __builtin_fma(b * z, sp, b), cm = z * cp;   // sin b, cos b - 1
     const double sa = e[0], ca = e[1];
@@ -151,7 +156,8 @@ ORVEX_PERFORM_VARIANTS_T(ikeda_perform, ikeda_body)
 static void ikeda_dsp(t_ikeda *x, t_signal **sp)
 {
     x->x_sr = sp[0]->s_sr;
-    dsp_add(ORVEX_PERFORM(ikeda_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(ikeda_perform), 5, x, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
+        (t_int)sp[0]->s_n);
 }
 
 static void ikeda_u(t_ikeda *x, t_floatarg u)

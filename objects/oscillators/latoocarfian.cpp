@@ -31,7 +31,10 @@ __attribute__((target("avx2,fma"))) static inline __m128d latoocarfian_iterate_v
     const __m256d s = orvex::fast_sin4_fma(_mm256_mul_pd(ab, v));
     const __m256d sum = _mm256_fmadd_pd(_mm256_permute_pd(s, 5), cd, s);
     const __m128d lo = _mm256_castpd256_pd128(sum), hi = _mm256_extractf128_pd(sum, 1);
-    const __m128d xr = _mm_cvtss_sd(lo, _mm_cvtsd_ss(_mm_castsi128_ps(_mm_setzero_si128()), lo));
+    // x' rounded to t_float (in a single-precision host)
+    const __m128d xr = sizeof(t_float) == 4
+        ? _mm_cvtss_sd(lo, _mm_cvtsd_ss(_mm_castsi128_ps(_mm_setzero_si128()), lo))
+        : lo;
     return _mm_unpacklo_pd(xr, hi);
 }
 
