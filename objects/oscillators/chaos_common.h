@@ -7,10 +7,6 @@
 #include "orvex.h"
 #include "oscillators_common.h"
 
-#include <string.h>
-
-#include <type_traits>
-
 namespace chaos {
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
@@ -59,22 +55,6 @@ static inline bool clock_due(double &phase, t_float f)
     return false;
 }
 
-// Whether every sample of the block has the bits of the first (a vector
-// loop; a NaN block takes the one-frequency path, which never iterates).
-static inline bool block_constant(const t_sample *in, int n)
-{
-    using bits_t = std::conditional<sizeof(t_sample) == 8, uint64_t, uint32_t>::type;
-    bits_t first, diff = 0;
-    memcpy(&first, in, sizeof first);
-    for (int i = 1; i < n; i++)
-    {
-        bits_t b;
-        memcpy(&b, in + i, sizeof b);
-        diff |= b ^ first;
-    }
-    return diff == 0;
-}
-
 // The clock over a block at one frequency: Dir is the sign of the frequency
 // (0 for NaN, which never iterates), step the phase increment.
 template <int Dir, class Iterate, class Emit>
@@ -94,14 +74,15 @@ static inline void clock_run_(double &phase, double step, int n, Iterate &iterat
 
 // The rate clock over a block of frequencies in: iterate() at each sample
 // that is due, then emit(i, phase) writes sample i. A block that holds one
-// frequency (a float on the inlet, a constant signal) takes its step once,
+// frequency (a float on the inlet, a constant signal: every sample with the
+// bits of the first; a NaN block never iterates) takes its step once,
 // so that the samples between iterations only add it to the phase; Single
 // divides and clips in single precision (ikeda~).
 template <bool Single, class Iterate, class Emit>
 static inline void run_clock(double &phase, const t_sample *in, int n, t_float sr,
     Iterate iterate, Emit emit)
 {
-    if (n > 0 && block_constant(in, n))
+    if (n > 0 && orvex::same_bits(in, n))
     {
         const t_float f = in[0];
         const double step = Single ? clock_step_single(f, sr) : clock_step(f, sr);
