@@ -236,12 +236,11 @@ __attribute__((target("avx2,fma"))) inline void fast_sin4_v3(const double x[4], 
 // ---- sine and cosine with fused multiply-adds, for serial recursions --------
 //
 // The kernels of fast_sincos evaluated with fused multiply-adds and the
-// quadrant applied with bit masks, not branches: a recursion whose angle
-// wanders between quadrants at random would otherwise mispredict every other
-// call. The remainder comes from a three-part reduction with fused products
-// (exact in its first step), so that the results stay within about one unit
-// in the last place of the C library's, as fast_sincos's do (not always the
-// same bits).
+// quadrant applied with bit masks, not branches (a recursion whose angle
+// wanders between quadrants would mispredict them). The remainder comes from
+// a reduction with fused products, exact in its first step, so that the
+// results stay within about one unit in the last place of the C library's,
+// as fast_sincos's do (not always the same bits).
 
 // The kernel polynomials of r (|r| <= pi/4 or a little beyond) in lanes.
 __attribute__((target("avx2,fma"))) inline void sincos_kernel_fma_(__m256d r, __m256d *s,
