@@ -330,6 +330,118 @@ HWY_NOINLINE void sincos(const T *x, T *s, T *c, int n)
         for (int j = i; j < n; j++) one(x[j], s + j, c + j);
 }
 
+// ---- float results whose rounding is checked ---------------------------------
+//
+// The functions below return floats that equal the C library's double result
+// rounded to float, for every input. A shorter polynomial in double than the
+// library's gives the value within a known relative error; where the float
+// rounding of every double within that error of it is the same (two
+// conversions agree), that float is the answer, and otherwise (near a
+// rounding boundary, out of range, NaN) the C library's double is taken and
+// rounded, value by value.
+
+// 2^q for q = k + f, k whole and |f| <= 1/2: a degree-8 polynomial for 2^f
+// (Chebyshev nodes; within 1.07e-12 of it), times 2^k. Exact in its
+// reduction: f = q - k has no rounding for a float q (|q| <= 1000). The
+// exponent is wrong for a NaN (which the caller must catch).
+constexpr double kPow2fErr = 1.07e-12;
+template <class DD>
+HWY_INLINE hn::Vec<DD> pow2_of_float(DD dd, hn::Vec<DD> q)
+{
+    const hn::RebindToSigned<DD> di;
+    const auto magic = hn::Set(dd, 6755399441055744.0);   // 1.5 * 2^52: rounds to whole
+    const auto kb = hn::Add(q, magic);
+    const auto f = hn::Sub(q, hn::Sub(kb, magic));
+    const auto f2 = hn::Mul(f, f), f4 = hn::Mul(f2, f2);
+    auto c = [dd](double v) { return hn::Set(dd, v); };
+    const auto p01 = hn::MulAdd(c(0.69314718054593349), f, c(1.0));
+    const auto p23 = hn::MulAdd(c(0.055504109412059327), f, c(0.24022650695812989));
+    const auto p45 = hn::MulAdd(c(0.001333345056800083), f, c(0.0096181291594025723));
+    const auto p67 = hn::MulAdd(c(1.5310079402197884e-05), f, c(0.00015403455852451916));
+    const auto p03 = hn::MulAdd(p23, f2, p01);
+    const auto p48 = hn::MulAdd(c(1.3255224878025137e-06), f4, hn::MulAdd(p67, f2, p45));
+    const auto p = hn::MulAdd(p48, f4, p03);
+    // k added to the exponent field: the low 12 bits of kb's are k's (the
+    // magic's are 0)
+    return hn::BitCast(dd, hn::Add(hn::BitCast(di, p), hn::ShiftLeft<52>(hn::BitCast(di, kb))));
+}
+
+// y = (float) e^(q ln 2) (pow2f_clib), the product and the power in double as
+// the C library gives them, for float q (q and y apart). The product's rounding moves e^ from
+// 2^q by at most |q| 2^-52 relatively, below 2^-44 for |q| <= 160; beyond,
+// 2^q rounds to 0 or infinity and so does 2^+-160.
+#if HWY_TARGET == HWY_SCALAR
+// one lane: nothing to gain over the C library
+HWY_NOINLINE void pow2f(const float *q, float *y, int n)
+{
+    for (int i = 0; i < n; i++) y[i] = pow2f_clib(q[i]);
+}
+#else
+// The floats of N values, and in *unsure the lanes not certain: where the
+// doubles kPow2fMargin apart (relatively) on either side round to different
+// floats. A NaN or infinite q gives a NaN (q - q) there, so it is unsure.
+constexpr double kPow2fMargin = kPow2fErr + 0x1p-44 + 0x1p-50;
+template <class DD, class DF>
+HWY_INLINE hn::Vec<DF> pow2f_vec(DD dd, DF df, hn::Vec<DF> qf, hn::Mask<DF> *unsure)
+{
+    const auto qd = hn::PromoteTo(dd, qf);
+    const auto qc = hn::Min(hn::Set(dd, 160.0), hn::Max(hn::Set(dd, -160.0), qd));
+    const auto y = pow2_of_float(dd, qc), z = hn::Sub(qd, qd);
+    const auto lo = hn::DemoteTo(df, hn::MulAdd(y, hn::Set(dd, 1.0 - kPow2fMargin), z));
+    const auto hi = hn::DemoteTo(df, hn::MulAdd(y, hn::Set(dd, 1.0 + kPow2fMargin), z));
+    *unsure = hn::Ne(lo, hi);
+    return lo;
+}
+
+// The whole vectors of [i0, end): without a call (the constants stay in
+// registers), true when one is unsure; with kRedo, those unsure again from
+// the C library.
+template <bool kRedo>
+HWY_INLINE bool pow2f_run(const float *q, float *y, int i0, int end)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype(dd)> df;
+    const int N = (int)hn::Lanes(dd);
+    auto any = hn::Ne(hn::Zero(df), hn::Zero(df));
+    for (int i = i0; i + N <= end; i += N)
+    {
+        hn::Mask<decltype(df)> unsure;
+        const auto r = pow2f_vec(dd, df, hn::LoadU(df, q + i), &unsure);
+        if (kRedo && !hn::AllFalse(df, unsure))
+            for (int j = i; j < i + N; j++) y[j] = pow2f_clib(q[j]);
+        else
+            hn::StoreU(r, df, y + i);
+        any = hn::Or(any, unsure);
+    }
+    return !hn::AllFalse(df, any);
+}
+
+HWY_NOINLINE void pow2f(const float *q, float *y, int n)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype(dd)> df;
+    const int N = (int)hn::Lanes(dd);
+    // runs of 256 values; a run with an unsure value again, rarely
+    for (int r0 = 0; r0 < n; r0 += 256)
+    {
+        const int end = n - r0 < 256 ? n : r0 + 256;
+        if (pow2f_run<false>(q, y, r0, end)) pow2f_run<true>(q, y, r0, end);
+    }
+    const int i = n - n % N;
+    if (i == n) return;
+    // the last part padded, through the same vector code
+    alignas(64) float pa[kPadBytes / sizeof(float)];
+    const int rest = n - i;
+    for (int j = 0; j < N; j++) pa[j] = q[i + (j < rest ? j : 0)];
+    hn::Mask<decltype(df)> unsure;
+    hn::Store(pow2f_vec(dd, df, hn::Load(df, pa), &unsure), df, pa);
+    if (hn::AllFalse(df, unsure))
+        for (int j = 0; j < rest; j++) y[i + j] = pa[j];
+    else
+        for (int j = i; j < n; j++) y[j] = pow2f_clib(q[j]);
+}
+#endif
+
 } // namespace HWY_NAMESPACE
 } // namespace vmath
 } // namespace orvex

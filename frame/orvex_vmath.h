@@ -24,6 +24,20 @@
 #define HWY_DISABLE_PCLMUL_AES 1
 #define HWY_DISABLE_F16C 1
 
+#include <cmath>
+
+namespace orvex {
+namespace vmath {
+// (float) e^(q ln 2), the product and the power in double, from the C
+// library: what pow2f gives for every float q. The product's rounding moves
+// e^ from 2^q by at most |q| 2^-52 relatively.
+inline float pow2f_clib(float q)
+{
+    return (float)std::exp((double)q * 0.693147180559945309417232121458);
+}
+} // namespace vmath
+} // namespace orvex
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "orvex_vmath-inl.h"
 #include <hwy/foreach_target.h>   // includes it for the other targets
@@ -71,6 +85,10 @@ inline void sincos(const T *x, T *s, T *c, int n)
         s[i] = std::sin(v), c[i] = std::cos(v);
     }
 }
+inline void pow2f(const float *q, float *y, int n)
+{
+    for (int i = 0; i < n; i++) y[i] = pow2f_clib(q[i]);
+}
 } // namespace clib
 namespace vport = clib;
 namespace vv3 = N_AVX2;
@@ -114,6 +132,16 @@ inline void sincos(const T *x, T *s, T *c, int n)
 {
     if constexpr (V3) vv3::sincos(x, s, c, n);
     else vport::sincos(x, s, c, n);
+}
+
+// pow2f<V3>(q, y, n): y = (float) e^(q ln 2), the product and the power in
+// double, for float q (q and y apart); the same floats in every variant (2^q rounded to
+// float, but where the product's rounding decides it).
+template <bool V3>
+inline void pow2f(const float *q, float *y, int n)
+{
+    if constexpr (V3) vv3::pow2f(q, y, n);
+    else vport::pow2f(q, y, n);
 }
 
 // The chunk the objects convert their samples in (a double array of this

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -306,4 +307,68 @@ TEST(VectorMaths, InPlaceAndEveryLength)
             for (int i = 0; i < len; i++) EXPECT_EQ(a[i], whole[i]) << len << " " << i;
         }
     });
+}
+
+// The functions with float results (pow2f): every float equal to the C
+// library's double rounded to float, bit for bit, over runs of consecutive
+// floats (each float of a stretch), a dense grid over the whole range, the
+// ends of the normal results and the special values, at every length.
+namespace {
+
+template <class F, class C>
+void check_float_results(const char *name, F f, C c, const std::vector<float> &x)
+{
+    std::vector<float> y(x.size());
+    each_variant([&](bool v3) {
+        f(v3, x.data(), y.data(), (int)x.size());
+        int bad = 0;
+        for (size_t i = 0; i < x.size() && bad < 5; i++)
+        {
+            const float want = c(x[i]);
+            if (!(memcmp(&want, &y[i], sizeof want) == 0 || (want != want && y[i] != y[i])))
+            {
+                ADD_FAILURE() << name << "(" << x[i] << ") = " << y[i] << ", the C library "
+                              << want << (v3 ? " (AVX2)" : " (portable)");
+                bad++;
+            }
+        }
+        // every length, in the middle of a block
+        for (int len = 0; len <= 40; len++)
+        {
+            std::vector<float> a(x.begin() + 1000, x.begin() + 1000 + len), b(len);
+            f(v3, a.data(), b.data(), len);
+            for (int i = 0; i < len; i++) EXPECT_EQ(b[i], y[1000 + i]) << name << " " << len;
+        }
+    });
+}
+
+std::vector<float> float_run(float from, int count)
+{
+    std::vector<float> x;
+    for (float v = from; (int)x.size() < count; v = std::nextafter(v, INFINITY)) x.push_back(v);
+    return x;
+}
+
+} // namespace
+
+TEST(VectorMaths, FloatResultsEqualTheCLibrarysRoundedToFloat)
+{
+    std::vector<float> x = float_run(-0.01f, 1 << 20);                // near 1 and up
+    for (float from : {0.49f, 6.9f, -37.3f, 99.5f}) {
+        std::vector<float> r = float_run(from, 1 << 18);
+        x.insert(x.end(), r.begin(), r.end());
+    }
+    std::vector<float> g = grid(-170.0f, 170.0f, 1 << 20);
+    x.insert(x.end(), g.begin(), g.end());
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float v : {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-40f, FLT_MIN, 1.0f, -1.0f, -125.5f, -126.0f,
+             -149.0f, -149.5f, -150.0f, -151.0f, 127.0f, 127.99f, 128.0f, 1000.0f, -1000.0f,
+             FLT_MAX, -FLT_MAX, inf, -inf, std::nanf("")})
+        x.push_back(v);
+    check_float_results(
+        "pow2f",
+        [](bool v3, const float *q, float *y, int n) {
+            (v3 ? vm::pow2f<true> : vm::pow2f<false>)(q, y, n);
+        },
+        vm::pow2f_clib, x);
 }
