@@ -35,6 +35,19 @@ inline float pow2f_clib(float q)
 {
     return (float)std::exp((double)q * 0.693147180559945309417232121458);
 }
+// (float) (1200 / ln 2) ln x, the logarithm and the product in double, from
+// the C library: what centsf gives for every float x.
+inline float centsf_clib(float x)
+{
+    return (float)(1731.23404906675624 * std::log((double)x));
+}
+// (float) sin p and (float) cos p, in double from the C library: what
+// sincosf gives for every float p.
+inline void sincosf_clib(float p, float *s, float *c)
+{
+    *s = (float)std::sin((double)p);
+    *c = (float)std::cos((double)p);
+}
 } // namespace vmath
 } // namespace orvex
 
@@ -89,6 +102,14 @@ inline void pow2f(const float *q, float *y, int n)
 {
     for (int i = 0; i < n; i++) y[i] = pow2f_clib(q[i]);
 }
+inline void sincosf(const float *p, float *s, float *c, int n)
+{
+    for (int i = 0; i < n; i++) sincosf_clib(p[i], s + i, c + i);
+}
+inline void centsf(const float *x, float *y, int n)
+{
+    for (int i = 0; i < n; i++) y[i] = centsf_clib(x[i]);
+}
 } // namespace clib
 namespace vport = clib;
 namespace vv3 = N_AVX2;
@@ -142,6 +163,24 @@ inline void pow2f(const float *q, float *y, int n)
 {
     if constexpr (V3) vv3::pow2f(q, y, n);
     else vport::pow2f(q, y, n);
+}
+
+// centsf<V3>(x, y, n): y = (float) (1200 / ln 2) ln x, in double, for float x
+// (x apart from y); the same floats in every variant.
+template <bool V3>
+inline void centsf(const float *x, float *y, int n)
+{
+    if constexpr (V3) vv3::centsf(x, y, n);
+    else vport::centsf(x, y, n);
+}
+
+// sincosf<V3>(p, s, c, n): s = (float) sin p, c = (float) cos p, in double,
+// for float p (p apart from s and c); the same floats in every variant.
+template <bool V3>
+inline void sincosf(const float *p, float *s, float *c, int n)
+{
+    if constexpr (V3) vv3::sincosf(p, s, c, n);
+    else vport::sincosf(p, s, c, n);
 }
 
 // The chunk the objects convert their samples in (a double array of this
