@@ -507,9 +507,8 @@ HWY_NOINLINE void centsf(const float *x, float *y, int n) { checked_map<k_centsf
 #endif
 
 // sin p and cos p of a double p (|p| <= 2^17 pi / 2), from one reduction:
-// p = k pi/2 + t, |t| <= pi/4, with pi/2 in two parts and fused
-// multiply-adds (or in three without, the first two of 36 bits, so that k
-// times them is exact), and two polynomials in t^2 of
+// p = k pi/2 + t, |t| <= pi/4, with pi/2 in two parts and fused multiply-adds
+// (a target without them takes the C library), and two polynomials in t^2 of
 // degree 4 (Chebyshev nodes; within 2^-45.5 and 2^-49.7 of sin t and cos t,
 // relatively), swapped and signed by k's quarter.
 constexpr double kSinCosErr = 2.0e-14;   // 2^-45.5
@@ -521,22 +520,18 @@ HWY_INLINE void sincos_reduced(DD dd, hn::Vec<DD> p, hn::Vec<DD> *s, hn::Vec<DD>
     const auto magic = k_(6755399441055744.0);
     const auto kb = hn::MulAdd(p, k_(0.63661977236758134308), magic);
     const auto k = hn::Sub(kb, magic);
-#if HWY_NATIVE_FMA
     // fused: p - k pi/2 in two parts, each rounded once (within 2^-52 of t,
     // relatively, while |t| is far above |k| 2^-53 pi/2)
     auto t = hn::NegMulAdd(k, k_(1.5707963267948966), p);
     t = hn::NegMulAdd(k, k_(6.123233995736766e-17), t);
-#else
-    auto t = hn::Sub(p, hn::Mul(k, k_(1.5707963267923332750797271728515625)));
-    t = hn::Sub(t, hn::Mul(k, k_(2.5633441515839558e-12)));
-    t = hn::Sub(t, hn::Mul(k, k_(1.0562999066987428e-23)));
-#endif
     const auto z = hn::Mul(t, t), z2 = hn::Mul(z, z);
-    const auto sp = hn::MulAdd(hn::MulAdd(k_(-2.4805636140592977e-08), z, k_(2.7555990928027975e-06)),
-        z2, hn::MulAdd(k_(-0.00019841266916977631), z, k_(0.008333333331079204)));
+    const auto sp = hn::MulAdd(
+        hn::MulAdd(k_(-2.4805636140592977e-08), z, k_(2.7555990928027975e-06)), z2,
+        hn::MulAdd(k_(-0.00019841266916977631), z, k_(0.008333333331079204)));
     const auto st = hn::MulAdd(hn::Mul(t, z), hn::MulAdd(sp, z, k_(-0.16666666666663885)), t);
-    const auto cp = hn::MulAdd(hn::MulAdd(k_(2.0700684650837621e-09), z, k_(-2.7556370980808115e-07)),
-        z2, hn::MulAdd(k_(2.4801585217809066e-05), z, k_(-0.0013888888887291816)));
+    const auto cp = hn::MulAdd(
+        hn::MulAdd(k_(2.0700684650837621e-09), z, k_(-2.7556370980808115e-07)), z2,
+        hn::MulAdd(k_(2.4801585217809066e-05), z, k_(-0.0013888888887291816)));
     const auto ct = hn::MulAdd(z2, hn::MulAdd(cp, z, k_(0.041666666666664777)),
         hn::MulAdd(z, k_(-0.5), k_(1.0)));
     // the quarter q, k's low bits (kb's): odd swaps the two, the sine is
@@ -554,7 +549,7 @@ HWY_INLINE void sincos_reduced(DD dd, hn::Vec<DD> p, hn::Vec<DD> *s, hn::Vec<DD>
 // them (sincosf_clib), for float p (p apart from s and c). Every float result
 // is normal or equal to p (below |p| = 2^-26 sin p rounds to p, which the
 // polynomial gives exactly; sin -0 is -0).
-#if HWY_TARGET == HWY_SCALAR
+#if HWY_TARGET == HWY_SCALAR || !HWY_NATIVE_FMA
 HWY_NOINLINE void sincosf(const float *p, float *s, float *c, int n)
 {
     for (int i = 0; i < n; i++) sincosf_clib(p[i], s + i, c + i);

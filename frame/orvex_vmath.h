@@ -156,8 +156,8 @@ inline void sincos(const T *x, T *s, T *c, int n)
 }
 
 // pow2f<V3>(q, y, n): y = (float) e^(q ln 2), the product and the power in
-// double, for float q (q and y apart); the same floats in every variant (2^q rounded to
-// float, but where the product's rounding decides it).
+// double, for float q (q and y apart); the same floats in every variant (2^q
+// rounded to float, but where the product's rounding decides it).
 template <bool V3>
 inline void pow2f(const float *q, float *y, int n)
 {
