@@ -51,13 +51,13 @@ ORVEX_BENCH_CASES(shaping_math)
     // the single-channel ones: the host's patches doing the same maths.
     // wavecutter~: the threshold clipped by clip~, the dead zone and the
     // scaled negative side in expr~
+    auto wavecutter = [](Graph &g, const std::vector<int> &s) {
+        int o = g.obj("wavecutter~");
+        for (int k = 0; k < 3; k++) g.connect(s[k], 0, o, k);
+        g.sink(o, 0, 1);
+    };
     add({"wavecutter~, threshold and gain moving", "clip~ expr~ (the same selects)",
-        "wavecutter~", "", 1, {{1, AUDIO}, {1, PAN}, {1, SWAY}},
-        [](Graph &g, const std::vector<int> &s) {
-            int o = g.obj("wavecutter~");
-            for (int k = 0; k < 3; k++) g.connect(s[k], 0, o, k);
-            g.sink(o, 0, 1);
-        },
+        "wavecutter~", "", 1, {{1, AUDIO}, {1, PAN}, {1, SWAY}}, wavecutter,
         [](Graph &g, const std::vector<int> &s) {
             int h = g.obj("clip~ -0.99999 0.99999");
             int e = g.obj("expr~ if($v1 > $v2, $v1, if($v1 < -$v2, -($v3 * $v1), 0))");
@@ -86,13 +86,7 @@ ORVEX_BENCH_CASES(shaping_math)
         },
         1.0});
     add({"wavecutter~ (against *~, for scale)", "*~ (two inputs)", "wavecutter~", "", 1,
-        {{1, AUDIO}, {1, PAN}, {1, SWAY}},
-        [](Graph &g, const std::vector<int> &s) {
-            int o = g.obj("wavecutter~");
-            for (int k = 0; k < 3; k++) g.connect(s[k], 0, o, k);
-            g.sink(o, 0, 1);
-        },
-        two_in("*~"), -1});
+        {{1, AUDIO}, {1, PAN}, {1, SWAY}}, wavecutter, two_in("*~"), -1});
     add({"wfold~ 0.3 (against *~, for scale)", "*~ 0.5", "wfold~", "", 1, {{1, PHASE}},
         one_in("wfold~ 0.3"), one_in("*~ 0.5"), -1});
     add({"wrap_overshoot~, a ramp", "wrap~", "wrap_overshoot~", "", 1, {{1, TURN}},

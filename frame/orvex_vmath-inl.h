@@ -361,10 +361,12 @@ constexpr int64_t ulps_of(double e)
 }
 
 #if HWY_TARGET != HWY_SCALAR
-// One input, one output: K::vec(dd, df, x, &sure) gives N floats and the
-// lanes certain, K::clib(x) one float from the C library.
+// One input, one or two outputs: K::vec(dd, df, x, &second, &sure) gives N
+// floats (and N more in second, for two outputs) and the lanes certain;
+// K::clib(x, &a, &b) one value (or two) from the C library. y2 is null for
+// one output.
 template <class K, bool kRedo>
-HWY_INLINE bool checked_run(const float *x, float *y, int i0, int end)
+HWY_INLINE bool checked_run(const float *x, float *y, float *y2, int i0, int end)
 {
     const hn::ScalableTag<double> dd;
     const hn::Rebind<float, decltype(dd)> df;
@@ -373,18 +375,22 @@ HWY_INLINE bool checked_run(const float *x, float *y, int i0, int end)
     for (int i = i0; i + N <= end; i += N)
     {
         hn::Mask<decltype(dd)> sure;
-        const auto r = K::vec(dd, df, hn::LoadU(df, x + i), &sure);
+        hn::Vec<decltype(df)> second;
+        const auto r = K::vec(dd, df, hn::LoadU(df, x + i), &second, &sure);
         if (kRedo && !hn::AllTrue(dd, sure))
-            for (int j = i; j < i + N; j++) y[j] = K::clib(x[j]);
+            for (int j = i; j < i + N; j++) K::clib(x[j], y + j, y2 ? y2 + j : nullptr);
         else
+        {
             hn::StoreU(r, df, y + i);
+            if (y2) hn::StoreU(second, df, y2 + i);
+        }
         all = hn::And(all, sure);
     }
     return !hn::AllTrue(dd, all);
 }
 
 template <class K>
-HWY_INLINE void checked_map(const float *x, float *y, int n)
+HWY_INLINE void checked_map(const float *x, float *y, float *y2, int n)
 {
     const hn::ScalableTag<double> dd;
     const hn::Rebind<float, decltype(dd)> df;
@@ -392,18 +398,30 @@ HWY_INLINE void checked_map(const float *x, float *y, int n)
     for (int r0 = 0; r0 < n; r0 += 256)
     {
         const int end = n - r0 < 256 ? n : r0 + 256;
-        if (checked_run<K, false>(x, y, r0, end)) checked_run<K, true>(x, y, r0, end);
+        if (checked_run<K, false>(x, y, y2, r0, end)) checked_run<K, true>(x, y, y2, r0, end);
     }
     const int i = n - n % N;
     if (i == n) return;
     // the last part padded, through the same vector code
-    alignas(64) float pa[kPadBytes / sizeof(float)];
+    alignas(64) float pa[kPadBytes / sizeof(float)], a[kPadBytes / sizeof(float)],
+        b[kPadBytes / sizeof(float)];
     const int rest = n - i;
     for (int j = 0; j < N; j++) pa[j] = x[i + (j < rest ? j : 0)];
     hn::Mask<decltype(dd)> sure;
-    hn::Store(K::vec(dd, df, hn::Load(df, pa), &sure), df, pa);
+    hn::Vec<decltype(df)> second;
+    hn::Store(K::vec(dd, df, hn::Load(df, pa), &second, &sure), df, a);
+    hn::Store(second, df, b);
     const bool ok = hn::AllTrue(dd, sure);
-    for (int j = 0; j < rest; j++) y[i + j] = ok ? pa[j] : K::clib(x[i + j]);
+    for (int j = 0; j < rest; j++)
+    {
+        if (!ok)
+            K::clib(x[i + j], y + i + j, y2 ? y2 + i + j : nullptr);
+        else
+        {
+            y[i + j] = a[j];
+            if (y2) y2[i + j] = b[j];
+        }
+    }
 }
 #endif
 
@@ -441,7 +459,8 @@ HWY_INLINE hn::Vec<DD> pow2_of_float(DD dd, hn::Vec<DD> q)
 struct k_pow2f
 {
     template <class DD, class DF>
-    static HWY_INLINE hn::Vec<DF> vec(DD dd, DF df, hn::Vec<DF> qf, hn::Mask<DD> *sure)
+    static HWY_INLINE hn::Vec<DF> vec(DD dd, DF df, hn::Vec<DF> qf, hn::Vec<DF> *,
+        hn::Mask<DD> *sure)
     {
         const auto q = hn::PromoteTo(dd, qf);
         const auto y = pow2_of_float(dd, q);
@@ -449,7 +468,7 @@ struct k_pow2f
             far_from_float_boundary(dd, y, ulps_of(kPow2fErr + 0x1p-45 + 0x1p-50)));
         return hn::DemoteTo(df, y);
     }
-    static float clib(float q) { return pow2f_clib(q); }
+    static void clib(float q, float *y, float *) { *y = pow2f_clib(q); }
 };
 
 // y = (float) (1200 / ln 2) ln x, the logarithm and the product in double as
@@ -464,7 +483,8 @@ struct k_pow2f
 struct k_centsf
 {
     template <class DD, class DF>
-    static HWY_INLINE hn::Vec<DF> vec(DD dd, DF df, hn::Vec<DF> xf, hn::Mask<DD> *sure)
+    static HWY_INLINE hn::Vec<DF> vec(DD dd, DF df, hn::Vec<DF> xf, hn::Vec<DF> *,
+        hn::Mask<DD> *sure)
     {
         const hn::RebindToSigned<DF> di;
         auto c = [dd](double v) { return hn::Set(dd, v); };
@@ -488,7 +508,7 @@ struct k_centsf
         *sure = hn::And(in, far_from_float_boundary(dd, v, ulps_of(1.0e-13 + 0x1p-49)));
         return hn::DemoteTo(df, v);
     }
-    static float clib(float x) { return centsf_clib(x); }
+    static void clib(float x, float *y, float *) { *y = centsf_clib(x); }
 };
 
 #if HWY_TARGET == HWY_SCALAR
@@ -502,8 +522,14 @@ HWY_NOINLINE void centsf(const float *x, float *y, int n)
     for (int i = 0; i < n; i++) y[i] = centsf_clib(x[i]);
 }
 #else
-HWY_NOINLINE void pow2f(const float *q, float *y, int n) { checked_map<k_pow2f>(q, y, n); }
-HWY_NOINLINE void centsf(const float *x, float *y, int n) { checked_map<k_centsf>(x, y, n); }
+HWY_NOINLINE void pow2f(const float *q, float *y, int n)
+{
+    checked_map<k_pow2f>(q, y, nullptr, n);
+}
+HWY_NOINLINE void centsf(const float *x, float *y, int n)
+{
+    checked_map<k_centsf>(x, y, nullptr, n);
+}
 #endif
 
 // sin p and cos p of a double p (|p| <= 2^17 pi / 2), from one reduction:
@@ -555,71 +581,30 @@ HWY_NOINLINE void sincosf(const float *p, float *s, float *c, int n)
     for (int i = 0; i < n; i++) sincosf_clib(p[i], s + i, c + i);
 }
 #else
-template <class DD, class DF>
-HWY_INLINE void sincosf_vec(DD dd, DF df, hn::Vec<DF> pf, hn::Vec<DF> *s, hn::Vec<DF> *c,
-    hn::Mask<DD> *sure)
+// the sine first, the cosine second
+struct k_sincosf
 {
-    const auto p = hn::PromoteTo(dd, pf);
-    hn::Vec<DD> sd, cd;
-    sincos_reduced(dd, p, &sd, &cd);
-    sd = hn::IfThenElse(hn::Eq(p, hn::Zero(dd)), p, sd);
-    // beyond the reduction's range, NaN and infinities: not sure
-    const int64_t M = ulps_of(kSinCosErr + 0x1p-50);
-    *sure = hn::And(hn::Le(hn::Abs(p), hn::Set(dd, 200000.0)),
-        hn::And(far_from_float_boundary(dd, sd, M), far_from_float_boundary(dd, cd, M)));
-    *s = hn::DemoteTo(df, sd);
-    *c = hn::DemoteTo(df, cd);
-}
-
-template <bool kRedo>
-HWY_INLINE bool sincosf_run(const float *p, float *s, float *c, int i0, int end)
-{
-    const hn::ScalableTag<double> dd;
-    const hn::Rebind<float, decltype(dd)> df;
-    const int N = (int)hn::Lanes(dd);
-    auto all = hn::Eq(hn::Zero(dd), hn::Zero(dd));
-    for (int i = i0; i + N <= end; i += N)
+    template <class DD, class DF>
+    static HWY_INLINE hn::Vec<DF> vec(DD dd, DF df, hn::Vec<DF> pf, hn::Vec<DF> *c,
+        hn::Mask<DD> *sure)
     {
-        hn::Mask<decltype(dd)> sure;
-        hn::Vec<decltype(df)> sv, cv;
-        sincosf_vec(dd, df, hn::LoadU(df, p + i), &sv, &cv, &sure);
-        if (kRedo && !hn::AllTrue(dd, sure))
-            for (int j = i; j < i + N; j++) sincosf_clib(p[j], s + j, c + j);
-        else
-            hn::StoreU(sv, df, s + i), hn::StoreU(cv, df, c + i);
-        all = hn::And(all, sure);
+        const auto p = hn::PromoteTo(dd, pf);
+        hn::Vec<DD> sd, cd;
+        sincos_reduced(dd, p, &sd, &cd);
+        sd = hn::IfThenElse(hn::Eq(p, hn::Zero(dd)), p, sd);
+        // beyond the reduction's range, NaN and infinities: not sure
+        const int64_t M = ulps_of(kSinCosErr + 0x1p-50);
+        *sure = hn::And(hn::Le(hn::Abs(p), hn::Set(dd, 200000.0)),
+            hn::And(far_from_float_boundary(dd, sd, M), far_from_float_boundary(dd, cd, M)));
+        *c = hn::DemoteTo(df, cd);
+        return hn::DemoteTo(df, sd);
     }
-    return !hn::AllTrue(dd, all);
-}
+    static void clib(float p, float *s, float *c) { sincosf_clib(p, s, c); }
+};
 
 HWY_NOINLINE void sincosf(const float *p, float *s, float *c, int n)
 {
-    const hn::ScalableTag<double> dd;
-    const hn::Rebind<float, decltype(dd)> df;
-    const int N = (int)hn::Lanes(dd);
-    for (int r0 = 0; r0 < n; r0 += 256)
-    {
-        const int end = n - r0 < 256 ? n : r0 + 256;
-        if (sincosf_run<false>(p, s, c, r0, end)) sincosf_run<true>(p, s, c, r0, end);
-    }
-    const int i = n - n % N;
-    if (i == n) return;
-    alignas(64) float pa[kPadBytes / sizeof(float)], sa[kPadBytes / sizeof(float)],
-        ca[kPadBytes / sizeof(float)];
-    const int rest = n - i;
-    for (int j = 0; j < N; j++) pa[j] = p[i + (j < rest ? j : 0)];
-    hn::Mask<decltype(dd)> sure;
-    hn::Vec<decltype(df)> sv, cv;
-    sincosf_vec(dd, df, hn::Load(df, pa), &sv, &cv, &sure);
-    hn::Store(sv, df, sa), hn::Store(cv, df, ca);
-    const bool ok = hn::AllTrue(dd, sure);
-    for (int j = 0; j < rest; j++)
-    {
-        if (ok)
-            s[i + j] = sa[j], c[i + j] = ca[j];
-        else
-            sincosf_clib(p[i + j], s + i + j, c + i + j);
-    }
+    checked_map<k_sincosf>(p, s, c, n);
 }
 #endif
 

@@ -7,27 +7,13 @@
 // vmath::pow2f gives those floats for every q, from a shorter polynomial for
 // 2^q whose float rounding it checks (the C library's where it is not
 // certain).
-static t_class *cents2ratio_class;
-
-template <bool V3>
-ORVEX_BODY t_int *cents2ratio_body(t_int *w)
+static inline float cents2ratio_quotient(t_sample x)
 {
-    const t_sample *in = (const t_sample *)w[1];
-    t_sample *out = (t_sample *)w[2];
-    const int n = (int)w[3];
-    float q[orvex::vmath::kChunk];
-    // a chunk is read before it is written: input and output may share
-    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
-    {
-        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
-        for (int i = 0; i < len; i++) q[i] = in[c0 + i] / 1200.0f;
-        orvex::vmath::pow2f<V3>(q, out + c0, len);
-    }
-    return w + 4;
+    return x / 1200.0f;
 }
 
-ORVEX_PERFORM_VARIANTS_T(cents2ratio_perform, cents2ratio_body)
-SHP_UNARY_SETUP(cents2ratio, cents2ratio_class, "cents2ratio~", cents2ratio_tilde_setup)
+SHP_UNARY_FLOAT_VMATH_OBJECT(cents2ratio, cents2ratio_class, "cents2ratio~",
+    cents2ratio_quotient, pow2f, cents2ratio_tilde_setup)
 #else
 // a double-precision host: e^(q ln 2) in double over whole chunks
 static inline double cents2ratio_arg(t_sample x)

@@ -8,27 +8,13 @@
 #if PD_FLOATSIZE == 32
 // vmath::centsf gives those floats for every r, from a shorter polynomial
 // whose float rounding it checks (the C library's where it is not certain)
-static t_class *ratio2cents_class;
-
-template <bool V3>
-ORVEX_BODY t_int *ratio2cents_body(t_int *w)
+static inline float ratio2cents_ratio(t_sample x)
 {
-    const t_sample *in = (const t_sample *)w[1];
-    t_sample *out = (t_sample *)w[2];
-    const int n = (int)w[3];
-    float r[orvex::vmath::kChunk];
-    // a chunk is read before it is written: input and output may share
-    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
-    {
-        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
-        for (int i = 0; i < len; i++) r[i] = in[c0 + i] < 0 ? 0.0f : in[c0 + i];
-        orvex::vmath::centsf<V3>(r, out + c0, len);
-    }
-    return w + 4;
+    return x < 0 ? 0.0f : x;
 }
 
-ORVEX_PERFORM_VARIANTS_T(ratio2cents_perform, ratio2cents_body)
-SHP_UNARY_SETUP(ratio2cents, ratio2cents_class, "ratio2cents~", ratio2cents_tilde_setup)
+SHP_UNARY_FLOAT_VMATH_OBJECT(ratio2cents, ratio2cents_class, "ratio2cents~", ratio2cents_ratio,
+    centsf, ratio2cents_tilde_setup)
 #else
 static inline double ratio2cents_arg(t_sample x)
 {
