@@ -199,6 +199,75 @@ std::function<double(std::mt19937_64 &)> logu(double lo, double hi)
 double c_sin(double x) { return std::sin(x); }
 double c_cos(double x) { return std::cos(x); }
 
+// The functions with float results (pow2f, centsf, sincosf): ns per value
+// of the C library's formula, of the same through Highway's double function
+// (what the objects ran before), and of the checked function; how many floats
+// differ from the C library's.
+void float_results()
+{
+    namespace vm = orvex::vmath;
+    std::printf("\n| fn      | range                  | how              |  ns/v  | float≠ |\n");
+    std::printf("|---|---|---|---|---|\n");
+    struct F
+    {
+        const char *fn, *range;
+        float lo, hi;
+        bool log;
+    };
+    const F fs[] = {{"pow2f", "q [-2, 2]", -2, 2, false}, {"pow2f", "q [-120, 120]", -120, 120, false},
+        {"centsf", "[1e-6, 1e6] log-unif.", 1e-6f, 1e6f, true},
+        {"sincosf", "[-7, 7]", -7, 7, false}, {"sincosf", "[-30000, 30000]", -30000, 30000, false}};
+    for (const F &f : fs)
+    {
+        std::mt19937_64 g(99);
+        std::vector<float> x(kCount), y(kCount), y2(kCount), w(kCount), w2(kCount);
+        for (float &v : x)
+            v = f.log ? (float)std::exp(std::uniform_real_distribution<double>(std::log(f.lo),
+                            std::log(f.hi))(g))
+                      : (float)std::uniform_real_distribution<double>(f.lo, f.hi)(g);
+        const int kind = f.fn[0] == 'p' ? 0 : f.fn[0] == 'c' ? 1 : 2;   // pow2f, centsf, sincosf
+        auto clib = [&](int i) {
+            if (kind == 0)
+                for (int j = i; j < i + kChunk; j++) w[j] = vm::pow2f_clib(x[j]);
+            else if (kind == 1)
+                for (int j = i; j < i + kChunk; j++) w[j] = vm::centsf_clib(x[j]);
+            else
+                for (int j = i; j < i + kChunk; j++) vm::sincosf_clib(x[j], &w[j], &w2[j]);
+        };
+        auto count = [&]() {
+            long d = 0;
+            for (int i = 0; i < kCount; i++)
+                d += !(y[i] == w[i] || (y[i] != y[i] && w[i] != w[i])) +
+                    (kind == 2 && !(y2[i] == w2[i] || (y2[i] != y2[i] && w2[i] != w2[i])));
+            return d;
+        };
+        std::printf("| %-7s | %-22s | %-16s | %6.2f | %6s |\n", f.fn, f.range, "C library",
+            time_chunks(clib), "");
+        if (!orvex::cpu_has_v3()) continue;
+        double d[kChunk], e[kChunk], e2[kChunk];
+        const double t_hwy = time_chunks([&](int i) {
+            const double k = kind == 0 ? 0.693147180559945309417232121458 : 1.0;
+            for (int j = 0; j < kChunk; j++) d[j] = (double)x[i + j] * k;
+            if (kind == 0) vm::exp<true>(d, e, kChunk);
+            else if (kind == 1) vm::log<true>(d, e, kChunk);
+            else vm::sincos<true>(d, e, e2, kChunk);
+            const double m = kind == 1 ? 1731.23404906675624 : 1.0;
+            for (int j = 0; j < kChunk; j++) y[i + j] = (float)(m * e[j]);
+            if (kind == 2)
+                for (int j = 0; j < kChunk; j++) y2[i + j] = (float)e2[j];
+        });
+        std::printf("| %-7s | %-22s | %-16s | %6.2f | %6ld |\n", f.fn, f.range,
+            "Highway, double", t_hwy, count());
+        const double t = time_chunks([&](int i) {
+            if (kind == 0) vm::pow2f<true>(&x[i], &y[i], kChunk);
+            else if (kind == 1) vm::centsf<true>(&x[i], &y[i], kChunk);
+            else vm::sincosf<true>(&x[i], &y[i], &y2[i], kChunk);
+        });
+        std::printf("| %-7s | %-22s | %-16s | %6.2f | %6ld |\n", f.fn, f.range, "checked AVX2", t,
+            count());
+    }
+}
+
 } // namespace
 
 int main()
@@ -286,5 +355,6 @@ int main()
             HWY2(atan2), SLEEF2(Sleef_atan2d4_u10avx2), uniform(-10, 10), uniform(-10, 10)},
     };
     for (const Case2 &k : twos) run2(k);
+    float_results();
     return 0;
 }

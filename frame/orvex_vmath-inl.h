@@ -421,6 +421,284 @@ inline HWY_NOINLINE void fast_sincos(const double *x, double *s, double *c, int 
     for (; i < n; i++) orvex::fast_sincos_odd(x[i], s + i, c + i);
 }
 
+// ---- float results whose rounding is checked ---------------------------------
+//
+// The functions below return floats that equal the C library's double result
+// rounded to float, for every input. A shorter polynomial in double than the
+// library's gives the value within a known relative error; where every double
+// within that error of it rounds to the same float, that float is the answer,
+// and otherwise (near a rounding boundary, out of range, NaN) the C library's
+// double is taken and rounded, value by value. The vector loops make no call
+// (the constants stay in registers): a run of 256 values with a value not
+// certain is taken again, vector by vector, those vectors from the C library.
+
+// Whether a double of the normal float range (or 0) lies more than M units in
+// its last place from every float rounding boundary (one half of a float's
+// last place): the 29 bits below a float's are then more than M from 2^28,
+// that is, those bits plus M - 2^28 (taken modulo 2^29) are above 2M.
+template <class DD>
+HWY_INLINE hn::Mask<DD> far_from_float_boundary(DD dd, hn::Vec<DD> v, int64_t M)
+{
+    const hn::RebindToSigned<DD> di;
+    const auto u = hn::And(hn::Add(hn::BitCast(di, v), hn::Set(di, M - (1 << 28))),
+        hn::Set(di, (int64_t)0x1fffffff));
+    return hn::RebindMask(dd, hn::Gt(u, hn::Set(di, 2 * M)));
+}
+
+// M for a relative error bound e (within e of the value: within e 2^53 units).
+constexpr int64_t ulps_of(double e)
+{
+    return (int64_t)(e * 0x1p53) + 1;
+}
+
+#if HWY_TARGET != HWY_SCALAR
+// One input, one or two outputs: K::vec(dd, df, x, &second, &sure) gives N
+// floats (and N more in second, for two outputs) and the lanes certain;
+// K::clib(x, &a, &b) one value (or two) from the C library. y2 is null for
+// one output.
+template <class K, bool kRedo>
+HWY_INLINE bool checked_run(const float *x, float *y, float *y2, int i0, int end)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype(dd)> df;
+    const int N = (int)hn::Lanes(dd);
+    auto all = hn::Eq(hn::Zero(dd), hn::Zero(dd));
+    for (int i = i0; i + N <= end; i += N)
+    {
+        hn::Mask<decltype(dd)> sure;
+        hn::Vec<decltype(df)> second;
+        const auto r = K::vec(dd, df, hn::LoadU(df, x + i), &second, &sure);
+        if (kRedo && !hn::AllTrue(dd, sure))
+            for (int j = i; j < i + N; j++) K::clib(x[j], y + j, y2 ? y2 + j : nullptr);
+        else
+        {
+            hn::StoreU(r, df, y + i);
+            if (y2) hn::StoreU(second, df, y2 + i);
+        }
+        all = hn::And(all, sure);
+    }
+    return !hn::AllTrue(dd, all);
+}
+
+template <class K>
+HWY_INLINE void checked_map(const float *x, float *y, float *y2, int n)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype(dd)> df;
+    const int N = (int)hn::Lanes(dd);
+    for (int r0 = 0; r0 < n; r0 += 256)
+    {
+        const int end = n - r0 < 256 ? n : r0 + 256;
+        if (checked_run<K, false>(x, y, y2, r0, end)) checked_run<K, true>(x, y, y2, r0, end);
+    }
+    const int i = n - n % N;
+    if (i == n) return;
+    // the last part padded, through the same vector code
+    alignas(64) float pa[kPadBytes / sizeof(float)], a[kPadBytes / sizeof(float)],
+        b[kPadBytes / sizeof(float)];
+    const int rest = n - i;
+    for (int j = 0; j < N; j++) pa[j] = x[i + (j < rest ? j : 0)];
+    hn::Mask<decltype(dd)> sure;
+    hn::Vec<decltype(df)> second;
+    hn::Store(K::vec(dd, df, hn::Load(df, pa), &second, &sure), df, a);
+    hn::Store(second, df, b);
+    const bool ok = hn::AllTrue(dd, sure);
+    for (int j = 0; j < rest; j++)
+    {
+        if (!ok)
+            K::clib(x[i + j], y + i + j, y2 ? y2 + i + j : nullptr);
+        else
+        {
+            y[i + j] = a[j];
+            if (y2) y2[i + j] = b[j];
+        }
+    }
+}
+#endif
+
+// 2^q for q = k + f, k whole and |f| <= 1/2: a degree-8 polynomial for 2^f
+// (Chebyshev nodes; within 1.07e-12 of it, relatively), k added to its
+// exponent. Exact in its reduction: f = q - k has no rounding for a float q.
+// Meaningless beyond |q| = 1000 or for a NaN (which the caller must catch).
+constexpr double kPow2fErr = 1.07e-12;
+template <class DD>
+HWY_INLINE hn::Vec<DD> pow2_of_float(DD dd, hn::Vec<DD> q)
+{
+    const hn::RebindToSigned<DD> di;
+    const auto magic = hn::Set(dd, 6755399441055744.0);   // 1.5 * 2^52: rounds to whole
+    const auto kb = hn::Add(q, magic);
+    const auto f = hn::Sub(q, hn::Sub(kb, magic));
+    const auto f2 = hn::Mul(f, f), f4 = hn::Mul(f2, f2);
+    auto c = [dd](double v) { return hn::Set(dd, v); };
+    const auto p01 = hn::MulAdd(c(0.69314718054593349), f, c(1.0));
+    const auto p23 = hn::MulAdd(c(0.055504109412059327), f, c(0.24022650695812989));
+    const auto p45 = hn::MulAdd(c(0.001333345056800083), f, c(0.0096181291594025723));
+    const auto p67 = hn::MulAdd(c(1.5310079402197884e-05), f, c(0.00015403455852451916));
+    const auto p03 = hn::MulAdd(p23, f2, p01);
+    const auto p48 = hn::MulAdd(c(1.3255224878025137e-06), f4, hn::MulAdd(p67, f2, p45));
+    const auto p = hn::MulAdd(p48, f4, p03);
+    // k added to the exponent field: the low 12 bits of kb's are k's (the
+    // magic's are 0)
+    return hn::BitCast(dd, hn::Add(hn::BitCast(di, p), hn::ShiftLeft<52>(hn::BitCast(di, kb))));
+}
+
+// y = (float) e^(q ln 2) (pow2f_clib), the product and the power in double as
+// the C library gives them, for float q (q and y apart). The product's
+// rounding moves e^ from 2^q by at most |q| 2^-52 relatively, below 2^-45
+// where the vector code runs (-125.5 <= q <= 127.5, where every result is a
+// normal float).
+struct k_pow2f
+{
+    template <class DD, class DF>
+    static HWY_INLINE hn::Vec<DF> vec(DD dd, DF df, hn::Vec<DF> qf, hn::Vec<DF> *,
+        hn::Mask<DD> *sure)
+    {
+        const auto q = hn::PromoteTo(dd, qf);
+        const auto y = pow2_of_float(dd, q);
+        *sure = hn::And(in_range(dd, q, -125.5, 127.5),
+            far_from_float_boundary(dd, y, ulps_of(kPow2fErr + 0x1p-45 + 0x1p-50)));
+        return hn::DemoteTo(df, y);
+    }
+    static void clib(float q, float *y, float *) { *y = pow2f_clib(q); }
+};
+
+// y = (float) (1200 / ln 2) ln x, the logarithm and the product in double as
+// the C library gives them (centsf_clib), for float x (x apart from y).
+// x = 2^e m with sqrt(1/2) <= m < sqrt(2) (split in single precision, exact),
+// ln m = 2 atanh s for s = (m - 1) / (m + 1), |s| < 0.1716, as s (1 + z P(z)),
+// z = s^2, P of degree 4 (Chebyshev nodes; within 2^-43.1 of atanh s,
+// relatively); 1200 e is exact, and the sum is within that of the result
+// (|1200 e| is at least the other term where e is not 0). A positive normal
+// x gives 0 or a normal float; the rest (0, subnormals, infinities, NaN)
+// comes from the C library.
+struct k_centsf
+{
+    template <class DD, class DF>
+    static HWY_INLINE hn::Vec<DF> vec(DD dd, DF df, hn::Vec<DF> xf, hn::Vec<DF> *,
+        hn::Mask<DD> *sure)
+    {
+        const hn::RebindToSigned<DF> di;
+        auto c = [dd](double v) { return hn::Set(dd, v); };
+        // the exponent and mantissa relative to sqrt(1/2)
+        const auto ub = hn::Sub(hn::BitCast(di, xf), hn::Set(di, 0x3f3504f3));
+        const auto e = hn::ShiftRight<23>(ub);
+        const auto m = hn::BitCast(df, hn::Add(hn::And(ub, hn::Set(di, 0x7fffff)),
+            hn::Set(di, 0x3f3504f3)));
+        const auto md = hn::PromoteTo(dd, m);
+        const auto s = hn::Div(hn::Sub(md, c(1.0)), hn::Add(md, c(1.0)));
+        const auto z = hn::Mul(s, s), z2 = hn::Mul(z, z);
+        const auto p = hn::MulAdd(hn::MulAdd(c(0.096813269219235859), z, c(0.1109570041046006)),
+            z2, hn::MulAdd(c(0.14285877268082076), z, c(0.19999999398667326)));
+        const auto q = hn::MulAdd(p, z, c(0.33333333333687554));
+        // (2400 / ln 2) s (1 + z q) + 1200 e
+        const auto ks = hn::Mul(s, c(3462.46809813351248));
+        const auto v = hn::MulAdd(hn::Mul(ks, z), q,
+            hn::MulAdd(hn::PromoteTo(dd, e), c(1200.0), ks));
+        const auto in = in_range(dd, hn::PromoteTo(dd, xf),
+            (double)std::numeric_limits<float>::min(), (double)std::numeric_limits<float>::max());
+        *sure = hn::And(in, far_from_float_boundary(dd, v, ulps_of(1.0e-13 + 0x1p-49)));
+        return hn::DemoteTo(df, v);
+    }
+    static void clib(float x, float *y, float *) { *y = centsf_clib(x); }
+};
+
+#if HWY_TARGET == HWY_SCALAR
+// one lane: nothing to gain over the C library
+HWY_NOINLINE void pow2f(const float *q, float *y, int n)
+{
+    for (int i = 0; i < n; i++) y[i] = pow2f_clib(q[i]);
+}
+HWY_NOINLINE void centsf(const float *x, float *y, int n)
+{
+    for (int i = 0; i < n; i++) y[i] = centsf_clib(x[i]);
+}
+#else
+HWY_NOINLINE void pow2f(const float *q, float *y, int n)
+{
+    checked_map<k_pow2f>(q, y, nullptr, n);
+}
+HWY_NOINLINE void centsf(const float *x, float *y, int n)
+{
+    checked_map<k_centsf>(x, y, nullptr, n);
+}
+#endif
+
+// sin p and cos p of a double p (|p| <= 2^17 pi / 2), from one reduction:
+// p = k pi/2 + t, |t| <= pi/4, with pi/2 in two parts and fused multiply-adds
+// (a target without them takes the C library), and two polynomials in t^2 of
+// degree 4 (Chebyshev nodes; within 2^-45.5 and 2^-49.7 of sin t and cos t,
+// relatively), swapped and signed by k's quarter.
+constexpr double kSinCosErr = 2.0e-14;   // 2^-45.5
+template <class DD>
+HWY_INLINE void sincos_reduced(DD dd, hn::Vec<DD> p, hn::Vec<DD> *s, hn::Vec<DD> *c)
+{
+    const hn::RebindToSigned<DD> di;
+    auto k_ = [dd](double v) { return hn::Set(dd, v); };
+    const auto magic = k_(6755399441055744.0);
+    const auto kb = hn::MulAdd(p, k_(0.63661977236758134308), magic);
+    const auto k = hn::Sub(kb, magic);
+    // fused: p - k pi/2 in two parts, each rounded once (within 2^-52 of t,
+    // relatively, while |t| is far above |k| 2^-53 pi/2)
+    auto t = hn::NegMulAdd(k, k_(1.5707963267948966), p);
+    t = hn::NegMulAdd(k, k_(6.123233995736766e-17), t);
+    const auto z = hn::Mul(t, t), z2 = hn::Mul(z, z);
+    const auto sp = hn::MulAdd(
+        hn::MulAdd(k_(-2.4805636140592977e-08), z, k_(2.7555990928027975e-06)), z2,
+        hn::MulAdd(k_(-0.00019841266916977631), z, k_(0.008333333331079204)));
+    const auto st = hn::MulAdd(hn::Mul(t, z), hn::MulAdd(sp, z, k_(-0.16666666666663885)), t);
+    const auto cp = hn::MulAdd(
+        hn::MulAdd(k_(2.0700684650837621e-09), z, k_(-2.7556370980808115e-07)), z2,
+        hn::MulAdd(k_(2.4801585217809066e-05), z, k_(-0.0013888888887291816)));
+    const auto ct = hn::MulAdd(z2, hn::MulAdd(cp, z, k_(0.041666666666664777)),
+        hn::MulAdd(z, k_(-0.5), k_(1.0)));
+    // the quarter q, k's low bits (kb's): odd swaps the two, the sine is
+    // negative for q = 2, 3 (bit 1), the cosine for q = 1, 2 (bit 1 xor bit 0)
+    const auto kq = hn::BitCast(di, kb);
+    const auto b1 = hn::ShiftLeft<62>(kq), b0 = hn::BitCast(dd, hn::ShiftLeft<63>(kq));
+    const auto sign = hn::Set(di, (int64_t)(1ull << 63));
+    const auto ssign = hn::BitCast(dd, hn::And(b1, sign));
+    const auto csign = hn::Xor(ssign, hn::And(b0, hn::BitCast(dd, sign)));
+    *s = hn::Xor(hn::IfNegativeThenElse(b0, ct, st), ssign);
+    *c = hn::Xor(hn::IfNegativeThenElse(b0, st, ct), csign);
+}
+
+// s = (float) sin p and c = (float) cos p, in double as the C library gives
+// them (sincosf_clib), for float p (p apart from s and c). Every float result
+// is normal or equal to p (below |p| = 2^-26 sin p rounds to p, which the
+// polynomial gives exactly; sin -0 is -0).
+#if HWY_TARGET == HWY_SCALAR || !HWY_NATIVE_FMA
+HWY_NOINLINE void sincosf(const float *p, float *s, float *c, int n)
+{
+    for (int i = 0; i < n; i++) sincosf_clib(p[i], s + i, c + i);
+}
+#else
+// the sine first, the cosine second
+struct k_sincosf
+{
+    template <class DD, class DF>
+    static HWY_INLINE hn::Vec<DF> vec(DD dd, DF df, hn::Vec<DF> pf, hn::Vec<DF> *c,
+        hn::Mask<DD> *sure)
+    {
+        const auto p = hn::PromoteTo(dd, pf);
+        hn::Vec<DD> sd, cd;
+        sincos_reduced(dd, p, &sd, &cd);
+        sd = hn::IfThenElse(hn::Eq(p, hn::Zero(dd)), p, sd);
+        // beyond the reduction's range, NaN and infinities: not sure
+        const int64_t M = ulps_of(kSinCosErr + 0x1p-50);
+        *sure = hn::And(hn::Le(hn::Abs(p), hn::Set(dd, 200000.0)),
+            hn::And(far_from_float_boundary(dd, sd, M), far_from_float_boundary(dd, cd, M)));
+        *c = hn::DemoteTo(df, cd);
+        return hn::DemoteTo(df, sd);
+    }
+    static void clib(float p, float *s, float *c) { sincosf_clib(p, s, c); }
+};
+
+HWY_NOINLINE void sincosf(const float *p, float *s, float *c, int n)
+{
+    checked_map<k_sincosf>(p, s, c, n);
+}
+#endif
+
 } // namespace HWY_NAMESPACE
 } // namespace vmath
 } // namespace orvex

@@ -24,6 +24,33 @@
 #define HWY_DISABLE_PCLMUL_AES 1
 #define HWY_DISABLE_F16C 1
 
+#include <cmath>
+
+namespace orvex {
+namespace vmath {
+// (float) e^(q ln 2), the product and the power in double, from the C
+// library: what pow2f gives for every float q. The product's rounding moves
+// e^ from 2^q by at most |q| 2^-52 relatively.
+inline float pow2f_clib(float q)
+{
+    return (float)std::exp((double)q * 0.693147180559945309417232121458);
+}
+// (float) (1200 / ln 2) ln x, the logarithm and the product in double, from
+// the C library: what centsf gives for every float x.
+inline float centsf_clib(float x)
+{
+    return (float)(1731.23404906675624 * std::log((double)x));
+}
+// (float) sin p and (float) cos p, in double from the C library: what
+// sincosf gives for every float p.
+inline void sincosf_clib(float p, float *s, float *c)
+{
+    *s = (float)std::sin((double)p);
+    *c = (float)std::cos((double)p);
+}
+} // namespace vmath
+} // namespace orvex
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "orvex_vmath-inl.h"
 #include <hwy/foreach_target.h>   // includes it for the other targets
@@ -70,6 +97,18 @@ inline void sincos(const T *x, T *s, T *c, int n)
         const T v = x[i];
         s[i] = std::sin(v), c[i] = std::cos(v);
     }
+}
+inline void pow2f(const float *q, float *y, int n)
+{
+    for (int i = 0; i < n; i++) y[i] = pow2f_clib(q[i]);
+}
+inline void sincosf(const float *p, float *s, float *c, int n)
+{
+    for (int i = 0; i < n; i++) sincosf_clib(p[i], s + i, c + i);
+}
+inline void centsf(const float *x, float *y, int n)
+{
+    for (int i = 0; i < n; i++) y[i] = centsf_clib(x[i]);
 }
 } // namespace clib
 namespace vport = clib;
@@ -133,6 +172,34 @@ inline void fast_sincos(const double *x, double *s, double *c, int n)
 #else
     HWY_NAMESPACE::fast_sincos(x, s, c, n);
 #endif
+}
+
+// pow2f<V3>(q, y, n): y = (float) e^(q ln 2), the product and the power in
+// double, for float q (q and y apart); the same floats in every variant (2^q
+// rounded to float, but where the product's rounding decides it).
+template <bool V3>
+inline void pow2f(const float *q, float *y, int n)
+{
+    if constexpr (V3) vv3::pow2f(q, y, n);
+    else vport::pow2f(q, y, n);
+}
+
+// centsf<V3>(x, y, n): y = (float) (1200 / ln 2) ln x, in double, for float x
+// (x apart from y); the same floats in every variant.
+template <bool V3>
+inline void centsf(const float *x, float *y, int n)
+{
+    if constexpr (V3) vv3::centsf(x, y, n);
+    else vport::centsf(x, y, n);
+}
+
+// sincosf<V3>(p, s, c, n): s = (float) sin p, c = (float) cos p, in double,
+// for float p (p apart from s and c); the same floats in every variant.
+template <bool V3>
+inline void sincosf(const float *p, float *s, float *c, int n)
+{
+    if constexpr (V3) vv3::sincosf(p, s, c, n);
+    else vport::sincosf(p, s, c, n);
 }
 
 // The chunk the objects convert their samples in (a double array of this

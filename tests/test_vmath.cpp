@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -327,4 +328,127 @@ TEST(VectorMaths, InPlaceAndEveryLength)
             for (int i = 0; i < len; i++) EXPECT_EQ(a[i], whole[i]) << len << " " << i;
         }
     });
+}
+
+// The functions with float results (pow2f, centsf, sincosf): every float equal to the C
+// library's double rounded to float, bit for bit, over runs of consecutive
+// floats (each float of a stretch), a dense grid over the whole range, the
+// ends of the normal results and the special values, at every length.
+namespace {
+
+template <class F, class C>
+void check_float_results(const char *name, F f, C c, const std::vector<float> &x)
+{
+    std::vector<float> y(x.size());
+    each_variant([&](bool v3) {
+        f(v3, x.data(), y.data(), (int)x.size());
+        int bad = 0;
+        for (size_t i = 0; i < x.size() && bad < 5; i++)
+        {
+            const float want = c(x[i]);
+            if (!(memcmp(&want, &y[i], sizeof want) == 0 || (want != want && y[i] != y[i])))
+            {
+                ADD_FAILURE() << name << "(" << x[i] << ") = " << y[i] << ", the C library "
+                              << want << (v3 ? " (AVX2)" : " (portable)");
+                bad++;
+            }
+        }
+        // every length, in the middle of a block
+        for (int len = 0; len <= 40; len++)
+        {
+            std::vector<float> a(x.begin() + 1000, x.begin() + 1000 + len), b(len);
+            f(v3, a.data(), b.data(), len);
+            for (int i = 0; i < len; i++) EXPECT_EQ(b[i], y[1000 + i]) << name << " " << len;
+        }
+    });
+}
+
+std::vector<float> float_run(float from, int count)
+{
+    std::vector<float> x;
+    for (float v = from; (int)x.size() < count; v = std::nextafter(v, INFINITY)) x.push_back(v);
+    return x;
+}
+
+} // namespace
+
+TEST(VectorMaths, FloatResultsEqualTheCLibrarysRoundedToFloat)
+{
+    std::vector<float> x = float_run(0.25f, 1 << 22);   // the whole binade [1/4, 1/2)
+    std::vector<float> x0 = float_run(-0.01f, 1 << 20);   // through 0
+    x.insert(x.end(), x0.begin(), x0.end());
+    for (float from : {0.49f, 6.9f, -37.3f, 99.5f}) {
+        std::vector<float> r = float_run(from, 1 << 18);
+        x.insert(x.end(), r.begin(), r.end());
+    }
+    std::vector<float> g = grid(-170.0f, 170.0f, 1 << 20);
+    x.insert(x.end(), g.begin(), g.end());
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float v : {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-40f, FLT_MIN, 1.0f, -1.0f, -125.5f, -126.0f,
+             -149.0f, -149.5f, -150.0f, -151.0f, 127.0f, 127.99f, 128.0f, 1000.0f, -1000.0f,
+             FLT_MAX, -FLT_MAX, inf, -inf, std::nanf("")})
+        x.push_back(v);
+    check_float_results(
+        "pow2f",
+        [](bool v3, const float *q, float *y, int n) {
+            (v3 ? vm::pow2f<true> : vm::pow2f<false>)(q, y, n);
+        },
+        vm::pow2f_clib, x);
+    // (1200 / ln 2) ln x: runs through 1, 2 and 1/2 and over a binade, a grid
+    // of exponents over the normal range, the ends and the special values
+    std::vector<float> r = float_run(1.0f, 1 << 23);   // the whole binade [1, 2)
+    for (float from : {0.999f, 0.4999f, 1234.5f, 3e-30f})
+    {
+        std::vector<float> v = float_run(from, 1 << 17);
+        r.insert(r.end(), v.begin(), v.end());
+    }
+    for (int i = 0; i < (1 << 20); i++) r.push_back(std::exp2(-126.0f + 254.0f * i / (1 << 20)));
+    for (float v : {0.0f, -0.0f, -1.0f, 1e-45f, 1e-40f, FLT_MIN, 1.0f, 2.0f, 0.5f, FLT_MAX, inf,
+             -inf, std::nanf("")})
+        r.push_back(v);
+    check_float_results(
+        "centsf",
+        [](bool v3, const float *a, float *y, int n) {
+            (v3 ? vm::centsf<true> : vm::centsf<false>)(a, y, n);
+        },
+        vm::centsf_clib, r);
+    // the sine and cosine: runs through 0 and past multiples of pi/2 (and
+    // far out), a grid over the range the vector code takes and beyond, the
+    // special values
+    std::vector<float> p = float_run(1.0f, 1 << 23);   // the whole binade [1, 2)
+    std::vector<float> p0 = float_run(-0.001f, 1 << 17);
+    p.insert(p.end(), p0.begin(), p0.end());
+    for (double turn : {1.0, 2.0, 3.0, 4.0, 1001.0, 63661.0, 127000.0})
+    {
+        std::vector<float> r = float_run((float)(turn * M_PI / 2) - 0.001f * (float)turn, 1 << 16);
+        p.insert(p.end(), r.begin(), r.end());
+    }
+    std::vector<float> pg = grid(-210000.0f, 210000.0f, 1 << 20);
+    p.insert(p.end(), pg.begin(), pg.end());
+    for (float v : {0.0f, -0.0f, 1e-45f, -1e-40f, FLT_MIN, 1e-20f, 1.5707964f, 3.1415927f,
+             199999.99f, 200000.0f, 200000.02f, 1e10f, FLT_MAX, -FLT_MAX, inf, -inf,
+             std::nanf("")})
+        p.push_back(v);
+    auto sines = [](bool v3, const float *a, float *y, int n) {
+        std::vector<float> c(n);
+        (v3 ? vm::sincosf<true> : vm::sincosf<false>)(a, y, c.data(), n);
+    };
+    auto cosines = [](bool v3, const float *a, float *y, int n) {
+        std::vector<float> s(n);
+        (v3 ? vm::sincosf<true> : vm::sincosf<false>)(a, s.data(), y, n);
+    };
+    check_float_results("sin (sincosf)", sines,
+        [](float v) {
+            float s, c;
+            vm::sincosf_clib(v, &s, &c);
+            return s;
+        },
+        p);
+    check_float_results("cos (sincosf)", cosines,
+        [](float v) {
+            float s, c;
+            vm::sincosf_clib(v, &s, &c);
+            return c;
+        },
+        p);
 }

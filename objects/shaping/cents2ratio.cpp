@@ -2,9 +2,20 @@
 // the quotient in single precision, the power in double. Multichannel.
 #include "shaping_math.h"
 
-// 2^q as e^(q ln 2): the exponential is the cheaper vector function, and the
-// product's rounding (a few units of 2^-53 for any q that gives a finite
-// float) is far below a float's last place; whole octaves stay exact
+#if PD_FLOATSIZE == 32
+// 2^q as e^(q ln 2) in double, rounded to float (whole octaves stay exact):
+// vmath::pow2f gives those floats for every q, from a shorter polynomial for
+// 2^q whose float rounding it checks (the C library's where it is not
+// certain).
+static inline float cents2ratio_quotient(t_sample x)
+{
+    return x / 1200.0f;
+}
+
+SHP_UNARY_FLOAT_VMATH_OBJECT(cents2ratio, cents2ratio_class, "cents2ratio~",
+    cents2ratio_quotient, pow2f, cents2ratio_tilde_setup)
+#else
+// a double-precision host: e^(q ln 2) in double over whole chunks
 static inline double cents2ratio_arg(t_sample x)
 {
     t_float q = x / 1200.0f;
@@ -18,3 +29,4 @@ static inline t_sample cents2ratio_out(t_sample, double r)
 
 SHP_UNARY_VMATH_OBJECT(cents2ratio, cents2ratio_class, "cents2ratio~", cents2ratio_arg, exp,
     cents2ratio_out, cents2ratio_tilde_setup)
+#endif

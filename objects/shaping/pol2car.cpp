@@ -12,21 +12,33 @@ struct t_pol2car
 };
 
 // The sine and cosine in double, rounded to single precision before the
-// products: what sincosf gives, at vector speed.
+// products: what sincosf gives, at vector speed (vmath::sincosf: one
+// reduction for both, polynomials whose float rounding is checked, the C
+// library's values where it is not certain).
 template <bool V3>
 ORVEX_BODY t_int *pol2car_body(t_int *w)
 {
     const t_sample *mag = (const t_sample *)w[1], *ph = (const t_sample *)w[2];
     t_sample *re = (t_sample *)w[3], *im = (t_sample *)w[4];
     const int n = (int)w[5];
-    double p[orvex::vmath::kChunk], s[orvex::vmath::kChunk], c[orvex::vmath::kChunk];
-    float m[orvex::vmath::kChunk];
+    constexpr int C = orvex::vmath::kChunk;
+    float m[C];
+#if PD_FLOATSIZE == 32
+    float s[C], c[C];
+#else
+    double p[C], s[C], c[C];
+#endif
     // both inputs of a chunk are read before either output of it is written
-    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
+    for (int c0 = 0; c0 < n; c0 += C)
     {
-        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
-        for (int i = 0; i < len; i++) m[i] = (float)mag[c0 + i], p[i] = (float)ph[c0 + i];
+        const int len = n - c0 < C ? n - c0 : C;
+        for (int i = 0; i < len; i++) m[i] = (float)mag[c0 + i];
+#if PD_FLOATSIZE == 32
+        orvex::vmath::sincosf<V3>(ph + c0, s, c, len);
+#else
+        for (int i = 0; i < len; i++) p[i] = (float)ph[c0 + i];
         orvex::vmath::sincos<V3>(p, s, c, len);
+#endif
         for (int i = 0; i < len; i++)
         {
             re[c0 + i] = m[i] * (float)c[i];

@@ -129,6 +129,43 @@ __attribute__((always_inline)) inline void unary_chunks(const t_sample *in, t_sa
     ORVEX_PERFORM_VARIANTS_T(stem##_perform, stem##_body)                            \
     SHP_UNARY_SETUP(stem, classptr, name, setupname)
 
+#if PD_FLOATSIZE == 32
+namespace shp {
+
+// One float input, one float output, chunk by chunk, for the vector maths
+// with float results (vmath::pow2f, vmath::centsf): G(sample) gives the
+// argument, F turns a chunk of them. Input and output may share their vector:
+// a chunk is read before it is written.
+template <float (*G)(t_sample), void (*F)(const float *, float *, int)>
+__attribute__((always_inline)) inline void unary_float_chunks(const t_sample *in, t_sample *out,
+    int n)
+{
+    float buf[orvex::vmath::kChunk];
+    for (int c0 = 0; c0 < n; c0 += orvex::vmath::kChunk)
+    {
+        const int len = n - c0 < orvex::vmath::kChunk ? n - c0 : orvex::vmath::kChunk;
+        for (int i = 0; i < len; i++) buf[i] = G(in[c0 + i]);
+        F(buf, out + c0, len);
+    }
+}
+
+} // namespace shp
+
+// A pointwise multichannel object of a single-precision host as
+// SHP_UNARY_OBJECT, its rule G, then the float chunk function vmath::FN.
+#define SHP_UNARY_FLOAT_VMATH_OBJECT(stem, classptr, name, G, FN, setupname)        \
+    static t_class *classptr;                                                        \
+    template <bool V3>                                                               \
+    ORVEX_BODY t_int *stem##_body(t_int *w)                                          \
+    {                                                                                \
+        shp::unary_float_chunks<G, orvex::vmath::FN<V3>>((const t_sample *)w[1],     \
+            (t_sample *)w[2], (int)w[3]);                                            \
+        return w + 4;                                                                \
+    }                                                                                \
+    ORVEX_PERFORM_VARIANTS_T(stem##_perform, stem##_body)                            \
+    SHP_UNARY_SETUP(stem, classptr, name, setupname)
+#endif
+
 namespace shp {
 
 // ---- bounded waveshapers (fold~, wrap2~) ---------------------------------------

@@ -90,6 +90,93 @@ __attribute__((always_inline)) inline void wrap2_channel(const t_sample *a, t_sa
     }
 }
 
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
+// Held bounds mn < mx, r = mx - mn finite: a chunk whose every input is finite
+// and within 2^27 of the others in size (the bounds and range among them; 0
+// counts as any size) runs in single precision, eight samples at a time,
+// and gives the same floats as the rule in double:
+// - at or above mn, D = x - mn (as stated, in single); while D < r the
+//   remainder is D, while D < 2r it is D - r (exact in single: D is within a
+//   factor two of r); the sum mn + rem rounded once to single is what the
+//   double sum rounded to single gives (a double has more than twice a
+//   float's bits plus two, so the second rounding never differs);
+// - below mn, while mn - x < r (in single: then also exactly), one addition
+//   of r: x + r; the sizes keep every step of the double rule (mn - x, r less
+//   that, mn plus that) exact, so that it is x + r exactly, rounded once, and
+//   held in [mn, mx) as the rule holds it.
+// False when a sample is beyond (a quotient of 2 or more) or the sizes are
+// too far apart: the chunk then takes the double rule.
+struct wrap2_eight
+{
+    __m256 mn, mx, r, r2, worst;
+    __m256i hi, lo;
+};
+
+// Eight samples: the outputs; the sizes and how far beyond into the state.
+__attribute__((target("avx2,fma"))) static inline __m256 wrap2_eight_of(wrap2_eight &s, __m256 x)
+{
+    const __m256i inf = _mm256_set1_epi32(0x7f800000);
+    const __m256i b = _mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7fffffff));
+    s.hi = _mm256_max_epi32(s.hi, b);
+    s.lo = _mm256_min_epi32(s.lo, _mm256_blendv_epi8(b, inf,
+        _mm256_cmpeq_epi32(b, _mm256_setzero_si256())));
+    const __m256 d = _mm256_sub_ps(x, s.mn), e = _mm256_sub_ps(s.mn, x);
+    const __m256 up = _mm256_blendv_ps(_mm256_add_ps(s.mn, _mm256_sub_ps(d, s.r)),
+        _mm256_add_ps(s.mn, d), _mm256_cmp_ps(d, s.r, _CMP_LT_OQ));
+    __m256 down = _mm256_add_ps(x, s.r);
+    down = _mm256_blendv_ps(s.mn, down, _mm256_and_ps(_mm256_cmp_ps(down, s.mn, _CMP_GE_OQ),
+        _mm256_cmp_ps(down, s.mx, _CMP_LT_OQ)));
+    const __m256 above = _mm256_cmp_ps(x, s.mn, _CMP_GE_OQ);
+    // how far beyond: d - 2r above, e - r below (below 0 for every sample
+    // the chunk can take)
+    s.worst = _mm256_max_ps(s.worst, _mm256_blendv_ps(_mm256_sub_ps(e, s.r),
+        _mm256_sub_ps(d, s.r2), above));
+    return _mm256_blendv_ps(down, up, above);
+}
+
+__attribute__((target("avx2,fma"))) static inline bool wrap2_single_chunk(const t_sample *a,
+    t_sample *o, int len, t_float mn, t_float mx, t_float r)
+{
+    wrap2_eight s;
+    s.mn = _mm256_set1_ps(mn), s.mx = _mm256_set1_ps(mx), s.r = _mm256_set1_ps(r);
+    s.r2 = _mm256_set1_ps(r + r), s.worst = _mm256_set1_ps(-1.0f);
+    // the largest and the smallest nonzero size, as the bits of |x|
+    s.hi = _mm256_setzero_si256(), s.lo = _mm256_set1_epi32(0x7f800000);
+    int i = 0;
+    for (; i + 8 <= len; i += 8) _mm256_storeu_ps(o + i, wrap2_eight_of(s, _mm256_loadu_ps(a + i)));
+    if (i < len)
+    {
+        // the last part padded with the chunk's first sample
+        alignas(32) float pa[8];
+        for (int j = 0; j < 8; j++) pa[j] = a[i + j < len ? i + j : 0];
+        _mm256_store_ps(pa, wrap2_eight_of(s, _mm256_load_ps(pa)));
+        for (int j = 0; i + j < len; j++) o[i + j] = pa[j];
+    }
+    alignas(32) int32_t h[8], l[8];
+    alignas(32) float w[8];
+    _mm256_store_si256((__m256i *)h, s.hi);
+    _mm256_store_si256((__m256i *)l, s.lo);
+    _mm256_store_ps(w, s.worst);
+    int32_t H = 0, L = 0x7f800000;
+    bool beyond = false;
+    for (int j = 0; j < 8; j++)
+    {
+        H = h[j] > H ? h[j] : H;
+        L = l[j] < L ? l[j] : L;
+        beyond |= !(w[j] < 0);
+    }
+    for (t_float v : {mn, mx, r})
+    {
+        int32_t b;
+        memcpy(&b, &v, sizeof b);
+        b &= 0x7fffffff;
+        H = b > H ? b : H;
+        if (b) L = b < L ? b : L;
+    }
+    return !beyond && H < 0x7f800000 && !(L < 0x7f800000 && H - L >= (27 << 23));
+}
+#endif
+
 // True when every sample of v equals the first (a NaN never does).
 static inline bool wrap2_held(const t_sample *v, int n)
 {
@@ -98,6 +185,7 @@ static inline bool wrap2_held(const t_sample *v, int n)
     return n > 0 && same && v[0] == v[0];
 }
 
+template <bool V3>
 ORVEX_BODY t_int *wrap2_body(t_int *w)
 {
     const shp::bounded *x = (const shp::bounded *)w[1];
@@ -114,6 +202,23 @@ ORVEX_BODY t_int *wrap2_body(t_int *w)
         if (wrap2_held(l, n) && wrap2_held(h, n))
         {
             const t_sample l0 = l[0], h0 = h[0];
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
+            const t_float mn = l0 < h0 ? l0 : h0, mx = l0 < h0 ? h0 : l0, r = mx - mn;
+            if constexpr (V3) if (r > 0 && r - r == 0)
+            {
+                t_sample buf[kWrap2Chunk];
+                for (int c0 = 0; c0 < n; c0 += kWrap2Chunk)
+                {
+                    const int len = n - c0 < kWrap2Chunk ? n - c0 : kWrap2Chunk;
+                    if (wrap2_single_chunk(a + c0, buf, len, mn, mx, r))
+                        memcpy(o + c0, buf, (size_t)len * sizeof(t_sample));
+                    else
+                        wrap2_channel(a + c0, o + c0, len, [l0](int) { return l0; },
+                            [h0](int) { return h0; });
+                }
+                continue;
+            }
+#endif
             wrap2_channel(a, o, n, [l0](int) { return l0; }, [h0](int) { return h0; });
         }
         else
@@ -122,7 +227,7 @@ ORVEX_BODY t_int *wrap2_body(t_int *w)
     return w + 6;
 }
 
-ORVEX_PERFORM_VARIANTS(wrap2_perform, wrap2_body)
+ORVEX_PERFORM_VARIANTS_T(wrap2_perform, wrap2_body)
 
 static void wrap2_dsp(t_wrap2 *x, t_signal **sp)
 {
