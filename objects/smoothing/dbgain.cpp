@@ -1,6 +1,7 @@
 // dbgain~: multiplies a (multichannel) signal by a gain in dB given as a
 // signal; -100 dB and below give exact silence.
 #include "orvex.h"
+#include "orvex_vmath.h"
 
 static t_class *dbgain_class;
 
@@ -15,72 +16,250 @@ typedef struct _dbgain
 
 // 10^(d / 20) = e^(d ln 10 / 20) in double precision; 0 at -100 dB and
 // below (and for NaN).
+constexpr double kDbToLn = 0.11512925464970228420;
 static inline double dbgain_factor(t_float d)
 {
-    return d > -100 ? exp((double)d * 0.11512925464970228420) : 0.0;
+    return d > -100 ? exp((double)d * kDbToLn) : 0.0;
 }
 
-// The factor is found again only where the gain changes. gstride is 0 when
-// one gain channel serves every channel.
-static t_int *dbgain_perform(t_int *w)
+constexpr int kDbChunk = orvex::vmath::kChunk;
+
+#if ORVEX_HAVE_V3
+__attribute__((target("avx2,fma"))) static void dbgain_exp_v3(const double *x, double *y, int n)
+{
+    orvex::vmath::exp<true>(x, y, n);
+}
+#endif
+
+// The factors of one chunk of gains.
+struct dbgain_chunk
+{
+    double k[kDbChunk];     // the factor of each sample, when varying
+    // with approx: k from the vector maths (within a unit in the last place
+    // of the C library's exp) and the factors 2^-49 below and above it,
+    // whose products bracket the C library's product (the float of a
+    // product is kept where the two round alike, and taken again with the
+    // C library's factor otherwise)
+    double klo[kDbChunk], khi[kDbChunk];
+    double cur;             // the factor of the latest gain (the only one when !varying)
+    t_float last;           // the latest gain
+    bool varying;           // the gain moves within the chunk
+    bool silent;            // some factor is 0 (-100 dB and below, NaN)
+    bool approx;
+};
+
+// The factors of a chunk of len gains d into f (whose last and cur hold
+// the gain and factor of the sample before).
+template <bool V3>
+ORVEX_BODY void dbgain_factors(const t_sample *d, int len, dbgain_chunk *f)
+{
+    int same = 1;
+    for (int i = 0; i < len; i++) same &= d[i] == f->last;
+    f->varying = !same;
+    f->approx = false;
+    if (same)
+    {
+        f->silent = f->cur == 0;
+        return;
+    }
+    int sil = 0;
+    double *k = f->k;
+#if ORVEX_HAVE_V3
+    if constexpr (V3 && sizeof(t_float) == sizeof(float))
+    {
+        for (int i = 0; i < len; i++)
+        {
+            const bool on = d[i] > -100;
+            k[i] = on ? (double)d[i] * kDbToLn : 0.0;
+            sil |= !on;
+        }
+        dbgain_exp_v3(k, k, len);
+        if (sil)
+            for (int i = 0; i < len; i++) k[i] = d[i] > -100 ? k[i] : 0.0;
+        for (int i = 0; i < len; i++)
+        {
+            f->klo[i] = k[i] * (1.0 - 0x1p-49);
+            f->khi[i] = k[i] * (1.0 + 0x1p-49);
+        }
+        f->approx = true;
+        f->last = d[len - 1];
+        f->cur = dbgain_factor(f->last);
+        f->silent = sil;
+        return;
+    }
+#endif
+    t_float last = f->last;
+    double cur = f->cur;
+    for (int i = 0; i < len; i++)
+    {
+        const t_float di = d[i];
+        if (di != last) last = di, cur = dbgain_factor(di);
+        k[i] = cur;
+        sil |= cur == 0;
+    }
+    f->last = last;
+    f->cur = cur;
+    f->silent = sil;
+}
+
+// The float of a * k with approx, into out: true when it is certain (a
+// factor of 0 gives 0).
+ORVEX_BODY bool dbgain_certain(t_sample a, const dbgain_chunk *f, int i, t_sample &out)
+{
+    const t_sample lo = (t_sample)(a * f->klo[i]), hi = (t_sample)(a * f->khi[i]);
+    out = f->k[i] == 0 ? 0.0f : lo;
+    return f->k[i] == 0 || lo == hi;
+}
+
+#if ORVEX_HAVE_V3
+// dbgain_certain over a stretch with no factor of 0, four samples at a
+// time: the floats into o, true when every one is certain.
+__attribute__((target("avx2,fma"))) static bool dbgain_products_v3(const float *a,
+    const dbgain_chunk *f, float *o, int len)
+{
+    __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    int i = 0;
+    for (; i + 4 <= len; i += 4)
+    {
+        const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(a + i));
+        const __m128 lo = _mm256_cvtpd_ps(_mm256_mul_pd(v, _mm256_loadu_pd(f->klo + i)));
+        const __m128 hi = _mm256_cvtpd_ps(_mm256_mul_pd(v, _mm256_loadu_pd(f->khi + i)));
+        all = _mm_and_ps(all, _mm_cmpeq_ps(lo, hi));
+        _mm_storeu_ps(o + i, lo);
+    }
+    bool certain = _mm_movemask_ps(all) == 0xF;
+    for (; i < len; i++)
+    {
+        float v;
+        certain &= dbgain_certain(a[i], f, i, v);
+        o[i] = v;
+    }
+    return certain;
+}
+#endif
+
+static inline bool dbgain_overlap(const t_sample *p, size_t np, const t_sample *o, size_t no)
+{
+    return p < o + no && o < p + np;
+}
+
+static inline const t_sample *dbgain_copy(t_sample *to, const t_sample *from, int len)
+{
+    for (int i = 0; i < len; i++) to[i] = from[i];
+    return to;
+}
+
+// One channel's stretch of len samples a, gains d, with their factors f.
+template <bool V3>
+ORVEX_BODY void dbgain_apply(const t_sample *a, t_sample *o, const t_sample *d, int len,
+    const dbgain_chunk *f)
+{
+    const double *k = f->k;
+    if (!f->varying)
+    {
+        const double cur = f->cur;
+        const float kf = (float)cur;
+        if (cur == 0)
+            for (int i = 0; i < len; i++) o[i] = 0.0f;
+        else if (sizeof(t_sample) == sizeof(float) && (double)kf == cur)
+            // a float factor: the float product is the double one rounded
+            for (int i = 0; i < len; i++) o[i] = a[i] * kf;
+        else
+            for (int i = 0; i < len; i++) o[i] = (t_sample)(a[i] * cur);
+    }
+    else if (f->approx)
+    {
+        // the retakes read the input and the gain after the output is
+        // written: copies of them where they share its memory
+        t_sample acopy[kDbChunk], dcopy[kDbChunk];
+        if (dbgain_overlap(a, len, o, len)) a = dbgain_copy(acopy, a, len);
+        if (dbgain_overlap(d, len, o, len)) d = dbgain_copy(dcopy, d, len);
+        bool certain = true;
+#if ORVEX_HAVE_V3
+        if constexpr (V3 && sizeof(t_sample) == sizeof(float))
+            if (!f->silent) certain = dbgain_products_v3(a, f, o, len);
+#endif
+        if (f->silent)
+            for (int i = 0; i < len; i++)
+            {
+                t_sample v;
+                certain &= dbgain_certain(a[i], f, i, v);
+                o[i] = v;
+            }
+        if (!certain)
+            for (int i = 0; i < len; i++)
+            {
+                t_sample v;
+                if (!dbgain_certain(a[i], f, i, v))
+                    o[i] = (t_sample)(a[i] * dbgain_factor(d[i]));
+            }
+    }
+    // the plain product where no sample is silenced (an infinite input
+    // times 0 would not give the silence asked for)
+    else if (f->silent)
+        for (int i = 0; i < len; i++) o[i] = k[i] == 0 ? 0.0f : (t_sample)(a[i] * k[i]);
+    else
+        for (int i = 0; i < len; i++) o[i] = (t_sample)(a[i] * k[i]);
+}
+
+// One gain channel per channel: each channel's gains are read before its
+// output is written. gstride is the gain channels' distance.
+template <bool V3>
+ORVEX_BODY t_int *dbgain_body(t_int *w)
 {
     const int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4], *db = (const t_sample *)w[5];
     t_sample *out = (t_sample *)w[6];
     const size_t gstride = (size_t)w[7];
+    dbgain_chunk f;
     for (int c = 0; c < nch; c++)
     {
         const t_sample *a = in + (size_t)c * n, *d = db + c * gstride;
         t_sample *o = out + (size_t)c * n;
-        t_float last = d[0];
-        double k = dbgain_factor(last);
-        for (int i = 0; i < n; i++)
+        f.last = d[0];
+        f.cur = dbgain_factor(f.last);
+        for (int c0 = 0; c0 < n; c0 += kDbChunk)
         {
-            const t_float di = d[i];
-            if (di != last) last = di, k = dbgain_factor(di);
-            o[i] = k == 0 ? 0.0f : (t_sample)(a[i] * k);
+            const int len = n - c0 < kDbChunk ? n - c0 : kDbChunk;
+            dbgain_factors<V3>(d + c0, len, &f);
+            dbgain_apply<V3>(a + c0, o + c0, d + c0, len, &f);
         }
     }
     return w + 8;
 }
 
-// The gain is read channel by channel before the channel's output is
-// written; a one-channel gain shared by every channel is copied first when
-// the outlet shares its memory.
-static t_int *dbgain_perform_shared(t_int *w)
+// One gain channel shared by every channel: a chunk's factors are found
+// once and applied to every channel; a chunk of the gains is copied first
+// when the factors need it later (to retake a product) and an outlet
+// shares its memory.
+template <bool V3>
+ORVEX_BODY t_int *dbgain_shared_body(t_int *w)
 {
     const int n = (int)w[2], nch = (int)w[3];
     const t_sample *in = (const t_sample *)w[4], *db = (const t_sample *)w[5];
     t_sample *out = (t_sample *)w[6];
-    constexpr int kChunk = 64;
-    double k[kChunk];
-    t_float last = db[0];
-    double cur = dbgain_factor(last);
-    for (int c0 = 0; c0 < n; c0 += kChunk)
+    dbgain_chunk f;
+    t_sample dcopy[kDbChunk];
+    f.last = db[0];
+    f.cur = dbgain_factor(f.last);
+    for (int c0 = 0; c0 < n; c0 += kDbChunk)
     {
-        const int len = n - c0 < kChunk ? n - c0 : kChunk;
-        int silent = 0;
-        for (int i = 0; i < len; i++)
-        {
-            const t_float di = db[c0 + i];
-            if (di != last) last = di, cur = dbgain_factor(di);
-            k[i] = cur;
-            silent |= cur == 0;
-        }
-        // the plain product where no sample of the chunk is silenced (an
-        // infinite input times 0 would not give the silence asked for)
+        const int len = n - c0 < kDbChunk ? n - c0 : kDbChunk;
+        dbgain_factors<V3>(db + c0, len, &f);
+        const t_sample *d = db + c0;
+        if (f.approx && dbgain_overlap(d, len, out, (size_t)nch * n))
+            d = dbgain_copy(dcopy, d, len);
         for (int c = 0; c < nch; c++)
         {
-            const t_sample *a = in + (size_t)c * n + c0;
-            t_sample *o = out + (size_t)c * n + c0;
-            if (silent)
-                for (int i = 0; i < len; i++) o[i] = k[i] == 0 ? 0.0f : (t_sample)(a[i] * k[i]);
-            else
-                for (int i = 0; i < len; i++) o[i] = (t_sample)(a[i] * k[i]);
+            const size_t off = (size_t)c * n + c0;
+            dbgain_apply<V3>(in + off, out + off, d, len, &f);
         }
     }
     return w + 7;
 }
+
+ORVEX_PERFORM_VARIANTS_T(dbgain_perform, dbgain_body)
+ORVEX_PERFORM_VARIANTS_T(dbgain_perform_shared, dbgain_shared_body)
 
 static void dbgain_dsp(t_dbgain *x, t_signal **sp)
 {
@@ -96,9 +275,9 @@ static void dbgain_dsp(t_dbgain *x, t_signal **sp)
         return;
     }
     if (gch == 1)
-        dsp_add(dbgain_perform_shared, 6, x, (t_int)n, (t_int)nch, in, db, sp[2]->s_vec);
+        dsp_add(ORVEX_PERFORM(dbgain_perform_shared), 6, x, (t_int)n, (t_int)nch, in, db, sp[2]->s_vec);
     else
-        dsp_add(dbgain_perform, 7, x, (t_int)n, (t_int)nch, in, db, sp[2]->s_vec, (t_int)n);
+        dsp_add(ORVEX_PERFORM(dbgain_perform), 7, x, (t_int)n, (t_int)nch, in, db, sp[2]->s_vec, (t_int)n);
 }
 
 // The first atom, when it is a number, is the initial gain in dB.
