@@ -130,12 +130,22 @@ static inline void ramp_values(ramp &r, const double *curve, int type)
     r.type = type;
 }
 
+// The curve at p as orvex_curve_at reads it, without its branches: a
+// phase clipped to [0, 1] (NaN as 0) reads the ends exactly, the table's
+// last two points both being the end value. A loop of these runs in vector
+// lanes, the table read by gathers.
+ORVEX_BODY double curve_read(const double *curve, double p)
+{
+    p = p > 0.0 ? p : 0.0;
+    p = p < 1.0 ? p : 1.0;
+    const double x = p * ORVEX_CURVE_SIZE;
+    const int k = (int)x;
+    const double f = x - k;
+    return curve[k] + (curve[k + 1] - curve[k]) * f;
+}
+
 // Gains of m samples read from the curve at the phases ph[], towards the
-// gate's value at the opening edge (opening) or towards 0; the last curve
-// value into *v. The reads are those of orvex_curve_at without its
-// branches (a phase clipped to [0, 1] reads the ends exactly: the table's
-// last two points are both the end value), so that the loop can run in
-// vector lanes, the table read by gathers.
+// gate's value at the opening edge (opening) or towards 0.
 template <bool opening>
 ORVEX_BODY void ramp_gains(const double *curve, const double *ph, t_sample *out, int m,
     t_float start, t_float edge)
@@ -143,13 +153,7 @@ ORVEX_BODY void ramp_gains(const double *curve, const double *ph, t_sample *out,
     const t_float span = edge - start;
     for (int t = 0; t < m; t++)
     {
-        double p = ph[t];
-        p = p > 0.0 ? p : 0.0;
-        p = p < 1.0 ? p : 1.0;
-        const double x = p * ORVEX_CURVE_SIZE;
-        const int k = (int)x;
-        const double f = x - k;
-        const t_float v = (t_float)(curve[k] + (curve[k + 1] - curve[k]) * f);
+        const t_float v = (t_float)curve_read(curve, ph[t]);
         out[t] = opening ? start + span * v : start * v;
     }
 }
