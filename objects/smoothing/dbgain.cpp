@@ -111,7 +111,7 @@ ORVEX_BODY bool dbgain_certain(t_sample a, const dbgain_chunk *f, int i, t_sampl
     return f->k[i] == 0 || lo == hi;
 }
 
-#if ORVEX_HAVE_V3
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
 // dbgain_certain over a stretch with no factor of 0, four samples at a
 // time: the floats into o, true when every one is certain.
 __attribute__((target("avx2,fma"))) static bool dbgain_products_v3(const float *a,
@@ -175,7 +175,7 @@ ORVEX_BODY void dbgain_apply(const t_sample *a, t_sample *o, const t_sample *d, 
         if (dbgain_overlap(a, len, o, len)) a = dbgain_copy(acopy, a, len);
         if (dbgain_overlap(d, len, o, len)) d = dbgain_copy(dcopy, d, len);
         bool certain = true;
-#if ORVEX_HAVE_V3
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
         if constexpr (V3 && sizeof(t_sample) == sizeof(float))
             if (!f->silent) certain = dbgain_products_v3(a, f, o, len);
 #endif

@@ -12,7 +12,7 @@ typedef struct _fader
     int x_type;             // curve 0 to 6
 } t_fader;
 
-#if ORVEX_HAVE_V3
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
 // curve_read of four samples at once: the clip by max and min (a NaN reads
 // as 0), the table by gathers; the same operations, unfused.
 __attribute__((target("avx2,fma"))) static inline int fader_run_v3(const double *curve,
@@ -48,7 +48,7 @@ ORVEX_BODY t_int *fader_body(t_int *w)
     t_sample *out = (t_sample *)w[4];
     const double *curve = orvex_fade_table(x->x_type);
     int i = 0;
-#if ORVEX_HAVE_V3
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
     if constexpr (V3 && sizeof(t_sample) == sizeof(float)) i = fader_run_v3(curve, in, out, len);
 #endif
     for (; i < len; i++) out[i] = (t_sample)fades::curve_read(curve, in[i]);
