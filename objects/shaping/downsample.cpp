@@ -115,8 +115,10 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
         for (int j = 0; j < m; j++) same &= rate[i0 + j] == f0;
         const double d0 = downsample_step(f0, sr), s53 = d0 * 0x1p53;
         const bool fast = same && f0 >= 0 && s53 == floor(s53) && !interp;
-        if (!fast)
+        if (!same)
             for (int j = 0; j < m; j++) step[j] = downsample_step(rate[i0 + j], sr);
+        else if (!fast)
+            for (int j = 0; j < m; j++) step[j] = d0;
         else
             step[0] = d0;   // for a reset sample
         int j = 0;
