@@ -84,8 +84,11 @@ struct state
 // from an edge always takes the same steps (from 0 up by 1 / length, or
 // from 1 down), so its samples read them from here instead of adding the
 // step to the phase sample by sample. phase[j] is the phase after j steps,
-// v[j] the curve value there (for the curve type; -1 when not yet read).
-// Lengths above kRampMax keep no table and run step by step.
+// v[j] the curve value there for the curve `type` (-1: not read yet; the
+// values are read again, once, by the first fade after a change of curve,
+// at most kRampMax + 1 reads). Lengths above kRampMax keep no table and
+// run step by step, as does a fade whose length the table no longer holds
+// (the time changed during it).
 constexpr int kRampMax = 8192;
 struct ramp
 {
@@ -170,9 +173,10 @@ ORVEX_BODY void ramp_gains(const double *curve, const double *ph, t_sample *out,
 // rather than after it (autofade.mc~: the edge sample reads the curve at 0
 // or 1).
 //
-// The block runs in stretches between edges: while a fade runs, its phases
-// (each the one before plus the increment, in order) and then their gains
-// in one pass; once it has ended, one gain fills the rest of the stretch.
+// The block runs in stretches between edges: while a fade runs, its gains
+// from the table of its length (ramp), or else its phases (each the one
+// before plus the increment, in order) and then their gains in one pass;
+// once it has ended, one gain fills the rest of the stretch.
 // Returns true, with the gain in *one and gains[] left as it was, when no
 // fade runs and no edge comes in the whole block. ramps[0] and ramps[1] are
 // the tables of the opening and the closing fades.
