@@ -26,16 +26,7 @@ typedef struct _autofademc
 ORVEX_BODY t_int *autofademc_body(t_int *w)
 {
     t_autofademc *x = (t_autofademc *)w[1];
-    const int n = (int)w[2], nch = (int)w[3];
-    const t_sample *in = (const t_sample *)w[4], *gate = (const t_sample *)w[5];
-    t_sample *out = (t_sample *)w[6];
-    const double *curve = orvex_fade_table(x->x_type);
-    t_float one;
-    if (fades::gains<false>(&x->x_st, x->x_ramps, curve, x->x_type, gate, x->x_gains, n, x->x_len, x->x_len,
-            &one))
-        fades::apply_one(in, out, one, (size_t)n * nch);
-    else
-        fades::apply(in, out, x->x_gains, n, nch);
+    fades::gate_block<false>(x, w, x->x_len, x->x_len);
     return w + 7;
 }
 

@@ -336,6 +336,24 @@ static inline void apply_one(const t_sample *in, t_sample *out, t_sample gain, s
         for (size_t i = 0; i < len; i++) out[i] = in[i];
 }
 
+// A block of the gate-driven fades (the perform routines' arguments: the
+// object, block size, channels, input, gate and output): the gains, then
+// every channel times them.
+template <bool advance_first, class X>
+ORVEX_BODY void gate_block(X *x, t_int *w, int lenin, int lenout)
+{
+    const int n = (int)w[2], nch = (int)w[3];
+    const t_sample *in = (const t_sample *)w[4], *gate = (const t_sample *)w[5];
+    t_sample *out = (t_sample *)w[6];
+    const double *curve = orvex_fade_table(x->x_type);
+    t_float one;
+    if (gains<advance_first>(&x->x_st, x->x_ramps, curve, x->x_type, gate, x->x_gains, n,
+            lenin, lenout, &one))
+        apply_one(in, out, one, (size_t)n * nch);
+    else
+        apply(in, out, x->x_gains, n, nch);
+}
+
 // ---- the gate-driven fades' records -----------------------------------------
 
 // autofade.mc~ and autofade2.mc~ hold x_obj, x_gate_in, x_n (block size of
