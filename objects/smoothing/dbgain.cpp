@@ -111,30 +111,44 @@ ORVEX_BODY bool dbgain_certain(t_sample a, const dbgain_chunk *f, int i, t_sampl
     return f->k[i] == 0 || lo == hi;
 }
 
-#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
-// dbgain_certain over a stretch with no factor of 0, four samples at a
-// time: the floats into o, true when every one is certain.
-__attribute__((target("avx2,fma"))) static bool dbgain_products_v3(const float *a,
-    const dbgain_chunk *f, float *o, int len)
+// The float of a * k with approx: certain, or taken again with the C
+// library's factor of the gain dg.
+ORVEX_BODY t_sample dbgain_product(t_sample a, const dbgain_chunk *f, int i, t_float dg)
 {
-    __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    int i = 0;
-    for (; i + 4 <= len; i += 4)
+    t_sample v;
+    return dbgain_certain(a, f, i, v) ? v : (t_sample)(a * dbgain_factor(dg));
+}
+
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
+// dbgain_product over a stretch of len samples with no factor of 0, for
+// nch channels stride apart (the gains d shared), four samples at a time:
+// four samples are written only once their floats are certain or taken
+// again (which reads the input and the gain first, so that an outlet may
+// share their memory).
+__attribute__((target("avx2,fma"))) static void dbgain_products_v3(const float *in, float *out,
+    const float *d, size_t stride, int nch, int len, const dbgain_chunk *f)
+{
+    for (int c = 0; c < nch; c++)
     {
-        const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(a + i));
-        const __m128 lo = _mm256_cvtpd_ps(_mm256_mul_pd(v, _mm256_loadu_pd(f->klo + i)));
-        const __m128 hi = _mm256_cvtpd_ps(_mm256_mul_pd(v, _mm256_loadu_pd(f->khi + i)));
-        all = _mm_and_ps(all, _mm_cmpeq_ps(lo, hi));
-        _mm_storeu_ps(o + i, lo);
+        const float *a = in + (size_t)c * stride;
+        float *o = out + (size_t)c * stride;
+        int i = 0;
+        for (; i + 4 <= len; i += 4)
+        {
+            const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(a + i));
+            const __m128 lo = _mm256_cvtpd_ps(_mm256_mul_pd(v, _mm256_loadu_pd(f->klo + i)));
+            const __m128 hi = _mm256_cvtpd_ps(_mm256_mul_pd(v, _mm256_loadu_pd(f->khi + i)));
+            if (_mm_movemask_ps(_mm_cmpeq_ps(lo, hi)) == 0xF)
+                _mm_storeu_ps(o + i, lo);
+            else
+            {
+                float r[4];
+                for (int l = 0; l < 4; l++) r[l] = dbgain_product(a[i + l], f, i + l, d[i + l]);
+                for (int l = 0; l < 4; l++) o[i + l] = r[l];
+            }
+        }
+        for (; i < len; i++) o[i] = dbgain_product(a[i], f, i, d[i]);
     }
-    bool certain = _mm_movemask_ps(all) == 0xF;
-    for (; i < len; i++)
-    {
-        float v;
-        certain &= dbgain_certain(a[i], f, i, v);
-        o[i] = v;
-    }
-    return certain;
 }
 #endif
 
@@ -143,14 +157,7 @@ static inline bool dbgain_overlap(const t_sample *p, size_t np, const t_sample *
     return p < o + no && o < p + np;
 }
 
-static inline const t_sample *dbgain_copy(t_sample *to, const t_sample *from, int len)
-{
-    for (int i = 0; i < len; i++) to[i] = from[i];
-    return to;
-}
-
 // One channel's stretch of len samples a, gains d, with their factors f.
-template <bool V3>
 ORVEX_BODY void dbgain_apply(const t_sample *a, t_sample *o, const t_sample *d, int len,
     const dbgain_chunk *f)
 {
@@ -168,38 +175,30 @@ ORVEX_BODY void dbgain_apply(const t_sample *a, t_sample *o, const t_sample *d, 
             for (int i = 0; i < len; i++) o[i] = (t_sample)(a[i] * cur);
     }
     else if (f->approx)
-    {
-        // the retakes read the input and the gain after the output is
-        // written: copies of them where they share its memory
-        t_sample acopy[kDbChunk], dcopy[kDbChunk];
-        if (dbgain_overlap(a, len, o, len)) a = dbgain_copy(acopy, a, len);
-        if (dbgain_overlap(d, len, o, len)) d = dbgain_copy(dcopy, d, len);
-        bool certain = true;
-#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
-        if constexpr (V3 && sizeof(t_sample) == sizeof(float))
-            if (!f->silent) certain = dbgain_products_v3(a, f, o, len);
-#endif
-        if (f->silent)
-            for (int i = 0; i < len; i++)
-            {
-                t_sample v;
-                certain &= dbgain_certain(a[i], f, i, v);
-                o[i] = v;
-            }
-        if (!certain)
-            for (int i = 0; i < len; i++)
-            {
-                t_sample v;
-                if (!dbgain_certain(a[i], f, i, v))
-                    o[i] = (t_sample)(a[i] * dbgain_factor(d[i]));
-            }
-    }
+        for (int i = 0; i < len; i++) o[i] = dbgain_product(a[i], f, i, d[i]);
     // the plain product where no sample is silenced (an infinite input
     // times 0 would not give the silence asked for)
     else if (f->silent)
         for (int i = 0; i < len; i++) o[i] = k[i] == 0 ? 0.0f : (t_sample)(a[i] * k[i]);
     else
         for (int i = 0; i < len; i++) o[i] = (t_sample)(a[i] * k[i]);
+}
+
+// A chunk of nch channels stride apart with the factors f.
+template <bool V3>
+ORVEX_BODY void dbgain_chunk_apply(const t_sample *in, t_sample *out, const t_sample *d,
+    size_t stride, int nch, int len, const dbgain_chunk *f)
+{
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
+    if constexpr (V3)
+        if (f->approx && !f->silent)
+        {
+            dbgain_products_v3(in, out, d, stride, nch, len, f);
+            return;
+        }
+#endif
+    for (int c = 0; c < nch; c++)
+        dbgain_apply(in + (size_t)c * stride, out + (size_t)c * stride, d, len, f);
 }
 
 // One gain channel per channel: each channel's gains are read before its
@@ -222,7 +221,7 @@ ORVEX_BODY t_int *dbgain_body(t_int *w)
         {
             const int len = n - c0 < kDbChunk ? n - c0 : kDbChunk;
             dbgain_factors<V3>(d + c0, len, &f);
-            dbgain_apply<V3>(a + c0, o + c0, d + c0, len, &f);
+            dbgain_chunk_apply<V3>(a + c0, o + c0, d + c0, n, 1, len, &f);
         }
     }
     return w + 8;
@@ -248,12 +247,11 @@ ORVEX_BODY t_int *dbgain_shared_body(t_int *w)
         dbgain_factors<V3>(db + c0, len, &f);
         const t_sample *d = db + c0;
         if (f.approx && dbgain_overlap(d, len, out, (size_t)nch * n))
-            d = dbgain_copy(dcopy, d, len);
-        for (int c = 0; c < nch; c++)
         {
-            const size_t off = (size_t)c * n + c0;
-            dbgain_apply<V3>(in + off, out + off, d, len, &f);
+            for (int i = 0; i < len; i++) dcopy[i] = d[i];
+            d = dcopy;
         }
+        dbgain_chunk_apply<V3>(in + c0, out + c0, d, n, nch, len, &f);
     }
     return w + 7;
 }
