@@ -104,12 +104,12 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
     for (int i0 = 0; i0 < n; i0 += kChunk)
     {
         const int m = n - i0 < kChunk ? n - i0 : kChunk;
-        // A chunk of one rate, at or above 0, whose step d is a whole
-        // multiple of 2^-53 (the steps of most rates that divide the sample
-        // rate evenly, such as 12000 at 48 kHz) runs a loop of its own: d - 1
-        // is then exact, and a taken sample's (a - 1) + d is the one sum
-        // a + (d - 1), one addition on the accumulator's chain instead of
-        // two.
+        // A chunk of one rate finds its step once. If the rate is at or
+        // above 0 and the step d a whole multiple of 2^-53 (any step of 0.5
+        // or more, short binary fractions such as 12000 / 48000), the chunk
+        // runs a loop of its own: d - 1 is then exact, and a taken sample's
+        // (a - 1) + d is the one sum a + (d - 1), one addition on the
+        // accumulator's chain instead of two.
         const t_float f0 = rate[i0];
         int same = 1;
         for (int j = 0; j < m; j++) same &= rate[i0 + j] == f0;
