@@ -127,7 +127,6 @@ ORVEX_BODY t_int *pan2_signal_body(t_int *w)
 
 ORVEX_PERFORM_VARIANTS_T(pan2_perform_signal, pan2_signal_body)
 
-
 // Position from a connected one-channel signal shared by every input channel:
 // the gains of each sample are found once, a chunk at a time, and applied to
 // every channel. A chunk of the position is read before any output of it is
@@ -205,8 +204,8 @@ static void pan2_dsp(t_pan2 *x, t_signal **sp)
         dsp_add(ctlchans > 1 ? ORVEX_PERFORM(pan2_perform_signal) : ORVEX_PERFORM(pan2_perform_shared), 7, x, (t_int)n,
             (t_int)nch, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
     else
-        dsp_add(ORVEX_PERFORM(pan2_perform_list), 6, x, (t_int)n, (t_int)nch, sp[0]->s_vec, sp[2]->s_vec,
-            sp[3]->s_vec);
+        dsp_add(ORVEX_PERFORM(pan2_perform_list), 6, x, (t_int)n, (t_int)nch, sp[0]->s_vec,
+            sp[2]->s_vec, sp[3]->s_vec);
 }
 
 static void pan2_pan(t_pan2 *x, t_symbol *, int argc, t_atom *argv)

@@ -273,9 +273,11 @@ static void dbgain_dsp(t_dbgain *x, t_signal **sp)
         return;
     }
     if (gch == 1)
-        dsp_add(ORVEX_PERFORM(dbgain_perform_shared), 6, x, (t_int)n, (t_int)nch, in, db, sp[2]->s_vec);
+        dsp_add(ORVEX_PERFORM(dbgain_perform_shared), 6, x, (t_int)n, (t_int)nch, in, db,
+            sp[2]->s_vec);
     else
-        dsp_add(ORVEX_PERFORM(dbgain_perform), 7, x, (t_int)n, (t_int)nch, in, db, sp[2]->s_vec, (t_int)n);
+        dsp_add(ORVEX_PERFORM(dbgain_perform), 7, x, (t_int)n, (t_int)nch, in, db, sp[2]->s_vec,
+            (t_int)n);
 }
 
 // The first atom, when it is a number, is the initial gain in dB.
