@@ -10,6 +10,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <type_traits>
+
 #include "orvex_shared.h"
 
 // The setup function (and the few functions a module exports on purpose)
@@ -209,6 +211,24 @@ inline float flush(float f)
 inline double flush(double d)
 {
     return flush((float)d) == 0.0f ? 0.0 : d;
+}
+
+// Whether every one of n samples (n >= 1) has the bits of the first: so -0
+// and 0 differ, and bit-equal NaNs are the same. The bits as integers of the
+// sample's size (a double-precision host's are 64), and no early exit: a
+// vector loop.
+inline bool same_bits(const t_sample *v, int n)
+{
+    using bits = std::conditional<sizeof(t_sample) == 8, uint64_t, uint32_t>::type;
+    bits first, diff = 0;
+    memcpy(&first, v, sizeof first);
+    for (int i = 1; i < n; i++)
+    {
+        bits b;
+        memcpy(&b, v + i, sizeof b);
+        diff |= b ^ first;
+    }
+    return diff == 0;
 }
 
 } // namespace orvex

@@ -179,12 +179,13 @@ inline void band_set_rate(band_filter *b, t_float sr)
 // computing them where neither changed gives what the cache held.
 constexpr int kBandChunk = 64;
 
-// One sample's coefficients into column i of c, from sin w, cos w and Q.
+// One sample's coefficients into column i of c, from cos w, Q and
+// alpha = sin w / (2Q).
 template <band_numerator Num>
-__attribute__((always_inline)) inline void band_coefs_at(double (*c)[kBandChunk], int i,
-    double sinw, double cosw, double q)
+__attribute__((always_inline)) inline void band_coefs_alpha(double (*c)[kBandChunk], int i,
+    double cosw, double q, double alpha)
 {
-    double alpha = sinw / (2.0 * q), inv = 1.0 / (1.0 + alpha);
+    double inv = 1.0 / (1.0 + alpha);
     double k[5];
     k[3] = 2.0 * cosw * inv;
     k[4] = (alpha - 1.0) * inv;
@@ -196,6 +197,14 @@ __attribute__((always_inline)) inline void band_coefs_at(double (*c)[kBandChunk]
     c[2][i] = pass ? 0.0 : k[2];
     c[3][i] = pass ? 0.0 : k[3];
     c[4][i] = pass ? 0.0 : k[4];
+}
+
+// The same from sin w, cos w and Q.
+template <band_numerator Num>
+__attribute__((always_inline)) inline void band_coefs_at(double (*c)[kBandChunk], int i,
+    double sinw, double cosw, double q)
+{
+    band_coefs_alpha<Num>(c, i, cosw, q, sinw / (2.0 * q));
 }
 
 template <band_numerator Num, bool V3>
@@ -217,7 +226,9 @@ __attribute__((always_inline)) inline void band_coefs_run(const band_filter *b, 
             qs[i] = 0.34657359027997264 * bw * (freq * pon) / sw[i];
         }
         vmath::sinh<V3>(qs, qs, len);
-        for (int i = 0; i < len; i++) band_coefs_at<Num>(c, i, sw[i], cw[i], 1.0 / (2.0 * qs[i]));
+        // alpha = sin w / (2Q) is sin w times that sinh: no second division
+        for (int i = 0; i < len; i++)
+            band_coefs_alpha<Num>(c, i, cw[i], 0.5 / qs[i], sw[i] * qs[i]);
         return;
     }
     const double t60 = b->mode == 2 ? M_PI / 6907.755278982137 : 0.0;

@@ -75,6 +75,14 @@ inline void fast_sincos(double x, double *sinv, double *cosv)
     sincos_reduced_(t, r, sinv, cosv);
 }
 
+// The same, with the sine of a value below 2^-27 being that value (-0 too),
+// as the C library gives it (vmath::fast_sincos, value by value).
+inline void fast_sincos_odd(double x, double *sinv, double *cosv)
+{
+    fast_sincos(x, sinv, cosv);
+    if (fabs(x) < 7.450580596923828125e-9) *sinv = x;
+}
+
 inline double fast_sin(double x)
 {
     double s, c;

@@ -232,6 +232,116 @@ __attribute__((target("avx2,fma"))) inline void fast_sin4_v3(const double x[4], 
 }
 #endif
 
+#if ORVEX_HAVE_V3
+// ---- sine and cosine with fused multiply-adds, for serial recursions --------
+//
+// The kernels of fast_sincos evaluated with fused multiply-adds and the
+// quadrant applied with bit masks, not branches (a recursion whose angle
+// wanders between quadrants would mispredict them). The remainder comes from
+// a reduction with fused products, exact in its first step, so that the
+// results stay within about one unit in the last place of the C library's,
+// as fast_sincos's do (not always the same bits).
+
+// The kernel polynomials of r (|r| <= pi/4 or a little beyond) in lanes.
+__attribute__((target("avx2,fma"))) inline void sincos_kernel_fma_(__m256d r, __m256d *s,
+    __m256d *c)
+{
+    const __m256d z = _mm256_mul_pd(r, r), z2 = _mm256_mul_pd(z, z), z4 = _mm256_mul_pd(z2, z2);
+#define ORVEX_LIN(a, b) _mm256_fmadd_pd(z, _mm256_set1_pd(b), _mm256_set1_pd(a))
+    const __m256d sp =
+        _mm256_fmadd_pd(z4, ORVEX_LIN(-2.50507602534068634195e-08, 1.58969099521155010221e-10),
+            _mm256_fmadd_pd(z2, ORVEX_LIN(-1.98412698298579493134e-04, 2.75573137070700676789e-06),
+                ORVEX_LIN(-1.66666666666666324348e-01, 8.33333333332248946124e-03)));
+    const __m256d cp =
+        _mm256_fmadd_pd(z4, ORVEX_LIN(2.08757232129817482790e-09, -1.13596475577881948265e-11),
+            _mm256_fmadd_pd(z2, ORVEX_LIN(2.48015872894767294178e-05, -2.75573143513906633035e-07),
+                ORVEX_LIN(4.16666666666666019037e-02, -1.38888888888741095749e-03)));
+#undef ORVEX_LIN
+    *s = _mm256_fmadd_pd(_mm256_mul_pd(r, z), sp, r);
+    // 1 - z/2 with its lost low bits carried back, as in the kernel
+    const __m256d one = _mm256_set1_pd(1.0), hz = _mm256_mul_pd(_mm256_set1_pd(0.5), z);
+    const __m256d w = _mm256_sub_pd(one, hz);
+    *c = _mm256_add_pd(w, _mm256_fmadd_pd(z2, cp, _mm256_sub_pd(_mm256_sub_pd(one, w), hz)));
+}
+
+// Quarter turns of xq plus 1.5 * 2^52 (their count in the low bits), and the
+// remainder of x, in lanes; xq is x or a value within 2^-20 of it that is
+// known sooner. Below 16 in magnitude two parts of pi/2 leave the remainder
+// within 0.23 units in the last place (the nearest double to k pi/2, k <= 10,
+// is k times the first part), beyond that three.
+template <bool Short>
+__attribute__((target("avx2,fma"))) inline __m256d sincos_reduce_fma_(__m256d x, __m256d xq,
+    __m256d *r)
+{
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    const __m256d t = _mm256_fmadd_pd(xq, _mm256_set1_pd(6.36619772367581382433e-01), shift);
+    const __m256d nk = _mm256_sub_pd(shift, t);
+    __m256d v = _mm256_fmadd_pd(nk, _mm256_set1_pd(1.5707963267948966), x);
+    v = _mm256_fmadd_pd(nk, _mm256_set1_pd(6.123233995736766e-17), v);
+    *r = Short ? v : _mm256_fmadd_pd(nk, _mm256_set1_pd(-1.4973849048591698e-33), v);
+    return t;
+}
+
+// sin and cos of the angle in quadrant t (as sincos_reduce_fma_ returns it)
+// from the kernel's values.
+__attribute__((target("avx2,fma"))) inline void sincos_quadrant_fma_(__m256d t, __m256d s,
+    __m256d c, __m256d *sinv, __m256d *cosv)
+{
+    const __m256i q = _mm256_castpd_si256(t);
+    const __m256d odd = _mm256_castsi256_pd(_mm256_slli_epi64(q, 63));
+    const __m256i two = _mm256_set1_epi64x(2);
+    const __m256d sneg = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, two), 62));
+    const __m256d cneg = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q, _mm256_set1_epi64x(1)), two), 62));
+    *sinv = _mm256_xor_pd(_mm256_blendv_pd(s, c, odd), sneg);
+    *cosv = _mm256_xor_pd(_mm256_blendv_pd(c, s, odd), cneg);
+}
+
+// sin x and cos x for one x, quarter turns counted from xq (x itself, or a
+// value within 2^-20 of it known sooner: the count then need not wait for x).
+__attribute__((target("avx2,fma"))) inline void fast_sincos_fma(double x, double xq, double *sinv,
+    double *cosv)
+{
+    const double aq = fabs(xq);
+    if (!(aq < 823549.0))
+    {
+        fast_sincos(x, sinv, cosv);
+        return;
+    }
+    __m256d r, s, c, sv, cv;
+    const __m256d xv = _mm256_set1_pd(x), xqv = _mm256_set1_pd(xq);
+    const __m256d t = aq < 15.5 ? sincos_reduce_fma_<true>(xv, xqv, &r)
+                                : sincos_reduce_fma_<false>(xv, xqv, &r);
+    sincos_kernel_fma_(r, &s, &c);
+    sincos_quadrant_fma_(t, s, c, &sv, &cv);
+    *sinv = _mm256_cvtsd_f64(sv);
+    *cosv = _mm256_cvtsd_f64(cv);
+}
+
+// Four sines in lanes, within the register (no trip through memory).
+__attribute__((target("avx2,fma"))) inline __m256d fast_sin4_fma(__m256d x)
+{
+    const __m256d absmask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d ax = _mm256_and_pd(x, absmask);
+    __m256d r, t;
+    if (_mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(15.5), _CMP_LT_OQ)) == 15)
+        t = sincos_reduce_fma_<true>(x, x, &r);
+    else if (_mm256_movemask_pd(_mm256_cmp_pd(ax, _mm256_set1_pd(823549.0), _CMP_LT_OQ)) == 15)
+        t = sincos_reduce_fma_<false>(x, x, &r);
+    else
+    {
+        alignas(32) double a[4], o[4];
+        _mm256_store_pd(a, x);
+        fast_sin4(a, o);
+        return _mm256_load_pd(o);
+    }
+    __m256d s, c, sv, cv;
+    sincos_kernel_fma_(r, &s, &c);
+    sincos_quadrant_fma_(t, s, c, &sv, &cv);
+    return sv;
+}
+#endif
+
 template <bool V3>
 inline void fast_sin4_for(const double x[4], double out[4])
 {

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <limits>
 
+#include "orvex_fastmath.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace orvex {
 namespace vmath {
@@ -100,7 +102,8 @@ HWY_INLINE void map2(const T *a, const T *b, T *y, int count)
             for (int j = i; j < i + N; j++) y[j] = K::slow(a[j], b[j]);
     }
     if (i == count) return;
-    alignas(64) T pa[kPadBytes / sizeof(T)], pb[kPadBytes / sizeof(T)];
+    // (zeroed: a compiler cannot tell that the loop below fills N lanes)
+    alignas(64) T pa[kPadBytes / sizeof(T)] = {}, pb[kPadBytes / sizeof(T)] = {};
     const int rest = count - i;
     for (int j = 0; j < N; j++)
     {
@@ -203,7 +206,34 @@ struct k_sinh
     {
         using T = hn::TFromD<D>;
         *ok = in_range(d, x, -lim<T>::sinh_abs, lim<T>::sinh_abs);
+        if constexpr (sizeof(T) == 8)
+            if (hn::AllTrue(d, hn::Le(hn::Abs(x), hn::Set(d, 2.0))))
+                return odd_small(d, x, near(d, x));
         return odd_small(d, x, hn::Sinh(d, x));
+    }
+    // Within [-2, 2] in double: the series x + x^3/3! + ... + x^25/25! (the
+    // next term is below 2^-60 of the result), fused multiply-adds and no
+    // division where the general code takes e^x - 1 and a quotient.
+    template <class D, class V>
+    static HWY_INLINE V near(D d, V x)
+    {
+        static constexpr double c[12] = {
+            0.16666666666666666,
+            0.0083333333333333332,
+            0.00019841269841269841,
+            2.7557319223985893e-06,
+            2.505210838544172e-08,
+            1.6059043836821613e-10,
+            7.6471637318198164e-13,
+            2.8114572543455206e-15,
+            8.2206352466243295e-18,
+            1.9572941063391263e-20,
+            3.8681701706306835e-23,
+            6.4469502843844736e-26};
+        const V z = hn::Mul(x, x);
+        V p = hn::Set(d, c[11]);
+        for (int k = 10; k >= 0; k--) p = hn::MulAdd(p, z, hn::Set(d, c[k]));
+        return hn::MulAdd(hn::Mul(x, z), p, x);
     }
     template <class T>
     static T slow(T x) { return std::sinh(x); }
@@ -328,6 +358,67 @@ HWY_NOINLINE void sincos(const T *x, T *s, T *c, int n)
     }
     else
         for (int j = i; j < n; j++) one(x[j], s + j, c + j);
+}
+
+// Sine and cosine in double from one argument reduction, for the objects
+// that need both of one angle: orvex::fast_sincos (orvex_fastmath.h) in
+// vector lanes, the same reduction, kernels and quadrant selection (the
+// polynomials' products and sums fused where the target has FMA); a vector
+// with a lane beyond the fast reduction's range (or a NaN) runs the scalar
+// function, which hands such a value to the C library.
+// Below 2^-27 the sine is x itself (-0 included), as the C library gives it.
+template <class D, class V>
+HWY_INLINE void fast_sincos_v(D d, V x, V *sv, V *cv)
+{
+    const hn::RebindToSigned<D> di;
+    const V shift = hn::Set(d, kRoundShift_);
+    const V t = hn::Add(hn::Mul(x, hn::Set(d, 6.36619772367581382433e-01)), shift);
+    const V k = hn::Sub(t, shift);
+    const V r = hn::Sub(hn::Sub(hn::Sub(x, hn::Mul(k, hn::Set(d, 1.57079632673412561417e+00))),
+        hn::Mul(k, hn::Set(d, 6.07710050630396597660e-11))),
+        hn::Mul(k, hn::Set(d, 2.02226624871116645580e-21)));
+    const V z = hn::Mul(r, r), z2 = hn::Mul(z, z), z4 = hn::Mul(z2, z2);
+    auto lin = [&](double a, double b) { return hn::MulAdd(z, hn::Set(d, b), hn::Set(d, a)); };
+    const V sa = lin(-1.66666666666666324348e-01, 8.33333333332248946124e-03);
+    const V sb = lin(-1.98412698298579493134e-04, 2.75573137070700676789e-06);
+    const V sc = lin(-2.50507602534068634195e-08, 1.58969099521155010221e-10);
+    const V sp = hn::MulAdd(z4, sc, hn::MulAdd(z2, sb, sa));
+    const V ca = lin(4.16666666666666019037e-02, -1.38888888888741095749e-03);
+    const V cb = lin(2.48015872894767294178e-05, -2.75573143513906633035e-07);
+    const V cc = lin(2.08757232129817482790e-09, -1.13596475577881948265e-11);
+    const V cp = hn::MulAdd(z4, cc, hn::MulAdd(z2, cb, ca));
+    const V s = hn::MulAdd(hn::Mul(r, z), sp, r);
+    const V one = hn::Set(d, 1.0), hz = hn::Mul(hn::Set(d, 0.5), z), w = hn::Sub(one, hz);
+    const V c = hn::Add(w, hn::MulAdd(z2, cp, hn::Sub(hn::Sub(one, w), hz)));
+    const auto q = hn::BitCast(di, t);
+    const auto odd = hn::RebindMask(d, hn::TestBit(q, hn::Set(di, 1)));
+    const V ss = hn::IfThenElse(odd, c, s), cs = hn::IfThenElse(odd, s, c);
+    const auto sneg = hn::RebindMask(d, hn::TestBit(q, hn::Set(di, 2)));
+    const auto cneg = hn::RebindMask(d, hn::TestBit(hn::Add(q, hn::Set(di, 1)), hn::Set(di, 2)));
+    *sv = odd_small(d, x, hn::IfThenElse(sneg, hn::Neg(ss), ss));
+    *cv = hn::IfThenElse(cneg, hn::Neg(cs), cs);
+}
+
+inline HWY_NOINLINE void fast_sincos(const double *x, double *s, double *c, int n)
+{
+    const hn::ScalableTag<double> d;
+    const int N = (int)hn::Lanes(d);
+    const double lim = 823549.0;
+    int i = 0;
+    for (; i + N <= n; i += N)
+    {
+        const auto v = hn::LoadU(d, x + i);
+        if (hn::AllTrue(d, hn::Lt(hn::Abs(v), hn::Set(d, lim))))
+        {
+            hn::Vec<decltype(d)> sv, cv;
+            fast_sincos_v(d, v, &sv, &cv);
+            hn::StoreU(sv, d, s + i);
+            hn::StoreU(cv, d, c + i);
+        }
+        else
+            for (int j = i; j < i + N; j++) orvex::fast_sincos_odd(x[j], s + j, c + j);
+    }
+    for (; i < n; i++) orvex::fast_sincos_odd(x[i], s + i, c + i);
 }
 
 } // namespace HWY_NAMESPACE

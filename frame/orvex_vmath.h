@@ -116,6 +116,25 @@ inline void sincos(const T *x, T *s, T *c, int n)
     else vport::sincos(x, s, c, n);
 }
 
+// fast_sincos<V3>(x, s, c, n), double only: s = sin x, c = cos x from one
+// argument reduction, orvex::fast_sincos (within 2 units in the last place
+// of the C library) in vector lanes with AVX2 and value by value in the
+// portable variant; about half the cost of sincos where both are wanted.
+template <bool V3>
+inline void fast_sincos(const double *x, double *s, double *c, int n)
+{
+#if ORVEX_HAVE_V3
+    if constexpr (V3)
+    {
+        vv3::fast_sincos(x, s, c, n);
+        return;
+    }
+    for (int i = 0; i < n; i++) orvex::fast_sincos_odd(x[i], s + i, c + i);
+#else
+    HWY_NAMESPACE::fast_sincos(x, s, c, n);
+#endif
+}
+
 // The chunk the objects convert their samples in (a double array of this
 // many values on the stack).
 constexpr int kChunk = 64;

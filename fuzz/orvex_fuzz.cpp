@@ -15,8 +15,8 @@
 //              [--mode wild|finite|both] [--steps K] [--jobs J]
 //              [--time-limit SEC] [--duration SEC] [--quiet] [--show]
 //
-// --show prints every run's actions; --duration keeps drawing new seeds for
-// that many seconds.
+// --show prints every run's actions and reproducer patch; --duration keeps
+// drawing new seeds for that many seconds.
 #include <m_pd.h>
 #include <g_canvas.h>
 #include <z_libpd.h>
@@ -710,7 +710,30 @@ std::string reproducer_patch(const std::string &cls, const std::string &log)
         else if (word == "round")
             lb = box("obj 300 " + std::to_string(y += 22) + " loadbang");
         else if (word == "create")
+        {
             objbox = box("obj 10 " + std::to_string(y += 60) + " " + cls + (rest.empty() ? "" : " " + rest));
+            auto gov = kRunsAsAsked.find(cls);
+            if (gov != kRunsAsAsked.end())
+            {
+                // the fuzz's governor: its stop message after every kGovernedRun
+                // outputs of the first outlet, so that the replay ends as the run did
+                const std::string yy = std::to_string(y += 22);
+                int tb = box("obj 500 " + yy + " t b");
+                int cnt = box("obj 540 " + yy + " f");
+                int inc = box("obj 570 " + yy + " + 1");
+                int mod = box("obj 610 " + yy + " mod " + std::to_string(kGovernedRun));
+                int sel = box("obj 700 " + yy + " sel 0");
+                int stop = box(std::string("msg 760 ") + yy + " " + gov->second);
+                conn(objbox, 0, tb, 0);
+                conn(tb, 0, cnt, 0);
+                conn(cnt, 0, inc, 0);
+                conn(inc, 0, cnt, 1);
+                conn(inc, 0, mod, 0);
+                conn(mod, 0, sel, 0);
+                conn(sel, 0, stop, 0);
+                conn(stop, 0, objbox, 0);
+            }
+        }
         else if (word == "source")
         {
             int id, inlet, used = 0;
@@ -961,7 +984,9 @@ int main(int argc, char **argv)
             {
                 printf("ok %s seed %llu %s (%.2f s)\n", r.job.cls.c_str(),
                     (unsigned long long)r.job.seed, m, now() - r.start);
-                if (show) printf("%s", slurp(r.log, 200000).c_str());
+                if (show)
+                    printf("%s---- reproducer patch\n%s", slurp(r.log, 200000).c_str(),
+                        reproducer_patch(r.job.cls, slurp(r.log, 200000)).c_str());
             }
             unlink(r.log.c_str());
             unlink(r.err.c_str());

@@ -647,6 +647,47 @@ TEST(Xmod, BothModesFollowTheirRecursions)
     }
 }
 
+// Over a second of moving inputs, in both modes, each output is the float of
+// the C library's sine of the stated argument, bit for bit (the outputs feed
+// back into the phases, so one sample rounded the other way shows in the
+// samples after it); also with frequencies far above the rate, whose phases
+// run to hundreds of cycles within a block.
+TEST(Xmod, OutputsAreTheLibrarySinesOfTheStatedArguments)
+{
+    const int n = 48000;
+    const float sr = 48000;
+    for (auto [pm, fast] : {std::pair{false, 1.0}, {true, 1.0}, {false, 150.0}, {true, 150.0}})
+    {
+        std::vector<float> f1 =
+            signal(n, [&](int k) { return fast * (3000.0 + 2500.0 * std::sin(0.0003 * k)); });
+        std::vector<float> f2 =
+            signal(n, [&](int k) { return fast * (-1200.0 + 900.0 * std::cos(0.0002 * k)); });
+        const double s = pm ? 1.0 : 2000.0;    // cycles per unit, Hz per unit
+        std::vector<float> d2 = signal(n, [s](int k) { return s * (0.8 + 0.7 * std::cos(0.0005 * k)); });
+        std::vector<float> d1 = signal(n, [s](int k) { return s * (1.1 - 0.9 * std::sin(0.0004 * k)); });
+        Patch p;
+        int o = p.obj(pm ? "xmod~ -pm" : "xmod~");
+        const std::vector<float> *ins[4] = {&f1, &d2, &f2, &d1};
+        for (int i = 0; i < 4; i++) p.connect(p.source({*ins[i]}), 0, o, i);
+        int pr1 = p.probe(o, 0), pr2 = p.probe(o, 1);
+        p.open();
+        p.run(n);
+        XmodRef ref;
+        std::vector<double> w1, w2;
+        for (int b = 0; b < n / 64; b++)
+            ref.block(pm, &f1[64 * b], &d2[64 * b], &f2[64 * b], &d1[64 * b], 64, sr, w1, w2);
+        std::vector<float> g1 = p.samples(pr1), g2 = p.samples(pr2);
+        ASSERT_GE(g1.size(), w1.size());
+        ASSERT_GE(g2.size(), w2.size());
+        const std::string what = std::string(pm ? "phase" : "frequency") + " mode x" + std::to_string(fast);
+        for (int i = 0; i < n; i++)
+        {
+            ASSERT_EQ(g1[i], (float)w1[i]) << what << ", outlet 1, sample " << i;
+            ASSERT_EQ(g2[i], (float)w2[i]) << what << ", outlet 2, sample " << i;
+        }
+    }
+}
+
 TEST(Xmod, ZeroesAndIndependentSines)
 {
     // everything 0: silence on both outlets, in both modes

@@ -685,6 +685,24 @@ TEST(Crackle, StepsEverySampleWithTheHeldParameter)
     EXPECT_TRUE(matches(got, crackle_ref(clipped, y1, y2), 1e-6));
 }
 
+// Over a second of a swept parameter the outputs are the stated roundings
+// bit for bit: the recursion is chaotic, so one output rounded the other way
+// shows in every one after it.
+TEST(Crackle, EveryOutputIsTheStatedRounding)
+{
+    const int n = 48000;
+    std::vector<float> p;
+    for (int i = 0; i < n; i++)
+        p.push_back((float)(0.55 + 0.45 * std::sin(0.0007 * i) + (i % 9000 < 300 ? 0.5 : 0.0)));
+    Rig r("crackle~", 1, {{0, p}});
+    r.p.run(n);
+    double y1 = 0, y2 = 0;
+    auto want = crackle_ref(p, y1, y2);
+    auto got = r.out();
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < n; i++) ASSERT_EQ(got[i], (float)want[i]) << "sample " << i;
+}
+
 TEST(Crackle, ArgumentAndClear)
 {
     Rig r("crackle~ 0.8");

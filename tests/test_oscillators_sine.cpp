@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -240,6 +241,75 @@ TEST(FastSine, WithinTwoUlpsOfTheLibrary)
         EXPECT_TRUE((s == std::sin(x) && c == std::cos(x)) || (std::isnan(s) && std::isnan(std::sin(x)))) << x;
     }
 }
+
+#if ORVEX_HAVE_V3
+// The fused sines of the AVX2 variants (fast_sincos_fma, fast_sin4_fma)
+// against the C library as fast_sincos is: within 2 units on dense grids,
+// below 16 (two parts of pi/2) and beyond (three), next to the multiples of
+// pi/2, with the quarter turns counted from a hint (the argument before a
+// rounding to single precision, as ikeda~ gives it), and the lanes.
+__attribute__((target("avx2,fma"))) static void sin4_fma(const double *x, double *out)
+{
+    _mm256_storeu_pd(out, orvex::fast_sin4_fma(_mm256_loadu_pd(x)));
+}
+
+TEST(FastSine, FusedWithinTwoUlpsOfTheLibrary)
+{
+    if (!orvex::cpu_has_v3())
+        FAIL() << "this processor has no AVX2 and FMA: the fused sines cannot run";
+    for (double hi : {15.4, 1e3, 800000.0})
+    {
+        const int n = 1000000;
+        double worst = 0;
+        for (int i = 0; i <= n; i++)
+        {
+            const double x = -hi + 2 * hi * i / n;
+            double s, c;
+            orvex::fast_sincos_fma(x, x, &s, &c);
+            worst = std::max({worst, ulps(s, std::sin(x)), ulps(c, std::cos(x))});
+            // a single-precision argument, counted from the double it came from
+            const double xf = (float)x;
+            orvex::fast_sincos_fma(xf, x, &s, &c);
+            worst = std::max({worst, ulps(s, std::sin(xf)), ulps(c, std::cos(xf))});
+        }
+        EXPECT_LE(worst, 2.0) << "up to " << hi;
+    }
+    double worst = 0;
+    for (int k = -20000; k <= 20000; k++)
+        for (int d = -8; d <= 8; d++)
+        {
+            double x = k * M_PI_2;
+            for (int j = 0; j < std::abs(d); j++) x = std::nextafter(x, d > 0 ? INFINITY : -INFINITY);
+            double s, c, lanes[4] = {x, x, x, x}, s4[4];
+            orvex::fast_sincos_fma(x, x, &s, &c);
+            sin4_fma(lanes, s4);
+            for (double e : {ulps(s, std::sin(x)), ulps(c, std::cos(x)), ulps(s4[0], std::sin(x))})
+                if (e > 2.0 && std::fabs(s - std::sin(x)) + std::fabs(c - std::cos(x)) > 1e-22)
+                    worst = std::max(worst, e);
+        }
+    EXPECT_LE(worst, 2.0);
+    // lanes of mixed reach: all below 16, one beyond, one past the fast range
+    worst = 0;
+    for (int i = 0; i < 100000; i++)
+    {
+        const double sets[3][4] = {{-15.0 + i * 3e-4, i * 1.37e-4, -i * 8e-5, 1e-9 * i},
+            {-20.0 + i * 4e-4, i * 1.37e-2, -i * 8.1, 1e-9 * i}, {i * 0.3, 1e7, -2.5, 3e9}};
+        for (const auto &x : sets)
+        {
+            double got[4];
+            sin4_fma(x, got);
+            for (int l = 0; l < 4; l++) worst = std::max(worst, ulps(got[l], std::sin(x[l])));
+        }
+    }
+    EXPECT_LE(worst, 2.0);
+    for (double x : {1e6, -3e7, 1e300, (double)INFINITY, (double)NAN})
+    {
+        double s, c;
+        orvex::fast_sincos_fma(x, x, &s, &c);
+        EXPECT_TRUE((s == std::sin(x) && c == std::cos(x)) || (std::isnan(s) && std::isnan(std::sin(x)))) << x;
+    }
+}
+#endif
 
 // Four sines at once: the portable path gives fast_sin's values exactly,
 // the AVX2 lanes (whose polynomials may fuse) stay within 2 units of the C

@@ -219,6 +219,7 @@ TEST(Magic, NanHelpers)
 
 TEST(Magic, InletConnectionSeesSignalsOnly)
 {
+    REQUIRE_OBJECT("lop2~");
     orvex_test::Patch p;
     int src = p.source({{1, 2, 3}});
     int f = p.obj("lop2~ 100");

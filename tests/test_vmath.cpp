@@ -154,19 +154,25 @@ std::vector<Fn1<T>> unary_functions()
         {"log10", VM1(log10), [](T v) { return std::log10(v); }, 1, L::max(), 3},
         {"sinh", VM1(sinh), [](T v) { return std::sinh(v); }, -emax, emax, 5},
         {"sinh", VM1(sinh), [](T v) { return std::sinh(v); }, -1, 1, 5},
+        {"sinh", VM1(sinh), [](T v) { return std::sinh(v); }, (T)-2.5, (T)2.5, 5},
         {"tan", VM1(tan), [](T v) { return std::tan(v); }, (T)-1.5, (T)1.5, 5},
         {"tan", VM1(tan), [](T v) { return std::tan(v); }, -100, 100, 6},
         {"sqrt", VM1(sqrt), [](T v) { return std::sqrt(v); }, 0, L::max(), 0},
     };
 }
 
-// the sine and the cosine out of one call, each against the C library
 template <class T>
-void check_sincos(T lo, T hi, double bound)
+using Sincos = void (*)(const T *, T *, T *, int);
+
+// the sine and the cosine out of one call, each against the C library
+// (sincos, or fast_sincos given as port and v3)
+template <class T>
+void check_sincos(T lo, T hi, double bound, Sincos<T> port = vm::sincos<false, T>,
+    Sincos<T> v3f = vm::sincos<true, T>)
 {
     std::vector<T> x = grid(lo, hi, kGrid), s(kGrid), c(kGrid);
     each_variant([&](bool v3) {
-        (v3 ? vm::sincos<true, T> : vm::sincos<false, T>)(x.data(), s.data(), c.data(), kGrid);
+        (v3 ? v3f : port)(x.data(), s.data(), c.data(), kGrid);
         double worst = 0;
         T at = 0;
         for (int i = 0; i < kGrid; i++)
@@ -242,6 +248,18 @@ void check_specials()
                     EXPECT_TRUE(same(si[pos], ws) && same(co[pos], wc))
                         << "sincos(" << s << ") = " << si[pos] << " " << co[pos]
                         << ", the C library " << ws << " " << wc << (v3 ? " (AVX2)" : "");
+                if constexpr (sizeof(T) == 8)
+                {
+                    vm::fast_sincos<false>(x.data(), si.data(), co.data(), n);
+                    if (v3) vm::fast_sincos<true>(x.data(), si.data(), co.data(), n);
+                    if (!std::isfinite(s) || std::fabs(s) > (T)823549 || s == 0)
+                        EXPECT_TRUE(same(si[pos], ws) && same(co[pos], wc))
+                            << "fast_sincos(" << s << ") = " << si[pos] << " " << co[pos]
+                            << ", the C library " << ws << " " << wc << (v3 ? " (AVX2)" : "");
+                    else
+                        EXPECT_LE(std::max(ulps(si[pos], ws), ulps(co[pos], wc)), 2.0)
+                            << "fast_sincos(" << s << ")" << (v3 ? " (AVX2)" : "");
+                }
             });
     for (const Fn2<T> &f : binary_functions<T>())
         for (size_t ia = 0; ia < std::size(specials); ia++)
@@ -276,6 +294,9 @@ TEST(VectorMaths, DoubleGridsAgainstTheCLibrary)
     for (const Fn2<double> &f : binary_functions<double>()) check_grid2(f);
     check_sincos<double>(-7, 7, 3);
     check_sincos<double>(-30000, 30000, 3);
+    // one reduction for both: the fast reduction's whole range, and past it
+    for (double hi : {7.0, 800000.0, 3e6})
+        check_sincos<double>(-hi, hi, 2, vm::fast_sincos<false>, vm::fast_sincos<true>);
 }
 
 TEST(VectorMaths, FloatGridsAgainstTheCLibrary)

@@ -30,8 +30,7 @@ struct crossover_coefs
 };
 
 // k = tan(pi f / sr) from the single-precision angle, in double rounded to
-// single precision (what tanf gives), so that a block of them comes from the
-// vector maths.
+// single precision, so that a block of them comes from the vector maths.
 static inline double crossover_angle(t_float freq, t_float nyq)
 {
     return (double)((freq / nyq) * (t_float)(M_PI / 2));
@@ -131,7 +130,17 @@ ORVEX_BODY t_int *crossover_body(t_int *w)
             const int len = n - c0 < kChunk ? n - c0 : kChunk;
             for (int i = 0; i < len; i++) last = fs[i] = crossover_freq(fin[c0 + i], last, nyq);
             for (int i = 0; i < len; i++) k[i] = crossover_angle(fs[i], nyq);
-            orvex::vmath::tan<V3>(k, k, len);
+            if constexpr (V3)
+            {
+                // sine over cosine from one reduction (within a few units of
+                // a double's last place, then rounded to single precision):
+                // about two thirds of the vector tangent's cost
+                double ks[kChunk], kc[kChunk];
+                orvex::vmath::fast_sincos<V3>(k, ks, kc, len);
+                for (int i = 0; i < len; i++) k[i] = ks[i] / kc[i];
+            }
+            else
+                orvex::vmath::tan<V3>(k, k, len);
             for (int i = 0; i < len; i++)
             {
                 crossover_coefs ci;

@@ -2,7 +2,7 @@
 // sections split the input into a pair 90 degrees apart (a Hilbert pair);
 // multiplied with the cosine and sine of a phase oscillator they give the
 // input moved up (left) and down (right) by the shift frequency.
-#include "orvex.h"
+#include "orvex_vmath.h"
 
 static t_class *freqshift_class;
 
@@ -32,7 +32,12 @@ static inline t_float freqshift_allpass(freqshift_section *s, double a1, double 
     return y;
 }
 
-static t_int *freqshift_perform(t_int *w)
+// Chunk by chunk: the phase increments (a vector loop), the phases, their
+// cosines and sines (the vector maths in single precision with AVX2, the C
+// library's cosf and sinf in the portable variant), then the all-pass
+// recursions and the outputs. None of the first three depends on the filters.
+template <bool V3>
+ORVEX_BODY t_int *freqshift_body(t_int *w)
 {
     t_freqshift *x = (t_freqshift *)w[1];
     const int n = (int)w[2];
@@ -41,26 +46,26 @@ static t_int *freqshift_perform(t_int *w)
     freqshift_section s[4] = {x->x_sec[0], x->x_sec[1], x->x_sec[2], x->x_sec[3]};
     const t_float sr = x->x_sr;
     t_float phase = x->x_phase;
-    // chunk by chunk: the phases and their sines and cosines first (they
-    // do not depend on the filters), then the all-pass recursions and the
-    // outputs
-    constexpr int C = 64;
-    t_float cs[C], ss[C];
+    constexpr int C = orvex::vmath::kChunk;
+    t_float cs[C], ss[C], ph[C];
     for (int c0 = 0; c0 < n; c0 += C)
     {
         const int len = n - c0 < C ? n - c0 : C;
         for (int j = 0; j < len; j++)
         {
             t_float inc = sin_[c0 + j] / sr;
-            if (inc > 1) inc = 1;
-            else if (inc < -1) inc = -1;
-            else if (!(inc == inc)) inc = 0;    // NaN shift: no movement
-            phase += inc;
+            inc = inc > 1 ? 1 : inc;
+            inc = inc < -1 ? -1 : inc;
+            ph[j] = inc == inc ? inc : 0;   // NaN shift: no movement
+        }
+        for (int j = 0; j < len; j++)
+        {
+            phase += ph[j];
             if (phase > 1) phase -= 1;
             else if (phase < 0) phase += 1;
-            const t_float phi = (t_float)(2 * M_PI) * phase;
-            cs[j] = cosf(phi), ss[j] = sinf(phi);
+            ph[j] = (t_float)(2 * M_PI) * phase;
         }
+        orvex::vmath::sincos<V3>(ph, ss, cs, len);
         for (int j = 0; j < len; j++)
         {
             const int i = c0 + j;
@@ -79,11 +84,13 @@ static t_int *freqshift_perform(t_int *w)
     return w + 7;
 }
 
+ORVEX_PERFORM_VARIANTS_T(freqshift_perform, freqshift_body)
+
 static void freqshift_dsp(t_freqshift *x, t_signal **sp)
 {
     x->x_sr = sp[0]->s_sr;
-    dsp_add(freqshift_perform, 6, x, (t_int)sp[0]->s_n, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec,
-        sp[3]->s_vec);
+    dsp_add(ORVEX_PERFORM(freqshift_perform), 6, x, (t_int)sp[0]->s_n, sp[0]->s_vec,
+        sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
 }
 
 // The filter memories go; the phase stays.

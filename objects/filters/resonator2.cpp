@@ -71,7 +71,7 @@ ORVEX_BODY t_int *resonator2_body(t_int *w)
         else
         {
             for (int i = 0; i < len; i++) rs[i] = (double)f[i] * wfactor;
-            orvex::vmath::sincos<V3>(rs, ss, cs, len);
+            orvex::vmath::fast_sincos<V3>(rs, ss, cs, len);
             cf = f[len - 1], c = cs[len - 1], s = ss[len - 1];
         }
         if (theld)

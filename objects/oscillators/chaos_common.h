@@ -55,6 +55,54 @@ static inline bool clock_due(double &phase, t_float f)
     return false;
 }
 
+// The clock over a block at one frequency: Dir is the sign of the frequency
+// (0 for NaN, which never iterates), step the phase increment.
+template <int Dir, class Iterate, class Emit>
+static inline void clock_run_(double &phase, double step, int n, Iterate &iterate, Emit &emit)
+{
+    for (int i = 0; i < n; i++)
+    {
+        if (Dir > 0 ? phase >= 1 : Dir < 0 ? phase <= 0 : false)
+        {
+            phase -= Dir;
+            iterate();
+        }
+        emit(i, phase);
+        phase += step;
+    }
+}
+
+// The rate clock over a block of frequencies in: iterate() at each sample
+// that is due, then emit(i, phase) writes sample i. A block that holds one
+// frequency (a float on the inlet, a constant signal: every sample with the
+// bits of the first; a NaN block never iterates) takes its step once,
+// so that the samples between iterations only add it to the phase; Single
+// divides and clips in single precision (ikeda~).
+template <bool Single, class Iterate, class Emit>
+static inline void run_clock(double &phase, const t_sample *in, int n, t_float sr,
+    Iterate iterate, Emit emit)
+{
+    if (n > 0 && orvex::same_bits(in, n))
+    {
+        const t_float f = in[0];
+        const double step = Single ? clock_step_single(f, sr) : clock_step(f, sr);
+        if (f >= 0)
+            clock_run_<1>(phase, step, n, iterate, emit);
+        else if (f < 0)
+            clock_run_<-1>(phase, step, n, iterate, emit);
+        else
+            clock_run_<0>(phase, step, n, iterate, emit);
+        return;
+    }
+    for (int i = 0; i < n; i++)
+    {
+        const t_float f = in[i];
+        if (clock_due(phase, f)) iterate();
+        emit(i, phase);
+        phase += Single ? clock_step_single(f, sr) : clock_step(f, sr);
+    }
+}
+
 // The phase at creation: 1 for a non-negative frequency argument, so that the
 // first sample already iterates; 0 otherwise.
 static inline double clock_start(t_float freq)

@@ -3,6 +3,7 @@
 // [1, 2]).
 #include "orvex.h"
 #include "chaos_common.h"
+#include "orvex_simd.h"
 
 static t_class *crackle_class;
 
@@ -22,7 +23,16 @@ static inline t_float crackle_k(t_float p)
     return 1 + (p < 1 ? p : 1);
 }
 
-static t_int *crackle_perform(t_int *w)
+// k y1 is exact in double (a product of two floats), so the stated
+// (k y1 - y2) - 0.05 waits on a product and two differences per sample. The
+// loop instead takes k y1 - (y2 + 0.05), whose sum is ready a sample early,
+// and keeps it where its rounding to single precision is certain: the two
+// values are within 2^-51 (k y1 + y2 + 0.05) of each other, and when the
+// interval twice that wide around it does not round to one float (about once
+// in 10^7 samples), or the state is not finite, the sample is recomputed as
+// written.
+template <bool V3>
+ORVEX_BODY t_int *crackle_body(t_int *w)
 {
     t_crackle *x = (t_crackle *)w[1];
     const t_sample *in = (t_sample *)w[2];
@@ -30,11 +40,40 @@ static t_int *crackle_perform(t_int *w)
     const int n = (int)w[4];
     // 0.05 in single precision, widened
     const double offset = (double)0.05f;
+    // one step: the output from the two before it
+    auto step = [offset](t_float p, double y1, double y2) ORVEX_LANE_FN {
+        const double k = crackle_k(p);
+        // samples in double: no rounding to single precision to be sure of
+        if constexpr (sizeof(t_float) != sizeof(float))
+            return (double)fabsf((t_float)(k * y1 - y2 - offset));
+        const double c = y2 + offset;
+        double d;
+        if constexpr (V3)
+            d = __builtin_fma(k, y1, -c);
+        else
+            d = k * y1 - c;
+        const double tol = (k * y1 + c) * 0x1p-50;
+        t_float f = (t_float)d;
+        if (__builtin_expect((t_float)(d + tol) != (t_float)(d - tol), 0))
+            f = (t_float)(k * y1 - y2 - offset);
+        return (double)fabsf(f);
+    };
     double y1 = x->x_y1, y2 = x->x_y2;
-    for (int i = 0; i < n; i++)
+    // two samples a turn: the two states then keep their registers, with no
+    // moves between them on the chain
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
     {
-        const double k = crackle_k(in[i]);
-        const double y = fabsf((t_float)(k * y1 - y2 - offset));
+        const t_float p0 = in[i], p1 = in[i + 1];
+        const double ya = step(p0, y1, y2);
+        const double yb = step(p1, ya, y1);
+        out[i] = (t_sample)ya;
+        out[i + 1] = (t_sample)yb;
+        y2 = ya, y1 = yb;
+    }
+    if (i < n)
+    {
+        const double y = step(in[i], y1, y2);
         out[i] = (t_sample)y;
         y2 = y1, y1 = y;
     }
@@ -42,9 +81,11 @@ static t_int *crackle_perform(t_int *w)
     return w + 5;
 }
 
+ORVEX_PERFORM_VARIANTS_T(crackle_perform, crackle_body)
+
 static void crackle_dsp(t_crackle *x, t_signal **sp)
 {
-    dsp_add(crackle_perform, 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
+    dsp_add(ORVEX_PERFORM(crackle_perform), 4, x, sp[0]->s_vec, sp[1]->s_vec, (t_int)sp[0]->s_n);
 }
 
 static void crackle_clear(t_crackle *x)

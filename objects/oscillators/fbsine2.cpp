@@ -33,13 +33,8 @@ static t_int *fbsine2_perform(t_int *w)
     const t_float sr = x->x_sr;
     const double im = x->x_im, fb = x->x_fb, a = x->x_a, c = x->x_c;
     double phase = x->x_phase, xv = x->x_x, yv = x->x_y;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f)) fbsine2_iterate(im, fb, a, c, xv, yv);
-        out[i] = (t_sample)xv;
-        phase += chaos::clock_step(f, sr);
-    }
+    chaos::run_clock<false>(phase, in, n, sr, [&] { fbsine2_iterate(im, fb, a, c, xv, yv); },
+        [&](int i, double) { out[i] = (t_sample)xv; });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv;
     return w + 5;
 }

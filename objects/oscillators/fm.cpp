@@ -36,6 +36,7 @@ ORVEX_EXPORT double fm_wrap_phase(double x)
 // (serial), the carrier's sines (a vector loop). The sums are the ones of the
 // per-sample rule, in its order and in double; all inputs of a chunk are read
 // before its output, which may share its vector with an input, is written.
+template <bool V3>
 ORVEX_BODY void fm_serial(t_fm *x, const t_sample *fin, const t_sample *rin, const t_sample *iin,
     t_sample *out, int nch)
 {
@@ -58,17 +59,18 @@ ORVEX_BODY void fm_serial(t_fm *x, const t_sample *fin, const t_sample *rin, con
                 ph[i] = mp;
                 mp = osc::wrap_phase((double)r[i] * (double)f[i] * T + mp);
             }
+            osc::sin2pi_block<V3>(ph, inc, len);
             for (int i = 0; i < len; i++)
             {
                 double fr = f[i], mf = r[i] * fr, d = idx[i] * mf;
-                inc[i] = (orvex_sin2pi(ph[i]) * d + fr) * T;
+                inc[i] = (inc[i] * d + fr) * T;
             }
             for (int i = 0; i < len; i++)
             {
                 ph[i] = cp;
                 cp = osc::wrap_phase(inc[i] + cp);
             }
-            for (int i = 0; i < len; i++) o[i] = (t_sample)orvex_sin2pi(ph[i]);
+            osc::sin2pi_block<V3>(ph, o, len);
         }
         carrier[j] = cp, modulator[j] = mp;
     }
@@ -92,12 +94,12 @@ ORVEX_BODY t_int *fm_body(t_int *w)
     // wider registers the lanes' copies cost what their recursions save
     if (nch == 1 || !V3)
     {
-        fm_serial(x, fin, rin, iin, out, nch);
+        fm_serial<V3>(x, fin, rin, iin, out, nch);
         return w + 6;
     }
     const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
     const double T = x->x_1sr;
-    alignas(32) vec fl[C * H], rl[C * H], il[C * H], ph[C * H];
+    alignas(32) vec fl[C * H], rl[C * H], il[C * H], ph[C * H], sl[C * H];
     vec cp[H], mp[H];
     osc::lanes_run_phases<V3>(&x->x_ph, n, out, cp, mp, [&](const auto &q) ORVEX_LANE_FN {
         const int len = q.len;
@@ -115,12 +117,13 @@ ORVEX_BODY t_int *fm_body(t_int *w)
         // the carrier's increments, over every lane of the chunk (into rl)
         {
             double *f = (double *)fl, *r = (double *)rl, *idx = (double *)il;
-            const double *p = (const double *)ph;
+            double *sn = (double *)sl;
+            osc::sin2pi_block<V3>((const double *)ph, sn, len * W);
 #pragma GCC ivdep
             for (int i = 0; i < len * W; i++)
             {
                 double fr = f[i], mf = r[i] * fr, d = idx[i] * mf;
-                r[i] = (orvex_sin2pi(p[i]) * d + fr) * T;
+                r[i] = (sn[i] * d + fr) * T;
             }
         }
         for (int i = 0; i < len * H; i += H)
@@ -131,11 +134,7 @@ ORVEX_BODY t_int *fm_body(t_int *w)
                 osc::wrap_lanes<V3>(c);
                 cp[h] = c;
             }
-        {
-            double *p = (double *)ph;
-#pragma GCC ivdep
-            for (int i = 0; i < len * W; i++) p[i] = orvex_sin2pi(p[i]);
-        }
+        osc::sin2pi_block<V3>((const double *)ph, (double *)ph, len * W);
         return ph;
     });
     return w + 6;

@@ -2,6 +2,7 @@
 // register per channel; the register, read as a signed integer, is the
 // output (times 2^-31, so in [-1, 1)).
 #include "orvex.h"
+#include "orvex_lanes.h"
 #include "../random/random_common.h"
 
 static t_class *gray_class;
@@ -32,6 +33,48 @@ static inline t_sample gray_value(uint32_t reg)
 // whole rows (one index, every channel) at a time.
 constexpr int kGrayRun = 1024;
 
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE != 64
+// Several channels, 8 at a time in vector lanes, when the draw counter does
+// not wrap in the block: channel j's draw at sample i is the counter
+// c0 + i * nch + j, so a group's 8 draws of one sample are 8 consecutive
+// counters, its 8 registers flip together, and the values go to the
+// channels through the lanes' transposing copy (orvex_lanes.h). Spare lanes
+// of a short last group compute draws nobody takes and are never written.
+__attribute__((target("avx2,fma"))) static void gray_lanes_v3(uint32_t c0, uint32_t key,
+    uint32_t *reg, t_sample *out, int n, int nch)
+{
+    constexpr int W = 8, C = orvex::kLaneChunk;
+    const __m256i k = _mm256_set1_epi32((int)key), one = _mm256_set1_epi32(1);
+    const __m256i low5 = _mm256_set1_epi32(31), step = _mm256_set1_epi32(nch);
+    const __m256 scale = _mm256_set1_ps((float)(1.0 / 2147483648.0));
+    alignas(32) t_sample buf[C * W];
+    alignas(32) uint32_t r0[W];
+    for (int j0 = 0; j0 < nch; j0 += W)
+    {
+        const int nl = nch - j0 < W ? nch - j0 : W;
+        for (int l = 0; l < W; l++) r0[l] = l < nl ? reg[j0 + l] : 0;
+        __m256i r = _mm256_load_si256((const __m256i *)r0);
+        __m256i c = _mm256_add_epi32(_mm256_set1_epi32((int)(c0 + (uint32_t)j0)),
+            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        for (int i0 = 0; i0 < n; i0 += C)
+        {
+            const int len = n - i0 < C ? n - i0 : C;
+            for (int i = 0; i < len; i++, c = _mm256_add_epi32(c, step))
+            {
+                const __m256i d = orvex::random_draw8_v3_(c, k);
+                r = _mm256_xor_si256(r, _mm256_sllv_epi32(one, _mm256_and_si256(d, low5)));
+                _mm256_store_ps(buf + i * W, _mm256_mul_ps(_mm256_cvtepi32_ps(r), scale));
+            }
+            t_sample *rows[W];
+            orvex::lane_rows<W>(out, (size_t)n, j0, nch, i0, rows);
+            orvex::lanes_out<true, W>(buf, len, rows, nl);
+        }
+        _mm256_store_si256((__m256i *)r0, r);
+        for (int l = 0; l < nl; l++) reg[j0 + l] = r0[l];
+    }
+}
+#endif
+
 template <bool V3>
 ORVEX_BODY t_int *gray_body(t_int *w)
 {
@@ -56,6 +99,13 @@ ORVEX_BODY t_int *gray_body(t_int *w)
         }
         reg[0] = r0;
     }
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE != 64
+    else if (V3 && (uint64_t)n * (uint64_t)nch < 0x100000000ULL - st.s1)
+    {
+        gray_lanes_v3(st.s1, st.s3, reg, out, n, nch);
+        st.s1 += (uint32_t)((uint64_t)n * (uint64_t)nch);
+    }
+#endif
     else
     {
         // at most 1024 channels: a row always fits

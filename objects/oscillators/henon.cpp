@@ -37,13 +37,8 @@ static t_int *henon_perform(t_int *w)
     const t_float sr = x->x_sr;
     const double a = x->x_a, b = x->x_b;
     double phase = x->x_phase, xv = x->x_x, xp = x->x_xp;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f)) henon_iterate(a, b, xv, xp);
-        out[i] = (t_sample)xp;
-        phase += chaos::clock_step(f, sr);
-    }
+    chaos::run_clock<false>(phase, in, n, sr, [&] { henon_iterate(a, b, xv, xp); },
+        [&](int i, double) { out[i] = (t_sample)xp; });
     x->x_phase = phase, x->x_x = xv, x->x_xp = xp;
     return w + 5;
 }

@@ -18,15 +18,44 @@ struct t_latoocarfian
 };
 
 // Both from the old x and y; x' is kept rounded to single precision. The
-// four sines are independent: one evaluation in four lanes (with AVX2 in
-// the V3 variant).
-template <bool V3>
+// four sines are independent: one evaluation in four lanes.
+#if ORVEX_HAVE_V3
+// With AVX2 the state stays in one register pair (x, y): the arguments are
+// (b, b, a, a) times (y, x, x, y), and the sums are the lanes' sines times
+// (1, c, 1, d) added in pairs, each one fused multiply-add (as the compiler
+// fuses the scalar sums of this variant).
+__attribute__((target("avx2,fma"))) static inline __m128d latoocarfian_iterate_v3(__m256d ab,
+    __m256d cd, __m128d xy)
+{
+    const __m256d v = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_permute_pd(xy, 1)), xy, 1);
+    const __m256d s = orvex::fast_sin4_fma(_mm256_mul_pd(ab, v));
+    const __m256d sum = _mm256_fmadd_pd(_mm256_permute_pd(s, 5), cd, s);
+    const __m128d lo = _mm256_castpd256_pd128(sum), hi = _mm256_extractf128_pd(sum, 1);
+    // x' rounded to t_float (in a single-precision host)
+    const __m128d xr = sizeof(t_float) == 4
+        ? _mm_cvtss_sd(lo, _mm_cvtsd_ss(_mm_castsi128_ps(_mm_setzero_si128()), lo))
+        : lo;
+    return _mm_unpacklo_pd(xr, hi);
+}
+
+__attribute__((target("avx2,fma"))) static inline void latoocarfian_run_v3(double a, double b,
+    double c, double d, double &x, double &y, const t_sample *in, int n, t_float sr,
+    double &phase, t_sample *out)
+{
+    const __m256d ab = _mm256_set_pd(a, a, b, b), cd = _mm256_set_pd(0, d, 0, c);
+    __m128d xy = _mm_set_pd(y, x);
+    chaos::run_clock<false>(phase, in, n, sr, [&] { xy = latoocarfian_iterate_v3(ab, cd, xy); },
+        [&](int i, double) { out[i] = (t_sample)_mm_cvtsd_f64(xy); });
+    x = _mm_cvtsd_f64(xy), y = _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy));
+}
+#endif
+
 static inline void latoocarfian_iterate(double a, double b, double c, double d, double &x,
     double &y)
 {
     const double args[4] = {b * y, b * x, a * x, a * y};
     double s[4];
-    orvex::fast_sin4_for<V3>(args, s);
+    orvex::fast_sin4(args, s);
     double nx = (t_float)(s[0] + c * s[1]);
     double ny = s[2] + d * s[3];
     x = nx, y = ny;
@@ -42,13 +71,13 @@ ORVEX_BODY t_int *latoocarfian_body(t_int *w)
     const t_float sr = x->x_sr;
     const double a = x->x_a, b = x->x_b, c = x->x_c, d = x->x_d;
     double phase = x->x_phase, xv = x->x_x, yv = x->x_y;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f)) latoocarfian_iterate<V3>(a, b, c, d, xv, yv);
-        out[i] = (t_sample)xv;
-        phase += chaos::clock_step(f, sr);
-    }
+#if ORVEX_HAVE_V3
+    if constexpr (V3)
+        latoocarfian_run_v3(a, b, c, d, xv, yv, in, n, sr, phase, out);
+    else
+#endif
+        chaos::run_clock<false>(phase, in, n, sr, [&] { latoocarfian_iterate(a, b, c, d, xv, yv); },
+            [&](int i, double) { out[i] = (t_sample)xv; });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv;
     return w + 5;
 }

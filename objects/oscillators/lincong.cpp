@@ -27,17 +27,12 @@ static t_int *lincong_perform(t_int *w)
     const t_float sr = x->x_sr;
     const double a = x->x_a, c = x->x_c, m = x->x_m;
     double phase = x->x_phase, xv = x->x_x, value = x->x_value;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f))
-        {
+    chaos::run_clock<false>(phase, in, n, sr,
+        [&] {
             xv = fmod(xv * a + c, m);
             value = 2 * xv / m - 1;
-        }
-        out[i] = (t_sample)value;
-        phase += chaos::clock_step(f, sr);
-    }
+        },
+        [&](int i, double) { out[i] = (t_sample)value; });
     x->x_phase = phase, x->x_x = xv, x->x_value = value;
     return w + 5;
 }

@@ -25,21 +25,25 @@ struct lorenz_coeffs
     double sigma, rho, beta, h;
 };
 
-// h times the derivative at (x, y, z).
-static inline void lorenz_slope(const lorenz_coeffs &k, double x, double y, double z, double *d)
+// h times the derivative at (x, y, z) into d, and half of it into dh. Half
+// of h times a value is (h / 2) times it, exactly (halving is exact in the
+// normal range), so the next stage need not wait for a halving.
+static inline void lorenz_slope(const lorenz_coeffs &k, double hh, double x, double y, double z,
+    double *d, double *dh)
 {
-    d[0] = k.h * (k.sigma * (y - x));
-    d[1] = k.h * (x * (k.rho - z) - y);
-    d[2] = k.h * (x * y - k.beta * z);
+    const double f0 = k.sigma * (y - x), f1 = x * (k.rho - z) - y, f2 = x * y - k.beta * z;
+    d[0] = k.h * f0, d[1] = k.h * f1, d[2] = k.h * f2;
+    dh[0] = hh * f0, dh[1] = hh * f1, dh[2] = hh * f2;
 }
 
 static inline void lorenz_step(const lorenz_coeffs &k, double &x, double &y, double &z)
 {
-    double k1[3], k2[3], k3[3], k4[3];
-    lorenz_slope(k, x, y, z, k1);
-    lorenz_slope(k, x + k1[0] * 0.5, y + k1[1] * 0.5, z + k1[2] * 0.5, k2);
-    lorenz_slope(k, x + k2[0] * 0.5, y + k2[1] * 0.5, z + k2[2] * 0.5, k3);
-    lorenz_slope(k, x + k3[0], y + k3[1], z + k3[2], k4);
+    const double hh = k.h * 0.5;
+    double k1[3], k2[3], k3[3], k4[3], h1[3], h2[3], h3[3];
+    lorenz_slope(k, hh, x, y, z, k1, h1);
+    lorenz_slope(k, hh, x + h1[0], y + h1[1], z + h1[2], k2, h2);
+    lorenz_slope(k, hh, x + h2[0], y + h2[1], z + h2[2], k3, h3);
+    lorenz_slope(k, hh, x + k3[0], y + k3[1], z + k3[2], k4, h1);
     const double sixth = 0.1666666666666667;
     x = x + (k1[0] + 2 * k2[0] + 2 * k3[0] + k4[0]) * sixth;
     y = y + (k1[1] + 2 * k2[1] + 2 * k3[1] + k4[1]) * sixth;
@@ -56,19 +60,14 @@ static t_int *lorenz_perform(t_int *w)
     const lorenz_coeffs k = {x->x_sigma, x->x_rho, x->x_beta, x->x_h};
     double phase = x->x_phase, xv = x->x_x, yv = x->x_y, zv = x->x_z;
     double prev = x->x_prev, diff = x->x_diff;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f))
-        {
+    chaos::run_clock<false>(phase, in, n, sr,
+        [&] {
             prev = xv;
             lorenz_step(k, xv, yv, zv);
             diff = xv - prev;
-        }
+        },
         // for negative frequencies the phase runs from 1 down to 0
-        out[i] = (t_sample)((prev + diff * phase) * 0.04);
-        phase += chaos::clock_step(f, sr);
-    }
+        [&](int i, double ph) { out[i] = (t_sample)((prev + diff * ph) * 0.04); });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv, x->x_z = zv;
     x->x_prev = prev, x->x_diff = diff;
     return w + 5;

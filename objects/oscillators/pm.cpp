@@ -36,6 +36,7 @@ ORVEX_EXPORT double pm_wrap_phase(double x)
 // of every sample (a vector loop). The sine's quarter split takes the sums
 // unwrapped. All inputs of a chunk are read before its output, which may
 // share its vector with an input, is written.
+template <bool V3>
 ORVEX_BODY void pm_serial(t_pm *x, const t_sample *fin, const t_sample *rin, const t_sample *iin,
     const t_sample *pin, t_sample *out, int nch)
 {
@@ -62,12 +63,12 @@ ORVEX_BODY void pm_serial(t_pm *x, const t_sample *fin, const t_sample *rin, con
                 cp = osc::wrap_phase(fr * T + cp);
                 mp = osc::wrap_phase(ratio * fr * T + mp);
             }
+            // the modulator's phase with its offset is not wrapped, nor is
+            // the sum the carrier's sine takes
+            osc::sin2pi_block<V3, false>(mph, mph, len);
 #pragma GCC ivdep
-            for (int i = 0; i < len; i++)
-            {
-                double m = orvex_sin2pi(mph[i]);
-                o[i] = (t_sample)orvex_sin2pi(m * (double)idx[i] + cph[i]);
-            }
+            for (int i = 0; i < len; i++) cph[i] = mph[i] * (double)idx[i] + cph[i];
+            osc::sin2pi_block<V3, false>(cph, o, len);
         }
         carrier[j] = cp, modulator[j] = mp;
     }
@@ -92,7 +93,7 @@ ORVEX_BODY t_int *pm_body(t_int *w)
     // wider registers the lanes' copies cost what their recursions save
     if (nch == 1 || !V3)
     {
-        pm_serial(x, fin, rin, iin, pin, out, nch);
+        pm_serial<V3>(x, fin, rin, iin, pin, out, nch);
         return w + 7;
     }
     const size_t rstride = x->x_ratio_ch == 1 ? 0 : n, istride = x->x_index_ch == 1 ? 0 : n;
@@ -120,12 +121,10 @@ ORVEX_BODY t_int *pm_body(t_int *w)
             }
         {
             double *mph = (double *)pl, *cph = (double *)rl, *idx = (double *)il;
+            osc::sin2pi_block<V3, false>(mph, mph, len * W);
 #pragma GCC ivdep
-            for (int i = 0; i < len * W; i++)
-            {
-                double m = orvex_sin2pi(mph[i]);
-                cph[i] = orvex_sin2pi(m * idx[i] + cph[i]);
-            }
+            for (int i = 0; i < len * W; i++) cph[i] = mph[i] * idx[i] + cph[i];
+            osc::sin2pi_block<V3, false>(cph, cph, len * W);
         }
         return rl;
     });

@@ -25,13 +25,8 @@ static t_int *quad_perform(t_int *w)
     const t_float sr = x->x_sr;
     const double a = x->x_a, b = x->x_b, c = x->x_c;
     double phase = x->x_phase, xv = x->x_x;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f)) xv = xv * b + xv * a * xv + c;
-        out[i] = (t_sample)xv;
-        phase += chaos::clock_step(f, sr);
-    }
+    chaos::run_clock<false>(phase, in, n, sr, [&] { xv = xv * b + xv * a * xv + c; },
+        [&](int i, double) { out[i] = (t_sample)xv; });
     x->x_phase = phase, x->x_x = xv;
     return w + 5;
 }

@@ -1,8 +1,9 @@
 // sin~: the sine of a phase in cycles, sin(2 pi x). Multichannel; every
 // sample is treated alike, so the block runs as one vector of block size
 // times channels, through the frame's branch-free wrap and sine
-// (orvex_wrap_phase, orvex_sin2pi), which the compiler vectorises. A phase
-// with no position in the cycle (NaN, an infinity) gives 0.
+// (orvex_wrap_phase, orvex_sin2pi; with AVX2 the same values from
+// osc::sin2pi_wrapped_block's own vector loop). A phase with no position in
+// the cycle (NaN, an infinity) gives 0.
 #include "orvex.h"
 #include "orvex_simd.h"
 #include "oscillators_common.h"
@@ -14,18 +15,14 @@ struct t_sin
     t_object x_obj;
 };
 
+template <bool V3>
 ORVEX_BODY t_int *sin_body(t_int *w)
 {
-    const t_sample *in = (t_sample *)w[1];
-    t_sample *out = (t_sample *)w[2];
-    const int n = (int)w[3];
-    // in and out are the same vector or apart: no dependence between samples
-#pragma GCC ivdep
-    for (int i = 0; i < n; i++) out[i] = (t_sample)orvex_sin2pi(orvex_wrap_phase((double)in[i]));
+    osc::sin2pi_wrapped_block<V3>((t_sample *)w[1], (t_sample *)w[2], (int)w[3]);
     return w + 4;
 }
 
-ORVEX_PERFORM_VARIANTS(sin_perform, sin_body)
+ORVEX_PERFORM_VARIANTS_T(sin_perform, sin_body)
 
 static void sin_dsp(t_sin *x, t_signal **sp)
 {

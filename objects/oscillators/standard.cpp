@@ -18,10 +18,20 @@ struct t_standard
     double x_value;         // output of the last iteration
 };
 
+// fmod(a, 2 pi), the same value: below 2 pi in magnitude a itself, below
+// 4 pi the magnitude less 2 pi (exact there) with the sign of a, beyond the
+// C library's.
+static inline double rem_twopi(double a)
+{
+    const double m = fabs(a);
+    if (!(m < 2 * chaos::kTwoPi)) return fmod(a, chaos::kTwoPi);
+    return m >= chaos::kTwoPi ? copysign(m - chaos::kTwoPi, a) : a;
+}
+
 static inline void standard_iterate(double k, double &x, double &y)
 {
-    y = fmod(y + k * sin(x), chaos::kTwoPi);
-    x = fmod(x + y, chaos::kTwoPi);
+    y = rem_twopi(y + k * sin(x));
+    x = rem_twopi(x + y);
     if (x < 0) x += chaos::kTwoPi;
 }
 
@@ -34,17 +44,14 @@ static t_int *standard_perform(t_int *w)
     const t_float sr = x->x_sr;
     const double k = x->x_k;
     double phase = x->x_phase, xv = x->x_x, yv = x->x_y, value = x->x_value;
-    for (int i = 0; i < n; i++)
-    {
-        const t_float f = in[i];
-        if (chaos::clock_due(phase, f))
-        {
+    t_sample held = (t_sample)value;
+    chaos::run_clock<false>(phase, in, n, sr,
+        [&] {
             standard_iterate(k, xv, yv);
             value = (xv - chaos::kPi) * 0.3183098861837907;
-        }
-        out[i] = (t_sample)value;
-        phase += chaos::clock_step(f, sr);
-    }
+            held = (t_sample)value;
+        },
+        [&](int i, double) { out[i] = held; });
     x->x_phase = phase, x->x_x = xv, x->x_y = yv, x->x_value = value;
     return w + 5;
 }

@@ -8,6 +8,10 @@
 #include "orvex.h"
 #include "orvex_fastmath.h"
 
+#include <string.h>
+
+#include <type_traits>
+
 static t_class *xmod2_class;
 
 struct t_xmod2
@@ -48,6 +52,38 @@ static inline t_float xmod2_rate_cached(t_float kf, t_float k, t_float *lastkf, 
     return *rate;
 }
 
+// The perform routine takes the rates of a chunk of samples at a time.
+enum { xmod2_chunk = 64 };
+
+// The rates of m (at most xmod2_chunk) samples of a frequency input into t.
+// The products are formed in a vector loop; where all of them are the cached
+// argument (a frequency held over the chunk, the usual case) the cached rate
+// fills t, else each is looked up in turn. kf_first: the product is f k
+// rather than k f (the same value; kept as written).
+static inline void xmod2_rates(const t_sample *f, int m, t_float k, bool kf_first, t_float *lastkf,
+    t_float *rate, t_float *t)
+{
+    t_float kf[xmod2_chunk];
+    for (int i = 0; i < m; i++) kf[i] = kf_first ? f[i] * k : k * f[i];
+    using bits = std::conditional_t<sizeof(t_float) == 8, uint64_t, uint32_t>;
+    bits want, diff = 0;
+    memcpy(&want, lastkf, sizeof want);
+    for (int i = 0; i < m; i++)
+    {
+        bits b;
+        memcpy(&b, &kf[i], sizeof b);
+        diff |= b ^ want;
+    }
+    // bitwise equal and not NaN: what the cache takes as the same argument
+    if (diff == 0 && *lastkf == *lastkf)
+    {
+        const t_float r = *rate;
+        for (int i = 0; i < m; i++) t[i] = r;
+        return;
+    }
+    for (int i = 0; i < m; i++) t[i] = xmod2_rate_cached(kf[i], k, lastkf, rate);
+}
+
 static t_int *xmod2_perform(t_int *w)
 {
     t_xmod2 *x = (t_xmod2 *)w[1];
@@ -58,21 +94,31 @@ static t_int *xmod2_perform(t_int *w)
     const t_float k = x->x_k;
     t_float c1 = x->x_c1, s1 = x->x_s1, c2 = x->x_c2, s2 = x->x_s2;
     t_float kf1 = x->x_kf1, r1 = x->x_t1, kf2 = x->x_kf2, r2 = x->x_t2;
-    for (int i = 0; i < n; i++)
+    const int chunk = xmod2_chunk;
+    t_float t1[xmod2_chunk], t2[xmod2_chunk];
+    for (int at = 0; at < n; at += chunk)
     {
-        // all inputs of the sample first: an output may share an input's vector
-        const t_sample f1 = in1[i], d2 = in2[i], f2 = in3[i], d1 = in4[i];
-        const t_float t1 = xmod2_rate_cached(k * f1, k, &kf1, &r1);
-        const t_float t2 = xmod2_rate_cached(f2 * k, k, &kf2, &r2);
-        const t_float g1 = (d1 * c2 + t1) * k;
-        const t_float nc1 = xmod2_clip(c1 - g1 * s1);
-        const t_float ns1 = xmod2_clip(g1 * c1 + s1);
-        const t_float g2 = (d2 * nc1 + t2) * k;
-        const t_float nc2 = xmod2_clip(c2 - g2 * s2);
-        const t_float ns2 = xmod2_clip(g2 * c2 + s2);
-        c1 = nc1, s1 = ns1, c2 = nc2, s2 = ns2;
-        out1[i] = c1;
-        out2[i] = c2;
+        const int m = n - at < chunk ? n - at : chunk;
+        // the rates of the chunk first, off the rotations' chain; the
+        // frequency inputs are read here, before any output of the chunk is
+        // written
+        xmod2_rates(in1 + at, m, k, false, &kf1, &r1, t1);
+        xmod2_rates(in3 + at, m, k, true, &kf2, &r2, t2);
+        for (int i = 0; i < m; i++)
+        {
+            // both depths before the sample's outputs: an output may share
+            // a depth's vector
+            const t_sample d2 = in2[at + i], d1 = in4[at + i];
+            const t_float g1 = (d1 * c2 + t1[i]) * k;
+            const t_float nc1 = xmod2_clip(c1 - g1 * s1);
+            const t_float ns1 = xmod2_clip(g1 * c1 + s1);
+            const t_float g2 = (d2 * nc1 + t2[i]) * k;
+            const t_float nc2 = xmod2_clip(c2 - g2 * s2);
+            const t_float ns2 = xmod2_clip(g2 * c2 + s2);
+            c1 = nc1, s1 = ns1, c2 = nc2, s2 = ns2;
+            out1[at + i] = c1;
+            out2[at + i] = c2;
+        }
     }
     x->x_c1 = c1, x->x_s1 = s1, x->x_c2 = c2, x->x_s2 = s2;
     x->x_kf1 = kf1, x->x_t1 = r1, x->x_kf2 = kf2, x->x_t2 = r2;

@@ -6,8 +6,6 @@
 #include "orvex.h"
 #include "orvex_simd.h"
 
-#include <type_traits>
-
 // A draw r in [-1, 1) from the support library's generator, inlined (the
 // same words, sequence and values as random_frand, without a call per draw).
 static inline t_float rgen_frand(t_random_state *st)
@@ -114,18 +112,7 @@ static inline bool rgen_range_buffer(T **buf, int *size, int n)
 // and a range found from v[0] is the range of every sample).
 static inline bool rgen_still(const t_sample *v, int n)
 {
-    // the bits as integers of the sample's size (a double-precision host's
-    // are 64), and no early exit: a vector loop
-    using bits = std::conditional_t<sizeof(t_sample) == 8, uint64_t, uint32_t>;
-    bits first, diff = 0;
-    memcpy(&first, v, sizeof first);
-    for (int i = 1; i < n; i++)
-    {
-        bits b;
-        memcpy(&b, v + i, sizeof b);
-        diff |= b ^ first;
-    }
-    return diff == 0;
+    return orvex::same_bits(v, n);
 }
 
 // count unipolar draws u = 0.5 r + 0.5 into buf, in order: the generator

@@ -29,6 +29,53 @@ static inline void white_clip_run(t_sample *v, int len)
 
 constexpr int kWhiteBuf = 1024;
 
+// Several channels with no wrap of the draw counter in the block: draw
+// i * nch + j is the counter s1 + i * nch + j under the key, so each
+// channel's draws are made in place along its own samples, counters nch
+// apart, with no buffer to deal out (which cost 0.3 ns a sample beside the
+// draws' 0.4 at 8 and 64 channels).
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE != 64
+__attribute__((target("avx2,fma"))) static inline void white_strided_v3(uint32_t c0, uint32_t key,
+    t_sample *out, int n, int nch)
+{
+    const __m256i k = _mm256_set1_epi32((int)key), top = _mm256_set1_epi32((int)0xFFFFFF00U);
+    const __m256 scale = _mm256_set1_ps((float)(1.0 / 2147483648.0));
+    const __m256i lane = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+        _mm256_set1_epi32(nch));
+    const __m256i step = _mm256_set1_epi32((int)(8u * (uint32_t)nch));
+    for (int j = 0; j < nch; j++)
+    {
+        t_sample *o = out + (size_t)j * n;
+        __m256i c = _mm256_add_epi32(_mm256_set1_epi32((int)(c0 + (uint32_t)j)), lane);
+        int i = 0;
+        for (; i + 8 <= n; i += 8, c = _mm256_add_epi32(c, step))
+            _mm256_storeu_ps(o + i, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(
+                orvex::random_draw8_v3_(c, k), top)), scale));
+        for (; i < n; i++)
+            o[i] = orvex_random_float(orvex_random_draw(c0 + (uint32_t)i * (uint32_t)nch + (uint32_t)j, key));
+    }
+}
+#endif
+
+template <bool V3>
+static inline void white_strided(uint32_t c0, uint32_t key, t_sample *out, int n, int nch)
+{
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE != 64
+    if constexpr (V3)
+    {
+        white_strided_v3(c0, key, out, n, nch);
+        return;
+    }
+#endif
+    for (int j = 0; j < nch; j++)
+    {
+        t_sample *o = out + (size_t)j * n;
+        const uint32_t cj = c0 + (uint32_t)j;
+        for (int i = 0; i < n; i++)
+            o[i] = orvex_random_float(orvex_random_draw(cj + (uint32_t)i * (uint32_t)nch, key));
+    }
+}
+
 template <bool V3>
 ORVEX_BODY t_int *white_body(t_int *w)
 {
@@ -41,6 +88,12 @@ ORVEX_BODY t_int *white_body(t_int *w)
     {
         orvex::random_draws_for<V3>(&st, out, n);
         if (clip) white_clip_run(out, n);
+    }
+    else if ((uint64_t)n * (uint64_t)nch < 0x100000000ULL - st.s1)
+    {
+        white_strided<V3>(st.s1, st.s3, out, n, nch);
+        st.s1 += (uint32_t)((uint64_t)n * (uint64_t)nch);
+        if (clip) white_clip_run(out, n * nch);
     }
     else if (nch <= kWhiteBuf)
     {

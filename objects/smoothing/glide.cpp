@@ -130,6 +130,90 @@ ORVEX_BODY void glide_serial(t_glide *x, int n, int nch, const t_sample *in, con
     x->x_reset = reset;
 }
 
+// fmaxf and fminf as the C library gives them, without the call: the
+// second argument on a tie (so -0 against +0 gives the second), the other
+// one against a NaN.
+static inline t_float glide_fmax_c(t_float a, t_float b)
+{
+    return (a > b || b != b) ? a : b;
+}
+
+static inline t_float glide_fmin_c(t_float a, t_float b)
+{
+    return (a < b || b != b) ? a : b;
+}
+
+// One channel on a straight line (an exponent of 1 or -1): glide_serial's
+// steps with the state in locals. Where the target and the time stay as
+// they are (a glide going on, or its end held), the samples do not wait for
+// each other: step k of such a run has k fewer steps remaining, so its
+// position, a division, and its value come from a vector loop.
+ORVEX_BODY void glide_one(t_glide_ch *c, t_float spms, int &reset, int n, const t_sample *in,
+    const t_sample *tin, t_sample *out)
+{
+    int len = c->len, rem = c->remaining;
+    t_float last = c->last_in, yo = c->out, start = c->start, dist = c->dist;
+    t_float lastms = 0;
+    int N = 0;
+    for (int i = 0; i < n;)
+    {
+        const t_float xv = in[i], ms = tin[i];
+        if (ms != lastms) N = glide_samples(ms, spms), lastms = ms;
+        len = N + 1;
+        if (N == 0 || reset)
+        {
+            if (N != 0) rem = 0, reset = 0;
+            last = yo = xv;
+            out[i++] = yo;
+            continue;
+        }
+        if (xv != last)
+        {
+            start = yo;
+            dist = xv - start;
+            rem = N;
+            last = xv;
+            const t_float p = (t_float)(len - rem) / (t_float)len;
+            yo = glide_fmin_c(glide_fmax_c(start + ORVEX_ROUNDED(p * dist),
+                start < xv ? start : xv), start < xv ? xv : start);
+            out[i++] = yo;
+            continue;
+        }
+        // the run: every sample from i on with this target and this time (read
+        // before any of it is written: out may share its memory with in)
+        int m = 1;
+        while (i + m < n && in[i + m] == xv && tin[i + m] == ms) m++;
+        // steps 1 .. a of the run move (with a - k steps remaining after
+        // step k), the others hold the target
+        const int a = rem > 0 ? (rem < len ? rem : len) : 0;
+        const t_float lo = start < xv ? start : xv, hi = start < xv ? xv : start;
+        const t_float flen = (t_float)len, st = start, di = dist;
+        t_sample *o = out + i;
+        // with a finite start and distance no value here is NaN, and the
+        // clamp is two plain comparisons
+        if (st - st == 0 && di - di == 0)
+            for (int k = 1; k <= m; k++)
+            {
+                const t_float p = (t_float)(len - (a - k)) / flen;
+                const t_float t = st + ORVEX_ROUNDED(p * di);
+                const t_float u = t > lo ? t : lo;
+                o[k - 1] = k <= a ? (u < hi ? u : hi) : xv;
+            }
+        else
+            for (int k = 1; k <= m; k++)
+            {
+                const t_float p = (t_float)(len - (a - k)) / flen;
+                const t_float y = glide_fmin_c(glide_fmax_c(st + ORVEX_ROUNDED(p * di), lo), hi);
+                o[k - 1] = k <= a ? y : xv;
+            }
+        yo = o[m - 1];
+        rem = a > m ? a - m : 0;
+        i += m;
+    }
+    c->len = len, c->remaining = rem;
+    c->last_in = last, c->out = yo, c->start = start, c->dist = dist;
+}
+
 // Several channels run 8 at a time, one per lane (orvex_lanes.h), when the
 // curve is a straight line (an exponent of 1 or -1; other exponents take a
 // power per step and keep to the loop above). The five cases of the loop
@@ -153,6 +237,29 @@ template <class V>
 ORVEX_BODY V glide_fmin(const V &a, const V &b)
 {
     return a <= b ? a : (a > b ? b : (b != b ? a : b));
+}
+
+// Whether any lane of a mask is set: a tree of shuffles and ORs (one
+// extraction where a lane-by-lane test takes one per lane).
+template <class I>
+ORVEX_BODY bool glide_any(I v)
+{
+    constexpr int L = (int)(sizeof(I) / sizeof(v[0]));
+    static_assert(L == 2 || L == 4 || L == 8, "2, 4 or 8 lanes");
+    if constexpr (L == 8)
+    {
+        v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+        v |= __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+        v |= __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    }
+    else if constexpr (L == 4)
+    {
+        v |= __builtin_shufflevector(v, v, 2, 3, 0, 1);
+        v |= __builtin_shufflevector(v, v, 1, 0, 3, 2);
+    }
+    else
+        v |= __builtin_shufflevector(v, v, 1, 0);
+    return v[0] != 0;
 }
 
 // Glide lengths N of len samples of a time input into Ns[0], Ns[stride], ...
@@ -179,11 +286,17 @@ ORVEX_BODY t_int *glide_body(t_int *w)
     t_sample *out = (t_sample *)w[6];
     const t_int tstride = w[7];
     const t_float spms = x->x_spms, e = x->x_exp;
-    if (nch == 1 || !(e == 1 || e == -1))
+    if (!(e == 1 || e == -1))
     {
         glide_serial(x, n, nch, in, tin, out, tstride);
         return w + 8;
     }
+    if (nch == 1)
+    {
+        glide_one(x->x_ch, spms, x->x_reset, n, in, tin, out);
+        return w + 8;
+    }
+
     t_float lastms = 0;
     int N = 0;
     // a pending reset is taken at every sample up to the first where the
@@ -245,7 +358,64 @@ ORVEX_BODY t_int *glide_body(t_int *w)
             for (int l = 0; l < W; l++)
                 glide_lengths(q.row(tin, (size_t)tstride, l), clen, W, spms, lastms, N,
                     (lint *)Nl + l);
-        for (int i = 0; i < clen; i++)
+        for (int i = 0; i < clen;)
+        {
+            // a run from i: no reset pending, and every lane's target and
+            // glide length stay as they are here; the glides going on then
+            // move by positions known in advance (see glide_one), without a
+            // sample waiting for the one before
+            int m = 0;
+            if (q.c0 + i > reset_until)
+                for (; i + m < clen; m++)
+                {
+                    ivec bad = (xl[(i + m) * H] != last_in[0]) | (Nl[(i + m) * H] != Nl[i * H]);
+                    for (int h = 1; h < H; h++)
+                        bad |= (xl[(i + m) * H + h] != last_in[h]) |
+                               (Nl[(i + m) * H + h] != Nl[i * H + h]);
+                    if (glide_any(bad)) break;
+                }
+            if (m > 0)
+            {
+                for (int h = 0; h < H; h++)
+                {
+                    const ivec N0 = Nl[i * H + h], len0 = N0 + 1, moves = N0 != 0;
+                    const ivec r0 = remaining[h];
+                    const ivec a = moves & (r0 > 0 ? (r0 < len0 ? r0 : len0) : ivec{});
+                    const vec flen = __builtin_convertvector(len0, vec);
+                    const vec st = start[h], di = dist[h];
+                    const vec xend = xl[(i + m - 1) * H + h];
+                    // with a finite start and distance (and the target, equal to
+                    // the last input, no NaN) no value here is NaN, and the
+                    // clamp's fmax and fmin are plain comparisons
+                    if (!glide_any((st - st != 0) | (di - di != 0)))
+                        for (int k = 1; k <= m; k++)
+                        {
+                            const vec xv = xl[(i + k - 1) * H + h];
+                            const vec p = __builtin_convertvector(len0 - (a - k), vec) / flen;
+                            const vec lo = st < xv ? st : xv, hi = st < xv ? xv : st;
+                            const vec t = st + ORVEX_ROUNDED(p * di);
+                            const vec u = lo > t ? lo : t;
+                            xl[(i + k - 1) * H + h] = a >= k ? (hi < u ? hi : u) : xv;
+                        }
+                    else
+                        for (int k = 1; k <= m; k++)
+                        {
+                            const vec xv = xl[(i + k - 1) * H + h];
+                            const vec p = __builtin_convertvector(len0 - (a - k), vec) / flen;
+                            const vec lo = st < xv ? st : xv, hi = st < xv ? xv : st;
+                            const vec moved =
+                                glide_fmin(glide_fmax(st + ORVEX_ROUNDED(p * di), lo), hi);
+                            xl[(i + k - 1) * H + h] = a >= k ? moved : xv;
+                        }
+                    // a lane whose glide length is 0 jumped to its input all along
+                    last_in[h] = moves ? last_in[h] : xend;
+                    remaining[h] = moves ? (a > m ? a - m : ivec{}) : r0;
+                    len[h] = len0;
+                    yo[h] = xl[(i + m - 1) * H + h];
+                }
+                i += m;
+                continue;
+            }
             for (int h = 0; h < H; h++)
             {
                 const vec xv = xl[i * H + h];
@@ -273,6 +443,8 @@ ORVEX_BODY t_int *glide_body(t_int *w)
                 start[h] = st, dist[h] = di, yo[h] = y;
                 xl[i * H + h] = y;
             }
+            i++;
+        }
         return xl;
     }, store);
     return w + 8;
