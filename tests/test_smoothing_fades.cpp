@@ -181,6 +181,8 @@ TEST(Autofade, RampsBothWaysAndTurnsBackFromTheGainReached)
         {"autofade.mc~ foo 5", 0, 5, 5, true, {100, 1000}, {1, 0}, 1},
         {"autofade.mc~", 0, 10, 10, true, {100, 1000}, {1, 0}, 1},
         {"autofade.mc~ hann -5", 6, 0, 0, true, {100, 1000}, {1, 0}, 1},
+        // 8820 steps: more than the object keeps a table of, stepped one by one
+        {"autofade.mc~ lin 200", 1, 200, 200, true, {1000, 12000}, {1, 0}, 1},
     };
     for (const FadeCase &c : cases) run_fade_case(c, n, 44100);
 }
@@ -218,6 +220,8 @@ TEST(Autofade2, SeparateTimesAndSwitchingAtTheEdge)
         {"autofade2.mc~ linsin 7 0", 2, 7, 0, false, {100, 1000, 1200}, {1, 0, 1}, 1},
         {"autofade2.mc~ quartic 3 3", 0, 3, 3, false, {100, 1000}, {1, 0}, 1},
         {"autofade2.mc~ hann 2 4", 6, 2, 4, false, {100, 200, 260, 1000}, {3, 0, 1.5f, 0}, 3},
+        // a fade-in of 9600 steps (stepped one by one) closed after 4900
+        {"autofade2.mc~ sin 200 10", 4, 200, 10, false, {100, 5000}, {1, 0}, 1},
     };
     for (const FadeCase &c : cases) run_fade_case(c, n, 48000);
 }

@@ -53,22 +53,28 @@ static void sig2float_recompute(t_sig2float *x)
     x->x_reload = (int)r;
 }
 
+// The report of a block: its sample of each channel, sent at the clock's
+// next tick. Out of line (a tail call), so that the perform routine
+// between reports is a leaf that saves no registers.
+__attribute__((noinline)) static t_int *sig2float_take(t_sig2float *x, t_int *w)
+{
+    const t_sample *in = (t_sample *)w[2];
+    const int n = (int)w[3], nchans = (int)w[4];
+    const t_sample *p = in + x->x_effoffset;
+    for (int k = 0; k < nchans; k++) SETFLOAT(x->x_atoms + k, p[(size_t)k * n]);
+    clock_delay(x->x_clock, 0);
+    x->x_countdown = x->x_reload;
+    return w + 5;
+}
+
 static t_int *sig2float_perform(t_int *w)
 {
     t_sig2float *x = (t_sig2float *)w[1];
-    const t_sample *in = (t_sample *)w[2];
-    const int n = (int)w[3], nchans = (int)w[4];
+    const int n = (int)w[3];
     if (x->x_running)
     {
-        if (n > x->x_countdown)
-        {
-            const t_sample *p = in + x->x_effoffset;
-            for (int k = 0; k < nchans; k++) SETFLOAT(x->x_atoms + k, p[(size_t)k * n]);
-            clock_delay(x->x_clock, 0);
-            x->x_countdown = x->x_reload;
-        }
-        else
-            x->x_countdown -= n;
+        if (n > x->x_countdown) return sig2float_take(x, w);
+        x->x_countdown -= n;
     }
     return w + 5;
 }

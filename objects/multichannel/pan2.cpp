@@ -51,9 +51,62 @@ static inline void pan2_apply(const t_sample *a, t_sample *l, t_sample *r, int l
     }
 }
 
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
+// pan2_apply over nch channels n apart, four samples at a time (the same
+// products in double, each rounded to float); with One, the one gain pair
+// *gl, *gr for every sample.
+template <bool One>
+__attribute__((target("avx2,fma"))) static inline void pan2_apply_v3(const float *in, float *outl,
+    float *outr, size_t n, int nch, int len, const double *gl, const double *gr)
+{
+    const size_t step = One ? 0 : 1;
+    for (int c = 0; c < nch; c++)
+    {
+        const float *a = in + (size_t)c * n;
+        float *l = outl + (size_t)c * n, *r = outr + (size_t)c * n;
+        int j = 0;
+        for (; j + 4 <= len; j += 4)
+        {
+            const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(a + j));
+            const __m256d kl = One ? _mm256_set1_pd(*gl) : _mm256_loadu_pd(gl + j);
+            const __m256d kr = One ? _mm256_set1_pd(*gr) : _mm256_loadu_pd(gr + j);
+            const __m128 vl = _mm256_cvtpd_ps(_mm256_mul_pd(v, kl));
+            const __m128 vr = _mm256_cvtpd_ps(_mm256_mul_pd(v, kr));
+            _mm_storeu_ps(l + j, vl);
+            _mm_storeu_ps(r + j, vr);
+        }
+        for (; j < len; j++)
+        {
+            const double v = a[j];
+            l[j] = (float)(v * gl[j * step]);
+            r[j] = (float)(v * gr[j * step]);
+        }
+    }
+}
+#endif
+
+// A chunk of nch channels n apart with per-sample gains: in the AVX2
+// variant written out in vector instructions (the compiler's own vector
+// loop took nearly twice as long).
+template <bool V3>
+ORVEX_BODY void pan2_channels(const t_sample *in, t_sample *outl, t_sample *outr, size_t n,
+    int nch, int len, const double *gl, const double *gr)
+{
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
+    if constexpr (V3)
+    {
+        pan2_apply_v3<false>(in, outl, outr, n, nch, len, gl, gr);
+        return;
+    }
+#endif
+    for (int i = 0; i < nch; i++)
+        pan2_apply(in + (size_t)i * n, outl + (size_t)i * n, outr + (size_t)i * n, len, gl, gr);
+}
+
 // Position from a connected signal, one channel per input channel: each
 // chunk's gains first (its positions are read before any output of it is
 // written), then the products.
+template <bool V3>
 ORVEX_BODY t_int *pan2_signal_body(t_int *w)
 {
     int n = (int)w[2], nch = (int)w[3];
@@ -67,17 +120,18 @@ ORVEX_BODY t_int *pan2_signal_body(t_int *w)
             int len = n - c0 < kPan2Chunk ? n - c0 : kPan2Chunk;
             size_t at = (size_t)i * n + c0;
             pan2_gain_run(ctl + at, len, gl, gr);
-            pan2_apply(in + at, outl + at, outr + at, len, gl, gr);
+            pan2_channels<V3>(in + at, outl + at, outr + at, n, 1, len, gl, gr);
         }
     return w + 8;
 }
 
-ORVEX_PERFORM_VARIANTS(pan2_perform_signal, pan2_signal_body)
+ORVEX_PERFORM_VARIANTS_T(pan2_perform_signal, pan2_signal_body)
 
 // Position from a connected one-channel signal shared by every input channel:
 // the gains of each sample are found once, a chunk at a time, and applied to
 // every channel. A chunk of the position is read before any output of it is
 // written (with one input channel an outlet may share the position's memory).
+template <bool V3>
 ORVEX_BODY t_int *pan2_shared_body(t_int *w)
 {
     int n = (int)w[2], nch = (int)w[3];
@@ -89,19 +143,16 @@ ORVEX_BODY t_int *pan2_shared_body(t_int *w)
     {
         int len = n - c0 < kPan2Chunk ? n - c0 : kPan2Chunk;
         pan2_gain_run(ctl + c0, len, gl, gr);
-        for (int i = 0; i < nch; i++)
-        {
-            size_t at = (size_t)i * n + c0;
-            pan2_apply(in + at, outl + at, outr + at, len, gl, gr);
-        }
+        pan2_channels<V3>(in + c0, outl + c0, outr + c0, n, nch, len, gl, gr);
     }
     return w + 8;
 }
 
-ORVEX_PERFORM_VARIANTS(pan2_perform_shared, pan2_shared_body)
+ORVEX_PERFORM_VARIANTS_T(pan2_perform_shared, pan2_shared_body)
 
 // Position from floats and the list: constant over the block per channel.
-static t_int *pan2_perform_list(t_int *w)
+template <bool V3>
+ORVEX_BODY t_int *pan2_list_body(t_int *w)
 {
     t_pan2 *x = (t_pan2 *)w[1];
     int n = (int)w[2], nch = (int)w[3];
@@ -116,6 +167,13 @@ static t_int *pan2_perform_list(t_int *w)
         pan2_gains(list[perchannel ? i : 0], &gl, &gr);
         const t_sample *a = in + (size_t)i * n;
         t_sample *l = outl + (size_t)i * n, *r = outr + (size_t)i * n;
+#if ORVEX_HAVE_V3 && PD_FLOATSIZE == 32
+        if constexpr (V3)
+        {
+            pan2_apply_v3<true>(a, l, r, n, 1, n, &gl, &gr);
+            continue;
+        }
+#endif
         for (int j = 0; j < n; j++)
         {
             double v = a[j];
@@ -125,6 +183,8 @@ static t_int *pan2_perform_list(t_int *w)
     }
     return w + 7;
 }
+
+ORVEX_PERFORM_VARIANTS_T(pan2_perform_list, pan2_list_body)
 
 static void pan2_dsp(t_pan2 *x, t_signal **sp)
 {
@@ -144,8 +204,8 @@ static void pan2_dsp(t_pan2 *x, t_signal **sp)
         dsp_add(ctlchans > 1 ? ORVEX_PERFORM(pan2_perform_signal) : ORVEX_PERFORM(pan2_perform_shared), 7, x, (t_int)n,
             (t_int)nch, sp[0]->s_vec, sp[1]->s_vec, sp[2]->s_vec, sp[3]->s_vec);
     else
-        dsp_add(pan2_perform_list, 6, x, (t_int)n, (t_int)nch, sp[0]->s_vec, sp[2]->s_vec,
-            sp[3]->s_vec);
+        dsp_add(ORVEX_PERFORM(pan2_perform_list), 6, x, (t_int)n, (t_int)nch, sp[0]->s_vec,
+            sp[2]->s_vec, sp[3]->s_vec);
 }
 
 static void pan2_pan(t_pan2 *x, t_symbol *, int argc, t_atom *argv)

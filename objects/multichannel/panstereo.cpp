@@ -94,15 +94,21 @@ ORVEX_BODY void panstereo_gains_run(const double *pan, const t_sample *ctl, int 
 {
     double *__restrict ll = k->ll, *__restrict rl = k->rl, *__restrict rr = k->rr,
                        *__restrict lr = k->lr;
+    // first |G| (into rl) and the divisions (into rr) alone, a loop in
+    // vector lanes; then the curve reads and the four factors
     for (int j = 0; j < len; j++)
     {
         // the clipped pan in double (as the float clipped, then widened)
         double G = ctl[j];
         G = G == G ? G : 0.0;
         G = G < -1.0 ? -1.0 : (G > 1.0 ? 1.0 : G);
-        const bool right = G >= 0;
-        const double a = fabs(G);
-        const double d = 1.0 / (1.0 + a);
+        rl[j] = fabs(G);
+        rr[j] = 1.0 / (1.0 + fabs(G));
+    }
+    for (int j = 0; j < len; j++)
+    {
+        const bool right = ctl[j] >= 0 || ctl[j] != ctl[j];
+        const double a = rl[j], d = rr[j];
         const double nearg = panstereo_curve(pan, 1.0 - a);
         const double farg = panstereo_curve(pan, a) * d;
         ll[j] = right ? nearg : d;

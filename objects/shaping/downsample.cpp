@@ -104,7 +104,23 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
     for (int i0 = 0; i0 < n; i0 += kChunk)
     {
         const int m = n - i0 < kChunk ? n - i0 : kChunk;
-        for (int j = 0; j < m; j++) step[j] = downsample_step(rate[i0 + j], sr);
+        // A chunk of one rate finds its step once. If the rate is at or
+        // above 0 and the step d a whole multiple of 2^-53 (any step of 0.5
+        // or more, short binary fractions such as 12000 / 48000), the chunk
+        // runs a loop of its own: d - 1 is then exact, and a taken sample's
+        // (a - 1) + d is the one sum a + (d - 1), one addition on the
+        // accumulator's chain instead of two.
+        const t_float f0 = rate[i0];
+        int same = 1;
+        for (int j = 0; j < m; j++) same &= rate[i0 + j] == f0;
+        const double d0 = downsample_step(f0, sr), s53 = d0 * 0x1p53;
+        const bool fast = same && f0 >= 0 && s53 == floor(s53) && !interp;
+        if (!same)
+            for (int j = 0; j < m; j++) step[j] = downsample_step(rate[i0 + j], sr);
+        else if (!fast)
+            for (int j = 0; j < m; j++) step[j] = d0;
+        else
+            step[0] = d0;   // for a reset sample
         int j = 0;
         if (reset)
         {
@@ -114,6 +130,17 @@ ORVEX_BODY t_int *downsample_body(t_int *w)
         }
         if (interp)
             for (; j < m; j++) sample(i0 + j, j, no(), yes());
+        else if (fast)
+        {
+            const double dm1 = d0 - 1.0;
+            for (; j < m; j++)
+            {
+                const t_float v = in[i0 + j];
+                if (a >= 1) a += dm1, g = h, h = v;
+                else a += d0;
+                out[i0 + j] = h;
+            }
+        }
         else
             for (; j < m; j++) sample(i0 + j, j, no(), no());
     }

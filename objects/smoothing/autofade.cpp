@@ -20,18 +20,23 @@ typedef struct _autofademc
     int x_len;              // fade length in samples
     int x_type;             // curve 0 to 6
     fades::state x_st;
+    fades::ramp x_ramps[2];     // the opening and closing fades' tables
 } t_autofademc;
 
-static t_int *autofademc_perform(t_int *w)
+ORVEX_BODY t_int *autofademc_body(t_int *w)
 {
     t_autofademc *x = (t_autofademc *)w[1];
-    const int n = (int)w[2], nch = (int)w[3];
-    const t_sample *in = (const t_sample *)w[4], *gate = (const t_sample *)w[5];
-    t_sample *out = (t_sample *)w[6];
-    const double *curve = orvex_fade_table(x->x_type);
-    fades::gains<false>(&x->x_st, curve, gate, x->x_gains, n, x->x_len, x->x_len);
-    fades::apply(in, out, x->x_gains, n, nch);
+    fades::gate_block<false>(x, w, x->x_len, x->x_len);
     return w + 7;
+}
+
+ORVEX_PERFORM_VARIANTS(autofademc_perform, autofademc_body)
+
+// The fade tables follow the length (the one of both directions).
+static void autofademc_ramps(t_autofademc *x)
+{
+    fades::ramp_set(x->x_ramps[0], x->x_len, true);
+    fades::ramp_set(x->x_ramps[1], x->x_len, false);
 }
 
 static void autofademc_dsp(t_autofademc *x, t_signal **sp)
@@ -43,9 +48,10 @@ static void autofademc_dsp(t_autofademc *x, t_signal **sp)
     {
         x->x_khz = khz;
         x->x_len = fades::fade_len(x->x_ms, khz);
+        autofademc_ramps(x);
     }
     if (!fades::gate_dsp(x, sp, "autofademc~")) return;
-    dsp_add(autofademc_perform, 6, x, (t_int)n, (t_int)nch, in, gate, sp[2]->s_vec);
+    dsp_add(ORVEX_PERFORM(autofademc_perform), 6, x, (t_int)n, (t_int)nch, in, gate, sp[2]->s_vec);
 }
 
 // A new time is used from the next gate edge on.
@@ -53,6 +59,7 @@ static void autofademc_fade(t_autofademc *x, t_floatarg ms)
 {
     x->x_ms = ms > 0 ? ms : 0;
     x->x_len = fades::fade_len(x->x_ms, x->x_khz);
+    autofademc_ramps(x);
 }
 
 static void autofademc_free(t_autofademc *x)

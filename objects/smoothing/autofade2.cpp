@@ -21,19 +21,17 @@ typedef struct _autofade2mc
     int x_lenin, x_lenout;      // and their lengths in samples
     int x_type;             // curve 0 to 6
     fades::state x_st;
+    fades::ramp x_ramps[2];     // the opening and closing fades' tables
 } t_autofade2mc;
 
-static t_int *autofade2mc_perform(t_int *w)
+ORVEX_BODY t_int *autofade2mc_body(t_int *w)
 {
     t_autofade2mc *x = (t_autofade2mc *)w[1];
-    const int n = (int)w[2], nch = (int)w[3];
-    const t_sample *in = (const t_sample *)w[4], *gate = (const t_sample *)w[5];
-    t_sample *out = (t_sample *)w[6];
-    const double *curve = orvex_fade_table(x->x_type);
-    fades::gains<true>(&x->x_st, curve, gate, x->x_gains, n, x->x_lenin, x->x_lenout);
-    fades::apply(in, out, x->x_gains, n, nch);
+    fades::gate_block<true>(x, w, x->x_lenin, x->x_lenout);
     return w + 7;
 }
+
+ORVEX_PERFORM_VARIANTS(autofade2mc_perform, autofade2mc_body)
 
 static void autofade2mc_dsp(t_autofade2mc *x, t_signal **sp)
 {
@@ -45,9 +43,11 @@ static void autofade2mc_dsp(t_autofade2mc *x, t_signal **sp)
         x->x_khz = khz;
         x->x_lenin = fades::fade_len(x->x_msin, khz);
         x->x_lenout = fades::fade_len(x->x_msout, khz);
+        fades::ramp_set(x->x_ramps[0], x->x_lenin, true);
+        fades::ramp_set(x->x_ramps[1], x->x_lenout, false);
     }
     if (!fades::gate_dsp(x, sp, "autofade2mc~")) return;
-    dsp_add(autofade2mc_perform, 6, x, (t_int)n, (t_int)nch, in, gate, sp[2]->s_vec);
+    dsp_add(ORVEX_PERFORM(autofade2mc_perform), 6, x, (t_int)n, (t_int)nch, in, gate, sp[2]->s_vec);
 }
 
 // New times are used from the next gate edge on.
@@ -55,12 +55,14 @@ static void autofade2mc_fadein(t_autofade2mc *x, t_floatarg ms)
 {
     x->x_msin = ms > 0 ? ms : 0;
     x->x_lenin = fades::fade_len(x->x_msin, x->x_khz);
+    fades::ramp_set(x->x_ramps[0], x->x_lenin, true);
 }
 
 static void autofade2mc_fadeout(t_autofade2mc *x, t_floatarg ms)
 {
     x->x_msout = ms > 0 ? ms : 0;
     x->x_lenout = fades::fade_len(x->x_msout, x->x_khz);
+    fades::ramp_set(x->x_ramps[1], x->x_lenout, false);
 }
 
 static void autofade2mc_free(t_autofade2mc *x)
