@@ -254,7 +254,10 @@ TEST_P(Outputs, AgreeWithTheReferenceBuild)
             double a, b;
             if (!orvex_test::text_number(w[i], &a) || !orvex_test::text_number(h[i], &b))
             {
-                if (!bits && !(orvex_test::canvas_address(w[i]) && orvex_test::canvas_address(h[i])))
+                // the outlet an unseeded chooser (chance) sends on differs
+                // from run to run, as its numbers do
+                if (!bits && !varies &&
+                    !(orvex_test::canvas_address(w[i]) && orvex_test::canvas_address(h[i])))
                     EXPECT_EQ(h[i], w[i]) << name << ", line " << l;
                 continue;
             }

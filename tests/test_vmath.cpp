@@ -249,18 +249,6 @@ void check_specials()
                     EXPECT_TRUE(same(si[pos], ws) && same(co[pos], wc))
                         << "sincos(" << s << ") = " << si[pos] << " " << co[pos]
                         << ", the C library " << ws << " " << wc << (v3 ? " (AVX2)" : "");
-                if constexpr (sizeof(T) == 8)
-                {
-                    vm::fast_sincos<false>(x.data(), si.data(), co.data(), n);
-                    if (v3) vm::fast_sincos<true>(x.data(), si.data(), co.data(), n);
-                    if (!std::isfinite(s) || std::fabs(s) > (T)823549 || s == 0)
-                        EXPECT_TRUE(same(si[pos], ws) && same(co[pos], wc))
-                            << "fast_sincos(" << s << ") = " << si[pos] << " " << co[pos]
-                            << ", the C library " << ws << " " << wc << (v3 ? " (AVX2)" : "");
-                    else
-                        EXPECT_LE(std::max(ulps(si[pos], ws), ulps(co[pos], wc)), 2.0)
-                            << "fast_sincos(" << s << ")" << (v3 ? " (AVX2)" : "");
-                }
             });
     for (const Fn2<T> &f : binary_functions<T>())
         for (size_t ia = 0; ia < std::size(specials); ia++)
@@ -310,6 +298,33 @@ TEST(VectorMaths, SpecialValuesAsTheCLibraryGivesThem)
 {
     check_specials<double>();
     check_specials<float>();
+}
+
+// fast_sincos at the same special values, within its 2 units of the C
+// library's sine and cosine (exactly them for non-finite values, 0 and
+// arguments beyond its fast reduction).
+TEST(VectorMaths, FastSincosAtSpecialValues)
+{
+    using L = std::numeric_limits<double>;
+    const double specials[] = {0, -0.0, L::infinity(), -L::infinity(), L::quiet_NaN(),
+        L::denorm_min(), -L::denorm_min(), L::min() / 4, L::max(), -L::max(), 710, -750, 89,
+        -104, 1e5, -1e5, 4e4, 1, -1, 2, 0.5};
+    const int n = 13;
+    for (double s : specials)
+        for (int pos = 0; pos < n; pos++)
+            each_variant([&](bool v3) {
+                std::vector<double> x(n, 0.75), si(n), co(n);
+                x[pos] = s;
+                (v3 ? vm::fast_sincos<true> : vm::fast_sincos<false>)(x.data(), si.data(), co.data(), n);
+                const double ws = std::sin(s), wc = std::cos(s);
+                if (!std::isfinite(s) || std::fabs(s) > 823549 || s == 0)
+                    EXPECT_TRUE(same(si[pos], ws) && same(co[pos], wc))
+                        << "fast_sincos(" << s << ") = " << si[pos] << " " << co[pos]
+                        << ", the C library " << ws << " " << wc << (v3 ? " (AVX2)" : "");
+                else
+                    EXPECT_LE(std::max(ulps(si[pos], ws), ulps(co[pos], wc)), 2.0)
+                        << "fast_sincos(" << s << ")" << (v3 ? " (AVX2)" : "");
+            });
 }
 
 // In place, and every length from 0 to a few vectors: the same values as
